@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/settings.h"
+
+struct CommandLineExit {
+  int status;          ///< 0 for --help and --version, 2 for a usage error
+  std::string output;  ///< printed to stdout (status 0) or stderr (status 2)
+};
+
+/// stellpult [--interface DEVICE] [--no-monitor] [--help] [--version]
+std::variant<Settings, CommandLineExit> ParseCommandLine(const std::vector<std::string>& args,
+                                                         const std::string& version);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/console.h"
+#include "core/events.h"
+#include "core/keyboard.h"
+#include "core/platform.h"
+#include "core/settings.h"
+#include "core/tick_timer.h"
+#include "layout/layout_state.h"
+#include "link/link_state.h"
+#include "loco/loco_table.h"
+#include "screen/tables.h"
+
+/// The whole state of one desk: what the program keeps globally, gathered in one place so a
+/// test can make a fresh desk on a fake platform.
+struct Desk {
+  Desk(Platform& platform, Settings settings) : platform(platform), settings(settings) {}
+
+  Platform& platform;
+  const Settings settings;
+
+  Console console;
+  EventService events;
+  KeyboardBuffer keyboard;
+  TickTimer tick;
+  /// 1 = normal operation, 0 = emergency halt in force.
+  int16_t runningFlag = 0;
+  /// True once start-up has switched the key events on.
+  bool started = false;
+
+  Tables tables;
+  LinkState link;
+  LocoState loco;
+  LayoutState layout;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "core/platform.h"
+
+struct Desk;
+
+/// Hands a polled key to its handler; drops it while an emergency halt is in force.
+void DispatchKey(Desk& desk, const KeyText& keyText);

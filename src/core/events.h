@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+
+struct Desk;
+
+enum class EventId : uint8_t { kF1, kF2, kF10, kTick };
+inline constexpr int kEventCount = 4;
+
+using EventHandler = void (*)(Desk&);
+
+/// The four events of the desk: detected at any moment and only marked; served one at a time
+/// at service points, in the order in which they became ready.
+class EventService {
+ public:
+  /// Binds the handler that serving the event runs.
+  void bind(EventId id, EventHandler handler);
+  /// Switches the event on; it stays on for the rest of the run.
+  void enable(EventId id);
+  bool enabled(EventId id) const;
+
+  /// The event happened: marks it when it is on. A second occurrence while the mark is still set
+  /// is not counted.
+  void occur(EventId id);
+  bool occurred(EventId id) const;
+
+  void holdTick();
+  void releaseTick();
+  int tickHolds() const { return tickHolds_; }
+
+  /// No event is served while the error handler runs.
+  void setHandlingError(bool handling) { handlingError_ = handling; }
+  bool handlingError() const { return handlingError_; }
+
+  /// Serves at most one ready event: takes the first, clears its mark, holds it, runs its handler
+  /// on top of the interrupted code and releases the hold.
+  void serveOne(Desk& desk);
+  bool anyReady() const { return !ready_.empty(); }
+
+ private:
+  struct Event {
+    EventHandler handler = nullptr;
+    bool enabled = false;
+    bool occurred = false;
+    bool held = false;  // key events, while their own handler runs
+  };
+  bool isHeld(EventId id) const;
+  void makeReadyIfServable(EventId id);
+  void hold(EventId id);
+  void release(EventId id);
+  Event& event(EventId id) { return events_[static_cast<int>(id)]; }
+  const Event& event(EventId id) const { return events_[static_cast<int>(id)]; }
+
+  std::array<Event, kEventCount> events_{};
+  int tickHolds_ = 0;
+  bool handlingError_ = false;
+  std::deque<EventId> ready_;
+};

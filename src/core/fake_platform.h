@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/platform.h"
+
+/// Thrown when the desk would wait for ever on the fake (no key, no deadline, nothing scripted).
+struct FakeStalled {};
+
+/// A deterministic machine for tests: a virtual clock that only moves when the desk reads it
+/// (a little per read) or idles (straight to the deadline or the next scripted action), a
+/// scripted keyboard, and a recording serial channel whose writes can be made to time out.
+class FakePlatform : public Platform {
+ public:
+  /// Each clock read moves the virtual clock on by this much, so polling waits end.
+  static constexpr double kReadStep = 0.0001;
+
+  FakePlatform();
+
+  // Clock.
+  /// Places the time of day; the steady clock is not affected.
+  void setTimeOfDay(double secondsSinceMidnight);
+  /// Moves the virtual clock on, running timed actions that fall due on the way.
+  void advance(double seconds);
+  double steadyNow() const { return steady_; }
+  double timeOfDayNow() const;
+  float timeOfDay() override;
+  double steadySeconds() override;
+
+  // Keyboard.
+  /// Types each character of `keys` as one ordinary key press.
+  void type(const std::string& keys);
+  /// One key press, e.g. key::Extended(key::kF1).
+  void press(const KeyText& keyText);
+  void pressF1() { press(key::Extended(key::kF1)); }
+  void pressF2() { press(key::Extended(key::kF2)); }
+  void pressF10() { press(key::Extended(key::kF10)); }
+  bool keysWaiting() const { return !pending_.empty(); }
+  std::optional<KeyText> nextKeyPress() override;
+
+  // Script.
+  /// Runs `action` when the desk reaches its `number`-th service point (counted from 1).
+  void atServicePoint(uint64_t number, std::function<void()> action);
+  /// Runs `action` at service point number servicePoints() + `after`.
+  void afterServicePoints(uint64_t after, std::function<void()> action);
+  /// Runs `action` once the steady clock has reached `steadyTime`.
+  void atTime(double steadyTime, std::function<void()> action);
+  uint64_t servicePoints() const { return servicePoints_; }
+  void atServicePoint() override;
+
+  // Idling.
+  void present(const Console&) override { ++presents_; }
+  void waitForKeyOrDeadline(double deadline) override;
+  int presents() const { return presents_; }
+  int idles() const { return idles_; }
+
+  // Serial channel.
+  struct Write {
+    std::vector<uint8_t> bytes;
+    double steadyTime;
+  };
+  void openChannel(std::string_view configuration) override;
+  void writeChannel(std::span<const uint8_t> bytes) override;
+  void closeChannel() override;
+  bool channelIsOpen() const override { return open_; }
+  /// The next `count` writes time out (nothing of them is recorded).
+  void failWrites(int count) { failingWrites_ = count; }
+  /// The next `count` opens time out.
+  void failOpens(int count) { failingOpens_ = count; }
+  /// Runs before every write attempt, a timed-out one included.
+  std::function<void()> beforeWriteAttempt;
+  int writeAttempts() const { return writeAttempts_; }
+  /// Every byte that reached the line, in order.
+  std::vector<uint8_t> lineBytes() const;
+  const std::vector<Write>& writes() const { return writes_; }
+  /// "open <configuration>" and "close" in the order they happened.
+  const std::vector<std::string>& channelLog() const { return channelLog_; }
+
+  // Program end.
+  bool interactive = false;
+  bool isInteractive() override { return interactive; }
+  void awaitAnyKey() override { ++anyKeyWaits_; }
+  int anyKeyWaits() const { return anyKeyWaits_; }
+
+ private:
+  void runDueTimedActions();
+
+  double steady_ = 1000.0;
+  double dayOffset_ = 0.0;  // time of day = fmod(steady_ + dayOffset_, 86400)
+  std::deque<KeyText> pending_;
+  uint64_t servicePoints_ = 0;
+  std::multimap<uint64_t, std::function<void()>> servicePointActions_;
+  std::multimap<double, std::function<void()>> timedActions_;
+  int presents_ = 0;
+  int idles_ = 0;
+  bool open_ = false;
+  int failingWrites_ = 0;
+  int failingOpens_ = 0;
+  int writeAttempts_ = 0;
+  std::vector<Write> writes_;
+  std::vector<std::string> channelLog_;
+  int anyKeyWaits_ = 0;
+};

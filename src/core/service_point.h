@@ -1,0 +1,23 @@
+#pragma once
+
+struct Desk;
+
+/// A service point: detects what has happened and serves at most one ready event. Every
+/// procedure calls it before each of its steps and on every pass of every wait.
+void ServeEvents(Desk& desk);
+
+/// Adds or removes one hold on the tick event; the tick is served only while no hold is in force.
+void HoldTick(Desk& desk);
+void ReleaseTick(Desk& desk);
+
+/// Holds the tick for the lifetime of the guard.
+class TickHold {
+ public:
+  explicit TickHold(Desk& desk);
+  ~TickHold();
+  TickHold(const TickHold&) = delete;
+  TickHold& operator=(const TickHold&) = delete;
+
+ private:
+  Desk& desk_;
+};

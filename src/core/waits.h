@@ -1,0 +1,19 @@
+#pragma once
+
+struct Desk;
+
+/// Serves events until the running flag reads 1: ends at once while the desk runs, and during an
+/// emergency halt only when F2 lifts it.
+void RunningFlagWait(Desk& desk);
+
+/// Serves events until a clock reading lies more than `seconds` after the reading at the start.
+/// Measured across midnight, so it still ends after `seconds`.
+void ClockPause(Desk& desk, float seconds);
+
+/// Seconds from time-of-day reading `earlier` to reading `now`, taking a reading that went
+/// back by more than half a day as one made after midnight.
+float SecondsBetween(float earlier, float now);
+
+/// Shows the screen and gives up the processor until a key press, the next tick, or at most
+/// `maxSeconds` from now.
+void Idle(Desk& desk, double maxSeconds);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+struct Desk;
+
+void PressElementKey(Desk& desk, int16_t keyCode);  ///< keys 0 to 9 and ':'
+void ApplyTurnout(Desk& desk, int16_t element);
+void ApplySignal(Desk& desk, int16_t element);
+void ApplyTwoAddressSignal(Desk& desk, int16_t element);
+void ApplyThreeWayTurnout(Desk& desk, int16_t element);
+void RedrawRouteKeys(Desk& desk);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+inline constexpr int kElements = 17;      ///< element numbers 0 to 16, by key digit
+inline constexpr int kAccessories = 257;  ///< accessory addresses 0 to 256
+inline constexpr int kDecoders = 3;
+
+struct AccessoryRecord {
+  char lastLetter = '\0';    ///< 'R' or 'G' of the last position command
+  int16_t pulseLength = 0;   ///< milliseconds; 0 = the standard pulse of 0.15 s
+  bool operator==(const AccessoryRecord&) const = default;
+};
+
+inline constexpr AccessoryRecord kDefaultAccessoryRecord{'\0', 150};
+
+struct DecoderState {
+  std::array<int16_t, kDecoders + 1> functionBits{};  ///< decoders 1-3: F1=8, F2=4, F3=2, F4=1
+  int16_t selected = 0;                               ///< 1 to 3
+  int16_t selectedAddress = 0;
+  std::array<int16_t, 5> functionState{};  ///< F1 to F4 of the selected decoder, 1 = on
+  /// Last 'E' or 'A' given per address 0-80 and function 1-4 (only SetDecoderFunctions).
+  std::array<std::array<char, 5>, 81> functionLetters{};
+};
+
+struct LayoutState {
+  std::array<int16_t, kElements> elementState{};
+  std::array<AccessoryRecord, kAccessories> accessories{};
+  /// 0: no timed pulse pending; a clock reading: when the last solenoid is due off;
+  /// -1: the last solenoid command went out without a timed end.
+  float pulseEndTime = 0.0f;
+  DecoderState decoders;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+struct Desk;
+
+/// Writes one byte at the next monitor slot of row 25, right-aligned in four columns, blanks
+/// the following four and moves to the next of the 18 slots.
+void EchoByte(Desk& desk, uint8_t byte);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+/// One command string for the command interface: one or two bytes, sent back to back with no
+/// framing. The only place that knows the byte formats.
+struct Command {
+  std::array<uint8_t, 2> bytes{};
+  uint8_t size = 0;
+  std::span<const uint8_t> view() const { return {bytes.data(), size}; }
+  bool operator==(const Command&) const = default;
+};
+
+Command GoCommand();    ///< 96, 96
+Command StopCommand();  ///< 97, 97
+
+/// Raises error 255 unless 1 <= address <= 80 (locomotive and function decoder addresses).
+void RequireLocoAddress(int address);
+
+/// step + 16 with the light on, then the address. Raises error 255 for an address outside
+/// 1 to 80 before anything is built.
+Command SpeedCommand(int address, int step, bool lightOn);
+
+/// 64 + bits (F1 = 8, F2 = 4, F3 = 2, F4 = 1), then the address as it stands.
+Command FunctionCommand(int address, int bits);
+
+/// The first character of `letter`, upper-cased: 'R' gives 33 and 'G' 34, each followed by the
+/// low 8 bits of the address; 'A' (as in "Aus") gives the switch-off byte 32 alone. Any other
+/// letter, an empty text included, raises error 255.
+Command AccessoryCommand(int address, const std::string& letter);
+
+Command SwitchOffCommand();  ///< 32

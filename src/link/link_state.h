@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+struct LinkState {
+  /// 0 until the first interface reset, then 1 (the lowest channel number not in use).
+  int16_t interfaceChannel = 0;
+  /// Offset of the next command monitor slot: 0, 4, ..., 68.
+  int16_t monitorColumn = 0;
+  /// Set while F10 ends the desk: its STOP command is tried once, a time-out is not retried.
+  bool quitting = false;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+struct Desk;
+
+/// Brings the link into a known state: (re)opens the channel, sends GO, applies the default
+/// records and restarts the one-second tick.
+void ResetInterface(Desk& desk);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+struct Desk;
+struct LocoRecord;
+
+void UpdateMomentum(Desk& desk, LocoRecord& record);
+void SetMomentum(Desk& desk, int16_t address, int16_t value);
+void SetMomentumTarget(Desk& desk, float address, float target);
+/// One pass over the records; sends at most `budget` speed commands (at least one).
+void MomentumScan(Desk& desk, int16_t& budget);

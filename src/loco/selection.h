@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+struct Desk;
+
+/// Q W E R T Z U I O P (either case) select the locomotive on that key; other codes do nothing.
+void SelectLocomotive(Desk& desk, int16_t keyCode);
+/// Address field, speed dial and light indicator of the selected locomotive.
+void ShowSelection(Desk& desk);
