@@ -1,0 +1,81 @@
+#include <cctype>
+#include <string>
+
+#include "core/desk.h"
+#include "core/errors.h"
+#include "core/service_point.h"
+#include "core/waits.h"
+#include "layout/accessories.h"
+#include "layout/pulse_timing.h"
+#include "link/commands.h"
+#include "link/send_command.h"
+
+namespace {
+
+constexpr int kLowestAccessory = 0;
+constexpr int kHighestAccessory = kAccessories - 1;
+// Polls the clock again a moment after the pulse end, so the next reading lies past it.
+constexpr double kPastTheEnd = 0.001;
+
+void RequireAccessoryAddress(int address) {
+  if (address < kLowestAccessory || address > kHighestAccessory) {
+    RaiseError(error::kOutOfRange, ErrorModule::kLayout, address,
+               "accessory address outside 0 to 256");
+  }
+}
+
+char FirstLetter(const std::string& letter) {
+  if (letter.empty()) return '\0';
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(letter.front())));
+}
+
+// The interface drives one solenoid at a time: the next one is energised only after the pulse
+// of the last has run out (or the tick has switched it off, which sets the end to 0).
+void WaitForPulseEnd(Desk& desk) {
+  for (;;) {
+    ServeEvents(desk);
+    const float end = desk.layout.pulseEndTime;
+    if (end == kNoPulsePending || end == kNoTimedEnd) return;
+    const float now = desk.platform.timeOfDay();
+    if (TimedPulseOver(end, now)) return;
+    Idle(desk, SecondsBetween(now, end) + kPastTheEnd);
+  }
+}
+
+}  // namespace
+
+void SwitchAccessory(Desk& desk, int16_t address, const std::string& letter) {
+  ServeEvents(desk);
+  RequireAccessoryAddress(address);
+  ServeEvents(desk);
+  WaitForPulseEnd(desk);
+  // An emergency halt served during the pulse wait has sent STOP after the caller's own
+  // running-flag wait; the solenoid command must not follow it onto the line before F2.
+  ServeEvents(desk);
+  RunningFlagWait(desk);
+  ServeEvents(desk);
+  SendAccessoryCommand(desk, address, letter, desk.layout.accessories[address].pulseLength);
+}
+
+void SendAccessoryCommand(Desk& desk, int16_t address, const std::string& letter,
+                          int16_t pulseLength) {
+  ServeEvents(desk);
+  desk.layout.pulseEndTime = kNoPulsePending;
+  ServeEvents(desk);
+  const char c = FirstLetter(letter);
+  const Command command = AccessoryCommand(address, letter);
+  ServeEvents(desk);
+  if (c == 'A') {
+    SendCommand(desk, command);
+    return;
+  }
+  // Only SwitchAccessory checks the address for the operator's commands; the record written
+  // below must still lie in the table whoever calls.
+  RequireAccessoryAddress(address);
+  SendCommand(desk, command);
+  // Timed from the moment the command has been handed to the link.
+  ServeEvents(desk);
+  desk.layout.pulseEndTime = PulseEndTime(desk.platform.timeOfDay(), pulseLength);
+  ServeEvents(desk);
+  desk.layout.accessories[address].lastLetter = c;
+}

@@ -1,0 +1,102 @@
+// Keys A, S, D select one of the three function decoders and F, G, H, J toggle its functions
+// F1 to F4; the panel shows the selected decoder's address and one indicator per function.
+#include <cctype>
+
+#include "core/desk.h"
+#include "core/service_point.h"
+#include "core/waits.h"
+#include "layout/decoders.h"
+#include "link/commands.h"
+#include "link/send_command.h"
+
+namespace {
+
+constexpr int kFunctions = 4;
+// Weight of F1 to F4 in the function bits.
+constexpr int16_t kFunctionWeight[kFunctions + 1] = {0, 8, 4, 2, 1};
+constexpr int kFaceCode = 1;  // ☺ for a function that is on
+constexpr int kBlankCode = 32;
+constexpr int kAddressRow = 15;
+// The address's leading blank covers the colon of "Sonderfkt-Nr:".
+constexpr int kAddressColumn = 15;
+
+struct KeyChoice {
+  int16_t keyCode;
+  int16_t choice;
+};
+
+constexpr KeyChoice kDecoderKeys[] = {{'A', 1}, {'a', 1}, {'S', 2}, {'s', 2}};
+constexpr int16_t kOtherKeysDecoder = 3;
+
+constexpr KeyChoice kFunctionKeys[] = {{'F', 1}, {'G', 2}, {'H', 3}, {'J', 4}};
+
+int16_t DecoderForKey(int16_t keyCode) {
+  for (const KeyChoice& key : kDecoderKeys) {
+    if (key.keyCode == keyCode) return key.choice;
+  }
+  return kOtherKeysDecoder;
+}
+
+/// 0 for a key that names no function.
+int16_t FunctionForKey(int16_t keyCode) {
+  const int16_t upper = static_cast<int16_t>(std::toupper(static_cast<unsigned char>(keyCode)));
+  for (const KeyChoice& key : kFunctionKeys) {
+    if (key.keyCode == upper) return key.choice;
+  }
+  return 0;
+}
+
+void ShowFunction(Desk& desk, int function) {
+  const Tables& tables = desk.tables;
+  desk.console.placeCursor(tables.indicatorRow[function], tables.indicatorColumn[function]);
+  desk.console.writeChar(desk.layout.decoders.functionState[function] == 1 ? kFaceCode
+                                                                           : kBlankCode);
+}
+
+int16_t FunctionBitsFromStates(const DecoderState& decoders) {
+  int16_t bits = 0;
+  for (int function = 1; function <= kFunctions; ++function) {
+    bits =
+        static_cast<int16_t>(bits + decoders.functionState[function] * kFunctionWeight[function]);
+  }
+  return bits;
+}
+
+}  // namespace
+
+void SelectDecoder(Desk& desk, int16_t keyCode) {
+  ServeEvents(desk);
+  DecoderState& decoders = desk.layout.decoders;
+  decoders.selected = DecoderForKey(keyCode);
+  decoders.selectedAddress = desk.tables.decoderAddresses[decoders.selected];
+  ServeEvents(desk);
+  const int16_t bits = decoders.functionBits[decoders.selected];
+  for (int function = 1; function <= kFunctions; ++function) {
+    decoders.functionState[function] = static_cast<int16_t>((bits / kFunctionWeight[function]) % 2);
+  }
+  for (int function = 1; function <= kFunctions; ++function) {
+    ServeEvents(desk);
+    ShowFunction(desk, function);
+  }
+  ServeEvents(desk);
+  desk.console.placeCursor(kAddressRow, kAddressColumn);
+  desk.console.writeInteger(decoders.selectedAddress);
+}
+
+void ToggleFunction(Desk& desk, int16_t keyCode) {
+  ServeEvents(desk);
+  const int16_t function = FunctionForKey(keyCode);
+  if (function == 0) return;
+  ServeEvents(desk);
+  DecoderState& decoders = desk.layout.decoders;
+  int16_t& state = decoders.functionState[function];
+  state = state == 1 ? 0 : 1;
+  ShowFunction(desk, function);
+  ServeEvents(desk);
+  decoders.functionBits[decoders.selected] = FunctionBitsFromStates(decoders);
+  ServeEvents(desk);
+  RunningFlagWait(desk);
+  ServeEvents(desk);
+  SendCommand(desk,
+              FunctionCommand(decoders.selectedAddress, decoders.functionBits[decoders.selected]));
+}

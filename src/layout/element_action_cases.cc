@@ -1,0 +1,49 @@
+#include "layout/element_action_cases.h"
+
+#include <string>
+
+#include "core/desk.h"
+#include "core/service_point.h"
+#include "core/waits.h"
+#include "layout/accessories.h"
+#include "layout/element_lookup.h"
+
+namespace {
+
+const ActionCase* FindCase(std::span<const ActionCase> cases, int16_t type, int16_t state) {
+  for (const ActionCase& c : cases) {
+    if (c.type == type && c.state == state) return &c;
+  }
+  return nullptr;
+}
+
+void DrawStateCells(Desk& desk, const ElementEntry& entry, const ActionCase& found) {
+  for (const StateCell& cell : found.cells) {
+    if (cell.row == 0) continue;
+    ServeEvents(desk);
+    desk.console.placeCursor(entry.originRow + cell.row, entry.originColumn + cell.column);
+    desk.console.writeChar(cell.code);
+  }
+}
+
+void SendSolenoidCommands(Desk& desk, const ElementEntry& entry, const ActionCase& found) {
+  for (const SolenoidCommand& command : found.commands) {
+    if (command.letter == '\0') continue;
+    ServeEvents(desk);
+    RunningFlagWait(desk);
+    const int16_t address =
+        command.drive == Drive::kFirst ? entry.firstAddress : entry.secondAddress;
+    SwitchAccessory(desk, address, std::string(1, command.letter));
+  }
+}
+
+}  // namespace
+
+void ApplyActionCase(Desk& desk, int16_t element, std::span<const ActionCase> cases) {
+  ServeEvents(desk);
+  const ElementEntry& entry = ElementAt(desk, element);
+  const ActionCase* found = FindCase(cases, entry.elementType, ElementState(desk, element));
+  if (found == nullptr) return;
+  DrawStateCells(desk, entry, *found);
+  SendSolenoidCommands(desk, entry, *found);
+}

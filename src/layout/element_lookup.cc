@@ -1,0 +1,25 @@
+#include "layout/element_lookup.h"
+
+#include "core/desk.h"
+#include "core/errors.h"
+
+namespace {
+
+void RequireElement(int element) {
+  if (element < 0 || element >= kElements) {
+    RaiseError(error::kIndexOutOfRange, ErrorModule::kLayout, element,
+               "element number outside 0 to 16");
+  }
+}
+
+}  // namespace
+
+const ElementEntry& ElementAt(const Desk& desk, int element) {
+  RequireElement(element);
+  return desk.tables.elements[element];
+}
+
+int16_t& ElementState(Desk& desk, int element) {
+  RequireElement(element);
+  return desk.layout.elementState[element];
+}

@@ -1,0 +1,41 @@
+#include "layout/route_keys.h"
+
+#include "core/desk.h"
+#include "core/service_point.h"
+#include "layout/element_lookup.h"
+#include "layout/elements.h"
+
+namespace {
+
+constexpr int16_t kRouteKeys[] = {7, 8, 9};
+constexpr int16_t kRouteKeyOffset = 6;
+constexpr int kDigitZero = 48;
+constexpr int kHighlightForeground = 2;
+constexpr int kHighlightBackground = 0;
+constexpr int kDeskForeground = 0;
+constexpr int kDeskBackground = 7;
+
+// The digit sits in the blank middle cell of the route key symbol.
+void WriteRouteKeyDigit(Desk& desk, int16_t element) {
+  const ElementEntry& entry = ElementAt(desk, element);
+  desk.console.placeCursor(entry.originRow + 1, entry.originColumn + 2);
+  desk.console.writeChar(kDigitZero + element);
+}
+
+}  // namespace
+
+void RedrawRouteKeys(Desk& desk) {
+  for (int16_t element : kRouteKeys) {
+    ServeEvents(desk);
+    WriteRouteKeyDigit(desk, element);
+  }
+}
+
+void HighlightRouteKey(Desk& desk, int16_t route) {
+  ServeEvents(desk);
+  desk.console.setColours(kHighlightForeground, kHighlightBackground);
+  ServeEvents(desk);
+  WriteRouteKeyDigit(desk, static_cast<int16_t>(route + kRouteKeyOffset));
+  ServeEvents(desk);
+  desk.console.setColours(kDeskForeground, kDeskBackground);
+}

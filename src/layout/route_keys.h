@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+struct Desk;
+
+/// Writes the key digit of route `route` (element route + 6) in the highlight colours, green on
+/// black, and sets the desk colours, black on light grey, again.
+void HighlightRouteKey(Desk& desk, int16_t route);

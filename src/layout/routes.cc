@@ -1,0 +1,59 @@
+#include "layout/routes.h"
+
+#include "core/desk.h"
+#include "core/errors.h"
+#include "core/service_point.h"
+#include "core/waits.h"
+#include "layout/element_kinds.h"
+#include "layout/element_lookup.h"
+#include "layout/elements.h"
+#include "layout/route_keys.h"
+
+namespace {
+
+// Lets each turnout and signal settle before the next one is switched.
+constexpr float kRouteStepPause = 0.2f;
+constexpr int kFirstRoute = 1;
+constexpr int kLastRoute = 3;
+
+const Route& RouteAt(const Desk& desk, int16_t route) {
+  if (route < kFirstRoute || route > kLastRoute) {
+    RaiseError(error::kIndexOutOfRange, ErrorModule::kLayout, route, "route outside 1 to 3");
+  }
+  return desk.tables.routes[route];
+}
+
+int16_t RequireStepCount(int16_t length) {
+  if (length < 0 || length > kMaxRouteSteps) {
+    RaiseError(error::kIndexOutOfRange, ErrorModule::kLayout, length,
+               "route length outside 0 to 10");
+  }
+  return length;
+}
+
+// The state is stored as the route gives it, whatever the element's type or current state: a
+// route already set is set again in full.
+void SetRouteStep(Desk& desk, int16_t element, int16_t state) {
+  ServeEvents(desk);
+  ElementState(desk, element) = state;
+  ServeEvents(desk);
+  if (const ElementKind* kind = FindElementKind(ElementAt(desk, element).elementType)) {
+    kind->action(desk, element);
+  }
+  ServeEvents(desk);
+  ClockPause(desk, kRouteStepPause);
+}
+
+}  // namespace
+
+void SetRoute(Desk& desk, int16_t route) {
+  ServeEvents(desk);
+  const Route& steps = RouteAt(desk, route);
+  const int16_t length = RequireStepCount(steps.length);
+  for (int16_t step = 1; step <= length; ++step) {
+    SetRouteStep(desk, steps.stepElement[step], steps.stepState[step]);
+  }
+  ServeEvents(desk);
+  RedrawRouteKeys(desk);
+  HighlightRouteKey(desk, route);
+}

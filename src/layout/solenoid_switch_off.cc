@@ -1,0 +1,17 @@
+#include "core/desk.h"
+#include "core/service_point.h"
+#include "layout/accessories.h"
+#include "layout/pulse_timing.h"
+
+// A solenoid left energised burns out, so the tick switches it off as soon as its pulse is
+// over: at once for a pulse without a timed end, and at the first tick after a timed end. A
+// timed pulse still running is left alone, since a solenoid needs its full pulse to throw; with
+// no pulse pending nothing is sent.
+void EndSolenoidPulse(Desk& desk) {
+  ServeEvents(desk);
+  const float end = desk.layout.pulseEndTime;
+  if (end == kNoPulsePending) return;
+  if (end == kNoTimedEnd || TimedPulseOver(end, desk.platform.timeOfDay())) {
+    SendAccessoryCommand(desk, 0, "Aus", -1);
+  }
+}
