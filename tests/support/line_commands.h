@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/fake_platform.h"
+
+using Bytes = std::vector<uint8_t>;
+
+/// Every command string that reached the line from write number `mark` on (a value of
+/// fake.writes().size()), one entry per write, oldest first.
+std::vector<Bytes> CommandsSince(const FakePlatform& fake, std::size_t mark);
+
+/// The same without the switch-off commands (the single byte 32) that the tick puts in between,
+/// for tests about the order of the position commands.
+std::vector<Bytes> PositionCommandsSince(const FakePlatform& fake, std::size_t mark);
+
+/// How many switch-off commands reached the line from write number `mark` on.
+int SwitchOffsSince(const FakePlatform& fake, std::size_t mark);
