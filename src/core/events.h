@@ -25,6 +25,8 @@ class EventService {
   /// is not counted.
   void occur(EventId id);
   bool occurred(EventId id) const;
+  /// True while the handler of a key event runs.
+  bool running(EventId id) const { return id != EventId::kTick && event(id).held; }
 
   void holdTick();
   void releaseTick();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "core/platform.h"
 
 /// Thrown when the desk would wait for ever on the fake (no key, no deadline, nothing scripted).

@@ -1,0 +1,4 @@
+// Replaced by the terminal wiring.
+int main() {
+  return 0;
+}
