@@ -18,17 +18,21 @@ trap cleanup EXIT
 export LANG="${LANG:-C.UTF-8}"
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 "$binary"
 
-# Poll until the picture is complete: the monitor row shows the start-up's GO commands.
+# Poll until the desk is drawn and the screen has settled (two captures alike).
+capture() { tmux -L "$socket" capture-pane -p -e -t 0; }
 deadline=$((SECONDS + 20))
-until tmux -L "$socket" capture-pane -p -t 0 | grep -q "Richtung Kronsdorf"; do
+previous=""
+while :; do
+  current=$(capture)
+  if [[ "$current" == *"Richtung Kronsdorf"* && "$current" == "$previous" ]]; then break; fi
   if ((SECONDS > deadline)); then
     echo "the desk did not come up within 20 s" >&2
     exit 1
   fi
-  sleep 0.2
+  previous=$current
+  sleep 0.3
 done
-sleep 0.5  # let the start-up finish its last writes before the capture
-tmux -L "$socket" capture-pane -p -e -t 0 > "$work/desk.ansi"
+printf '%s\n' "$current" > "$work/desk.ansi"
 
 python3 "$here/ansi_to_html.py" < "$work/desk.ansi" > "$work/desk.html"
 mkdir -p "$(dirname "$out")"
