@@ -63,7 +63,7 @@ TEST_F(ErrorEndTest, WithoutATerminalThereIsNoPrompt) {
   EXPECT_EQ(raise(6), 6);
   EXPECT_EQ(fake.anyKeyWaits(), 0);
   EXPECT_EQ(text(22, 1, 8), "Überlauf");
-  EXPECT_EQ(text(23, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(desk->console.cursor(), (CursorPosition{23, 1}));
   EXPECT_EQ(text(25, 1, 16), "  96  96  96  96");
 }
 
