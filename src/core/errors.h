@@ -11,11 +11,11 @@ inline constexpr int16_t kIllegalFunctionCall = 5;  ///< screen position off the
 inline constexpr int16_t kOverflow = 6;
 inline constexpr int16_t kIndexOutOfRange = 9;
 inline constexpr int16_t kHandshakeTimeout = 24;
-inline constexpr int16_t kDeviceFault = 25;       ///< the serial device refused its settings
-inline constexpr int16_t kChannelNotOpen = 52;    ///< a write to a channel that is not open
-inline constexpr int16_t kDeviceIoError = 57;     ///< the line failed (adapter unplugged)
-inline constexpr int16_t kDeviceUnavailable = 68; ///< the device is missing or cannot be opened
-inline constexpr int16_t kOutOfRange = 255;       ///< an address or letter outside a command's range
+inline constexpr int16_t kDeviceFault = 25;        ///< the serial device refused its settings
+inline constexpr int16_t kChannelNotOpen = 52;     ///< a write to a channel that is not open
+inline constexpr int16_t kDeviceIoError = 57;      ///< the line failed (adapter unplugged)
+inline constexpr int16_t kDeviceUnavailable = 68;  ///< the device is missing or cannot be opened
+inline constexpr int16_t kOutOfRange = 255;  ///< an address or letter outside a command's range
 }  // namespace error
 
 /// Which part of the desk raised an error; shown in the error line as "Modul <name>" and as the

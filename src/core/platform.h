@@ -17,7 +17,9 @@ inline constexpr uint8_t kF1 = 59;
 inline constexpr uint8_t kF2 = 60;
 inline constexpr uint8_t kF10 = 68;
 /// The key text of the extended key with `scanCode`.
-inline KeyText Extended(uint8_t scanCode) { return KeyText{'\0', static_cast<char>(scanCode)}; }
+inline KeyText Extended(uint8_t scanCode) {
+  return KeyText{'\0', static_cast<char>(scanCode)};
+}
 }  // namespace key
 
 /// Everything the desk needs from the machine it runs on. The desk logic talks to nothing else:

@@ -7,6 +7,8 @@ struct LinkState {
   int16_t interfaceChannel = 0;
   /// Offset of the next command monitor slot: 0, 4, ..., 68.
   int16_t monitorColumn = 0;
+  /// Bytes echoed on the monitor so far; tells a reader of the ring where the newest byte is.
+  uint64_t bytesEchoed = 0;
   /// Set while F10 ends the desk: its STOP command is tried once, a time-out is not retried.
   bool quitting = false;
 };

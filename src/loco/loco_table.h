@@ -20,11 +20,12 @@ inline constexpr int kLocoAddresses = 81;  ///< addresses 0 to 80; 0 is never us
 
 struct LocoState {
   std::array<LocoRecord, kLocoAddresses> records{};
-  int16_t selected = 0;        ///< address of the selected locomotive
-  int16_t scanCursor = 0;      ///< address the momentum scan visited last
-  float stopPauseStart = 0.0f; ///< clock reading at which the pause of key C began
+  int16_t selected = 0;         ///< address of the selected locomotive
+  int16_t scanCursor = 0;       ///< address the momentum scan visited last
+  float stopPauseStart = 0.0f;  ///< clock reading at which the pause of key C began
 };
 
-/// Gives every record 1 to 80 whose stepFactor is 0 the default record.
 struct Desk;
+
+/// Gives every record 1 to 80 whose stepFactor is 0 the default record.
 void ApplyLocoDefaults(Desk& desk);

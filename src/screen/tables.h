@@ -49,16 +49,16 @@ using PanelPicture = std::array<std::array<int16_t, kPanelColumns + 1>, kPanelRo
 enum class Panel { kLocomotive, kDecoder };
 
 struct Tables {
-  std::array<Symbol, kMaxSymbols + 1> symbols{};       ///< 1..20
-  std::array<ElementEntry, 17> elements{};             ///< 0..16
-  std::array<Route, 4> routes{};                       ///< 1..3 used
+  std::array<Symbol, kMaxSymbols + 1> symbols{};  ///< 1..20
+  std::array<ElementEntry, 17> elements{};        ///< 0..16
+  std::array<Route, 4> routes{};                  ///< 1..3 used
   PanelPicture locomotivePanel{};
   PanelPicture decoderPanel{};
-  std::array<int16_t, 11> locoKeys{};                  ///< 1..10: Q W E R T Z U I O P
-  std::array<int16_t, 4> decoderAddresses{};           ///< 1..3: A S D
-  std::array<int16_t, 5> indicatorColumn{};            ///< 1..4: F1 to F4
+  std::array<int16_t, 11> locoKeys{};         ///< 1..10: Q W E R T Z U I O P
+  std::array<int16_t, 4> decoderAddresses{};  ///< 1..3: A S D
+  std::array<int16_t, 5> indicatorColumn{};   ///< 1..4: F1 to F4
   std::array<int16_t, 5> indicatorRow{};
-  std::array<int16_t, 15> dialColumn{};                ///< 1..14: speed steps 1 to 14
+  std::array<int16_t, 15> dialColumn{};  ///< 1..14: speed steps 1 to 14
   std::array<int16_t, 15> dialRow{};
 };
 

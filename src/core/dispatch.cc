@@ -1,0 +1,72 @@
+#include "core/dispatch.h"
+
+#include <cstdint>
+#include <limits>
+#include <span>
+
+#include "core/desk.h"
+#include "core/service_point.h"
+#include "layout/decoders.h"
+#include "layout/elements.h"
+#include "loco/driving.h"
+#include "loco/selection.h"
+
+namespace {
+
+using KeyHandler = void (*)(Desk&, int16_t keyCode);
+
+/// A row matches a code in `codes`, or a code in first..last.
+struct DispatchRow {
+  std::span<const int16_t> codes;
+  int16_t first;
+  int16_t last;
+  KeyHandler handler;
+
+  bool matches(int16_t code) const {
+    for (int16_t c : codes) {
+      if (c == code) return true;
+    }
+    return first <= code && code <= last;
+  }
+};
+
+constexpr int16_t kLightKeys[] = {86, 118};
+constexpr int16_t kDecoderKeys[] = {65, 97, 83, 115, 68, 100};
+constexpr int16_t kSlowerKeys[] = {121, 89};
+constexpr int16_t kFasterKeys[] = {88, 120};
+constexpr int16_t kStopKeys[] = {67, 99};
+constexpr int16_t kFunctionKeys[] = {70, 102, 71, 103, 72, 104, 74, 106};
+constexpr int16_t kNoRange = 1;  // first > last: the row has no range
+constexpr int16_t kEmptyRangeEnd = 0;
+
+constexpr DispatchRow kDispatchTable[] = {
+    {kLightKeys, kNoRange, kEmptyRangeEnd, [](Desk& d, int16_t) { ToggleLight(d); }},
+    {kDecoderKeys, kNoRange, kEmptyRangeEnd, SelectDecoder},
+    {kSlowerKeys, kNoRange, kEmptyRangeEnd, [](Desk& d, int16_t) { Slower(d); }},
+    {kFasterKeys, kNoRange, kEmptyRangeEnd, [](Desk& d, int16_t) { Faster(d); }},
+    {kStopKeys, kNoRange, kEmptyRangeEnd, [](Desk& d, int16_t) { StopAndReverse(d); }},
+    // The digits and the colon: the colon is element 10, which has no element.
+    {{}, 48, 58, PressElementKey},
+    {kFunctionKeys, kNoRange, kEmptyRangeEnd, ToggleFunction},
+    // Every other code, 0 (an extended key) included; only Q to P select something.
+    {{},
+     std::numeric_limits<int16_t>::min(),
+     std::numeric_limits<int16_t>::max(),
+     SelectLocomotive},
+};
+
+}  // namespace
+
+void DispatchKey(Desk& desk, const KeyText& keyText) {
+  ServeEvents(desk);
+  if (desk.runningFlag != 1) return;
+  ServeEvents(desk);
+  const int16_t keyCode = static_cast<uint8_t>(keyText.at(0));
+  ServeEvents(desk);
+  for (const DispatchRow& row : kDispatchTable) {
+    if (row.matches(keyCode)) {
+      row.handler(desk, keyCode);
+      return;
+    }
+  }
+}

@@ -1,0 +1,73 @@
+#include "core/events.h"
+
+#include <algorithm>
+
+void EventService::bind(EventId id, EventHandler handler) {
+  event(id).handler = handler;
+}
+
+void EventService::enable(EventId id) {
+  event(id).enabled = true;
+}
+
+bool EventService::enabled(EventId id) const {
+  return event(id).enabled;
+}
+
+bool EventService::occurred(EventId id) const {
+  return event(id).occurred;
+}
+
+bool EventService::isHeld(EventId id) const {
+  return id == EventId::kTick ? tickHolds_ > 0 : event(id).held;
+}
+
+void EventService::makeReadyIfServable(EventId id) {
+  if (event(id).occurred && !isHeld(id)) ready_.push_back(id);
+}
+
+void EventService::occur(EventId id) {
+  Event& e = event(id);
+  if (!e.enabled || e.occurred) return;
+  e.occurred = true;
+  makeReadyIfServable(id);
+}
+
+void EventService::holdTick() {
+  if (tickHolds_++ == 0) {
+    // A held tick is not ready; it becomes ready again, at the back, when the last hold ends.
+    ready_.erase(std::remove(ready_.begin(), ready_.end(), EventId::kTick), ready_.end());
+  }
+}
+
+void EventService::releaseTick() {
+  if (tickHolds_ == 0) return;
+  if (--tickHolds_ == 0) makeReadyIfServable(EventId::kTick);
+}
+
+void EventService::hold(EventId id) {
+  if (id == EventId::kTick) {
+    holdTick();
+  } else {
+    event(id).held = true;
+  }
+}
+
+void EventService::release(EventId id) {
+  if (id == EventId::kTick) {
+    releaseTick();
+  } else {
+    event(id).held = false;
+    makeReadyIfServable(id);
+  }
+}
+
+void EventService::serveOne(Desk& desk) {
+  if (handlingError_ || deferrals_ > 0 || ready_.empty()) return;
+  const EventId id = ready_.front();
+  ready_.pop_front();
+  event(id).occurred = false;
+  hold(id);
+  if (EventHandler handler = event(id).handler) handler(desk);
+  release(id);
+}

@@ -1,0 +1,122 @@
+#include "core/fake_platform.h"
+
+#include <cmath>
+
+namespace {
+constexpr double kDay = 86400.0;
+}
+
+FakePlatform::FakePlatform() {
+  setTimeOfDay(10 * 3600.0);
+}
+
+void FakePlatform::setTimeOfDay(double secondsSinceMidnight) {
+  dayOffset_ = secondsSinceMidnight - steady_;
+}
+
+double FakePlatform::timeOfDayNow() const {
+  double t = std::fmod(steady_ + dayOffset_, kDay);
+  return t < 0 ? t + kDay : t;
+}
+
+void FakePlatform::advance(double seconds) {
+  const double target = steady_ + seconds;
+  while (!timedActions_.empty() && timedActions_.begin()->first <= target) {
+    auto node = timedActions_.extract(timedActions_.begin());
+    if (node.key() > steady_) steady_ = node.key();
+    node.mapped()();
+  }
+  if (target > steady_) steady_ = target;
+}
+
+float FakePlatform::timeOfDay() {
+  advance(kReadStep);
+  return static_cast<float>(timeOfDayNow());
+}
+
+double FakePlatform::steadySeconds() {
+  advance(kReadStep);
+  return steady_;
+}
+
+void FakePlatform::type(const std::string& keys) {
+  for (char c : keys) pending_.push_back(KeyText(1, c));
+}
+
+void FakePlatform::press(const KeyText& keyText) {
+  pending_.push_back(keyText);
+}
+
+std::optional<KeyText> FakePlatform::nextKeyPress() {
+  if (pending_.empty()) return std::nullopt;
+  KeyText next = pending_.front();
+  pending_.pop_front();
+  return next;
+}
+
+void FakePlatform::atServicePoint(uint64_t number, std::function<void()> action) {
+  servicePointActions_.emplace(number, std::move(action));
+}
+
+void FakePlatform::afterServicePoints(uint64_t after, std::function<void()> action) {
+  atServicePoint(servicePoints_ + after, std::move(action));
+}
+
+void FakePlatform::atTime(double steadyTime, std::function<void()> action) {
+  timedActions_.emplace(steadyTime, std::move(action));
+}
+
+void FakePlatform::atServicePoint() {
+  ++servicePoints_;
+  while (!servicePointActions_.empty() && servicePointActions_.begin()->first <= servicePoints_) {
+    auto node = servicePointActions_.extract(servicePointActions_.begin());
+    node.mapped()();
+  }
+}
+
+void FakePlatform::waitForKeyOrDeadline(double deadline) {
+  ++idles_;
+  if (!pending_.empty()) return;
+  if (std::isinf(deadline) && timedActions_.empty()) throw FakeStalled{};
+  // Jump to the earlier of the deadline and the next scripted action; stop early once that
+  // action has typed something.
+  while (!timedActions_.empty() && timedActions_.begin()->first <= deadline) {
+    advance(timedActions_.begin()->first - steady_);
+    if (!pending_.empty()) return;
+  }
+  if (std::isinf(deadline)) throw FakeStalled{};
+  if (deadline > steady_) advance(deadline - steady_);
+}
+
+void FakePlatform::openChannel(std::string_view configuration) {
+  if (failingOpens_ > 0) {
+    --failingOpens_;
+    throw HandshakeTimeout("fake open timed out");
+  }
+  open_ = true;
+  channelLog_.push_back("open " + std::string(configuration));
+}
+
+void FakePlatform::writeChannel(std::span<const uint8_t> bytes) {
+  ++writeAttempts_;
+  if (beforeWriteAttempt) beforeWriteAttempt();
+  if (!open_) RaiseError(error::kChannelNotOpen, ErrorModule::kLink, 0, "channel not open");
+  if (failingWrites_ > 0) {
+    --failingWrites_;
+    throw HandshakeTimeout("fake write timed out");
+  }
+  writes_.push_back({std::vector<uint8_t>(bytes.begin(), bytes.end()), steady_});
+}
+
+void FakePlatform::closeChannel() {
+  if (!open_) return;
+  open_ = false;
+  channelLog_.push_back("close");
+  if (afterClose) afterClose();
+}
+
+std::vector<uint8_t> FakePlatform::lineBytes() const {
+  std::vector<uint8_t> all;
+  for (const auto& write : writes_) all.insert(all.end(), write.bytes.begin(), write.bytes.end());
+  return all;
+}

@@ -1,0 +1,48 @@
+#include "core/keyboard.h"
+
+#include <optional>
+
+#include "core/desk.h"
+#include "core/tick_timer.h"
+
+namespace {
+
+std::optional<EventId> FunctionKeyEvent(const KeyText& keyText) {
+  if (keyText.size() != 2 || keyText[0] != '\0') return std::nullopt;
+  switch (static_cast<uint8_t>(keyText[1])) {
+    case key::kF1:
+      return EventId::kF1;
+    case key::kF2:
+      return EventId::kF2;
+    case key::kF10:
+      return EventId::kF10;
+    default:
+      return std::nullopt;
+  }
+}
+
+void DetectKeyPress(Desk& desk, KeyText keyText) {
+  if (auto id = FunctionKeyEvent(keyText); id && desk.events.enabled(*id)) {
+    desk.events.occur(*id);
+    return;
+  }
+  // A key typed during an emergency halt must not act after F2, not even by waiting in the
+  // buffer behind a handler that sits in its running-flag wait.
+  if (desk.started && desk.runningFlag != 1) return;
+  desk.keyboard.waiting.push_back(std::move(keyText));
+}
+
+}  // namespace
+
+void DetectEvents(Desk& desk) {
+  while (auto keyText = desk.platform.nextKeyPress()) DetectKeyPress(desk, std::move(*keyText));
+  DetectTick(desk);
+}
+
+std::optional<KeyText> PollKeyboard(Desk& desk) {
+  DetectEvents(desk);
+  if (desk.keyboard.waiting.empty()) return std::nullopt;
+  KeyText next = std::move(desk.keyboard.waiting.front());
+  desk.keyboard.waiting.pop_front();
+  return next;
+}

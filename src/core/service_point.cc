@@ -1,0 +1,26 @@
+#include "core/service_point.h"
+
+#include "core/desk.h"
+#include "core/keyboard.h"
+
+void ServeEvents(Desk& desk) {
+  desk.platform.atServicePoint();
+  DetectEvents(desk);
+  desk.events.serveOne(desk);
+}
+
+void HoldTick(Desk& desk) {
+  desk.events.holdTick();
+}
+
+void ReleaseTick(Desk& desk) {
+  desk.events.releaseTick();
+}
+
+TickHold::TickHold(Desk& desk) : desk_(desk) {
+  HoldTick(desk_);
+}
+
+TickHold::~TickHold() {
+  ReleaseTick(desk_);
+}

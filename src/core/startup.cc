@@ -1,0 +1,89 @@
+#include "core/startup.h"
+
+#include <limits>
+
+#include "core/desk.h"
+#include "core/dispatch.h"
+#include "core/error_end.h"
+#include "core/errors.h"
+#include "core/halt.h"
+#include "core/keyboard.h"
+#include "core/service_point.h"
+#include "core/waits.h"
+#include "layout/decoders.h"
+#include "link/reset_interface.h"
+#include "loco/selection.h"
+#include "screen/desk_drawing.h"
+#include "screen/tables.h"
+
+namespace {
+constexpr int16_t kKeyQ = 81;
+constexpr int16_t kKeyA = 65;
+}  // namespace
+
+void StartUp(Desk& desk) {
+  ServeEvents(desk);
+  desk.console.clear();  // before any colour is set: cleared cells keep the terminal's colours
+  ServeEvents(desk);
+  desk.console.setColours(0, 7);
+  ServeEvents(desk);
+  loadSymbolTable(desk);
+  ServeEvents(desk);
+  drawDesk(desk);
+  ServeEvents(desk);
+  drawLocomotivePanel(desk);
+  ServeEvents(desk);
+  drawDecoderPanel(desk);
+  ServeEvents(desk);
+  loadSelectionTables(desk);
+  // The error handler is the top of RunDesk; from here on the handshake time-out is handled
+  // where it happens, every other error ends the desk there.
+  ServeEvents(desk);
+  ServeEvents(desk);
+  ResetInterface(desk);
+  ServeEvents(desk);
+  ResumeOperation(desk);
+  ServeEvents(desk);
+  SelectLocomotive(desk, kKeyQ);
+  ServeEvents(desk);
+  SelectDecoder(desk, kKeyA);
+  ServeEvents(desk);
+  desk.events.bind(EventId::kF1, EmergencyHalt);
+  desk.events.bind(EventId::kF2, ResumeOperation);
+  desk.events.bind(EventId::kF10, QuitDesk);
+  ServeEvents(desk);
+  desk.events.enable(EventId::kF1);
+  desk.events.enable(EventId::kF2);
+  desk.events.enable(EventId::kF10);
+  desk.started = true;
+}
+
+bool MainLoopPass(Desk& desk) {
+  ServeEvents(desk);
+  std::optional<KeyText> keyText = PollKeyboard(desk);
+  if (!keyText) return false;
+  DispatchKey(desk, *keyText);
+  return true;
+}
+
+std::optional<int> RunGuarded(Desk& desk, const std::function<void()>& body) {
+  try {
+    body();
+    return std::nullopt;
+  } catch (const ProgramEnd& end) {
+    desk.platform.closeChannel();
+    return end.exitStatus;
+  } catch (const DeskError& error) {
+    return ErrorEnd(desk, error);
+  }
+}
+
+int RunDesk(Desk& desk) {
+  const std::optional<int> status = RunGuarded(desk, [&] {
+    StartUp(desk);
+    for (;;) {
+      if (!MainLoopPass(desk)) Idle(desk, std::numeric_limits<double>::infinity());
+    }
+  });
+  return status.value_or(0);
+}

@@ -1,0 +1,20 @@
+#include "core/tick_timer.h"
+
+#include <cmath>
+
+#include "core/desk.h"
+
+void RestartTickPeriod(Desk& desk) {
+  desk.tick.running = true;
+  desk.tick.nextDue = desk.platform.steadySeconds() + 1.0;
+}
+
+void DetectTick(Desk& desk) {
+  TickTimer& tick = desk.tick;
+  if (!tick.running) return;
+  const double now = desk.platform.steadySeconds();
+  if (now < tick.nextDue) return;
+  desk.events.occur(EventId::kTick);
+  // Keep the rhythm of the period; a tick that was missed is not piled up.
+  tick.nextDue += std::floor(now - tick.nextDue) + 1.0;
+}

@@ -1,0 +1,51 @@
+#include "core/waits.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/desk.h"
+#include "core/service_point.h"
+
+namespace {
+constexpr float kDay = 86400.0f;
+constexpr float kHalfDay = kDay / 2;
+// Polls the clock again a moment after the wait's end, so the next reading lies past it.
+constexpr double kPastTheEnd = 0.001;
+}  // namespace
+
+float SecondsBetween(float earlier, float now) {
+  float elapsed = now - earlier;
+  if (elapsed < -kHalfDay) elapsed += kDay;
+  if (elapsed > kHalfDay) elapsed -= kDay;
+  return elapsed;
+}
+
+void Idle(Desk& desk, double maxSeconds) {
+  if (desk.events.anyReady()) return;
+  Platform& platform = desk.platform;
+  double deadline = std::numeric_limits<double>::infinity();
+  if (maxSeconds < deadline) deadline = platform.steadySeconds() + maxSeconds;
+  if (desk.tick.running && !desk.events.occurred(EventId::kTick)) {
+    deadline = std::min(deadline, desk.tick.nextDue);
+  }
+  platform.present(desk.console);
+  platform.waitForKeyOrDeadline(deadline);
+}
+
+void RunningFlagWait(Desk& desk) {
+  for (;;) {
+    ServeEvents(desk);
+    if (desk.runningFlag == 1) return;
+    Idle(desk, std::numeric_limits<double>::infinity());
+  }
+}
+
+void ClockPause(Desk& desk, float seconds) {
+  const float start = desk.platform.timeOfDay();
+  for (;;) {
+    ServeEvents(desk);
+    const float elapsed = SecondsBetween(start, desk.platform.timeOfDay());
+    if (elapsed > seconds) return;
+    Idle(desk, seconds - elapsed + kPastTheEnd);
+  }
+}

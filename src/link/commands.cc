@@ -1,0 +1,63 @@
+#include "link/commands.h"
+
+#include <cctype>
+
+#include "core/errors.h"
+
+namespace {
+constexpr uint8_t kGo = 96;
+constexpr uint8_t kStop = 97;
+constexpr uint8_t kLightBit = 16;
+constexpr uint8_t kFunctionBase = 64;
+constexpr uint8_t kDiverging = 33;  // "R": turnout diverging, signal at stop
+constexpr uint8_t kStraight = 34;   // "G": turnout straight, signal clear
+constexpr uint8_t kSwitchOff = 32;  // "A": the energised solenoid off
+
+Command TwoBytes(int first, int second) {
+  return Command{{static_cast<uint8_t>(first), static_cast<uint8_t>(second)}, 2};
+}
+}  // namespace
+
+Command GoCommand() {
+  return TwoBytes(kGo, kGo);
+}
+
+Command StopCommand() {
+  return TwoBytes(kStop, kStop);
+}
+
+void RequireLocoAddress(int address) {
+  if (address < 1 || address > 80) {
+    RaiseError(error::kOutOfRange, ErrorModule::kLink, address, "address outside 1 to 80");
+  }
+}
+
+Command SpeedCommand(int address, int step, bool lightOn) {
+  RequireLocoAddress(address);
+  return TwoBytes(step + (lightOn ? kLightBit : 0), address);
+}
+
+Command FunctionCommand(int address, int bits) {
+  return TwoBytes(kFunctionBase + bits, address);
+}
+
+Command SwitchOffCommand() {
+  return Command{{kSwitchOff, 0}, 1};
+}
+
+Command AccessoryCommand(int address, const std::string& letter) {
+  const char c = letter.empty()
+                     ? '\0'
+                     : static_cast<char>(std::toupper(static_cast<unsigned char>(letter.front())));
+  switch (c) {
+    case 'A':
+      return SwitchOffCommand();
+    case 'R':
+      return TwoBytes(kDiverging, address & 255);
+    case 'G':
+      return TwoBytes(kStraight, address & 255);
+    default:
+      RaiseError(error::kOutOfRange, ErrorModule::kLink, static_cast<uint8_t>(c),
+                 "accessory letter not A, R or G");
+  }
+}

@@ -1,0 +1,29 @@
+#include "link/send_command.h"
+
+#include "core/desk.h"
+#include "core/service_point.h"
+#include "link/command_monitor.h"
+#include "link/interface_channel.h"
+
+namespace {
+
+void EchoOnMonitor(Desk& desk, const Command& command) {
+  TickHold hold(desk);
+  const CursorPosition remembered = desk.console.cursor();
+  for (uint8_t byte : command.view()) {
+    // A key event served here may send a command of its own: its bytes take the next slots.
+    ServeEvents(desk);
+    EchoByte(desk, byte);
+  }
+  desk.console.restoreCursor(remembered);
+}
+
+}  // namespace
+
+void SendCommand(Desk& desk, const Command& command) {
+  ServeEvents(desk);
+  if (desk.settings.monitorSwitch) EchoOnMonitor(desk, command);
+  ServeEvents(desk);
+  // The whole string is one write, so commands never interleave on the line.
+  if (desk.settings.interfaceSwitch) WriteInterfaceChannel(desk, command.view());
+}

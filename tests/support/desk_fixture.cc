@@ -1,0 +1,77 @@
+#include "support/desk_fixture.h"
+
+#include <cstdlib>
+
+#include "core/startup.h"
+#include "core/waits.h"
+
+void DeskFixture::create(Settings settings) {
+  desk = std::make_unique<Desk>(fake, std::move(settings));
+}
+
+void DeskFixture::start(Settings settings) {
+  create(std::move(settings));
+  auto status = RunGuarded(*desk, [&] { StartUp(*desk); });
+  ASSERT_FALSE(status.has_value()) << "start-up ended the desk";
+}
+
+std::optional<int> DeskFixture::runUntilIdle() {
+  auto status = RunGuarded(*desk, [&] {
+    for (;;) {
+      const bool dispatched = MainLoopPass(*desk);
+      if (!dispatched && !desk->events.anyReady() && !fake.keysWaiting() &&
+          desk->keyboard.waiting.empty()) {
+        return;
+      }
+    }
+  });
+  return status;
+}
+
+std::optional<int> DeskFixture::runFor(double seconds) {
+  const double end = fake.steadyNow() + seconds;
+  auto status = RunGuarded(*desk, [&] {
+    for (;;) {
+      const bool dispatched = MainLoopPass(*desk);
+      if (dispatched || desk->events.anyReady()) continue;
+      if (fake.steadyNow() >= end) return;
+      Idle(*desk, end - fake.steadyNow());
+    }
+  });
+  return status;
+}
+
+std::optional<int> DeskFixture::typeAndRun(const std::string& keys) {
+  fake.type(keys);
+  return runUntilIdle();
+}
+
+std::vector<int> DeskFixture::monitorSlots() const {
+  std::vector<int> slots;
+  for (int slot = 0; slot < 18; ++slot) {
+    const std::string field = text(25, slot * 4 + 1, slot * 4 + 4);
+    slots.push_back(field == "    " ? -1 : std::atoi(field.c_str()));
+  }
+  return slots;
+}
+
+std::vector<int> DeskFixture::echoedSince(uint64_t mark) const {
+  std::vector<int> bytes;
+  const std::vector<int> slots = monitorSlots();
+  const uint64_t total = echoed();
+  EXPECT_LE(total - mark, 17u) << "the monitor ring has come round";
+  for (uint64_t i = mark; i < total; ++i) bytes.push_back(slots[i % 18]);
+  return bytes;
+}
+
+std::string DeskFixture::text(int row, int first, int last) const {
+  return desk->console.rowText(row, first, last);
+}
+
+Settings WithInterface(bool monitor) {
+  Settings settings;
+  settings.monitorSwitch = monitor;
+  settings.interfaceSwitch = true;
+  settings.interfaceDevice = "/dev/fake";
+  return settings;
+}

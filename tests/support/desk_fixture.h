@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/desk.h"
+#include "core/fake_platform.h"
+#include "core/settings.h"
+
+/// A desk on the fake platform. start() runs the start-up; the run helpers drive the main loop
+/// on the virtual clock, never sleeping.
+class DeskFixture : public ::testing::Test {
+ protected:
+  /// Creates the desk with `settings` and runs start-up steps 1 to 14.
+  void start(Settings settings = Settings{});
+  /// Creates the desk without running start-up.
+  void create(Settings settings = Settings{});
+
+  /// Main loop passes until no key is waiting and no event is ready. Returns the exit status if
+  /// F10 or an error end ended the desk meanwhile.
+  std::optional<int> runUntilIdle();
+  /// Main loop (with idling) until the virtual clock has moved on by `seconds`.
+  std::optional<int> runFor(double seconds);
+  /// Types `keys` and runs until idle.
+  std::optional<int> typeAndRun(const std::string& keys);
+
+  /// The 18 monitor slots of row 25 as numbers, -1 for a blank slot.
+  std::vector<int> monitorSlots() const;
+  /// The bytes echoed on the monitor since `mark` (a value of echoed()), oldest first; at most
+  /// the last 17, since the ring holds 18 slots and one of them is always blank.
+  std::vector<int> echoedSince(uint64_t mark) const;
+  /// Number of bytes echoed so far.
+  uint64_t echoed() const { return desk->link.bytesEchoed; }
+
+  /// Text of row `row`, columns first..last, as UTF-8 glyphs.
+  std::string text(int row, int first, int last) const;
+  int code(int row, int column) const { return desk->console.cell(row, column).code; }
+
+  FakePlatform fake;
+  std::unique_ptr<Desk> desk;
+};
+
+/// Settings with the interface switch on (the fake stands in for the serial device).
+Settings WithInterface(bool monitor = true);
