@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -89,7 +88,6 @@ TerminalPlatform::TerminalPlatform(std::string interfaceDevice)
     throw std::runtime_error(std::string("Terminal nicht nutzbar (TERM=") + (term ? term : "") +
                              ")");
   }
-  set_term(screen_);
   terminal_guard::Arm(LeaveSequence());
   raw();  // Ctrl+C, Ctrl+S and Ctrl+Z are keys: F10 is the way out, and it sends STOP
   noecho();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Emergency halt, resume and quit on the real desk, with a recorded line as the interface:
 # what the operator sees on the desk and what the command interface receives.
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" || exit 1
 e2e_init "$@"
 
 e2e_start_line
