@@ -69,7 +69,8 @@ const SerialSettings kGoSettings = ParseSerialConfiguration("com1:2400,n,8,2,cs0
 const SerialSettings kCtsSettings = ParseSerialConfiguration("COM1:2400,N,8,2,cs10000");
 
 TEST_F(PtyTest, EveryByteArrivesUnchanged) {
-  // Line ends, NUL and the flow-control characters are data for the interface.
+  // Line ends, NUL and the flow-control characters are data for the interface. With the CTS
+  // check the pseudo-terminal, which has no modem lines, counts as ready.
   const std::vector<uint8_t> bytes = {10, 13, 0, 17, 19, 27, 96, 127, 128, 255, 10};
   for (const SerialSettings& settings : {kGoSettings, kCtsSettings}) {
     TermiosSerial serial;
