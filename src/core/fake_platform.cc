@@ -112,6 +112,7 @@ void FakePlatform::closeChannel() {
   if (!open_) return;
   open_ = false;
   channelLog_.push_back("close");
+  if (afterClose) afterClose();
 }
 
 std::vector<uint8_t> FakePlatform::lineBytes() const {

@@ -76,6 +76,8 @@ class FakePlatform : public Platform {
   void failOpens(int count) { failingOpens_ = count; }
   /// Runs before every write attempt, a timed-out one included.
   std::function<void()> beforeWriteAttempt;
+  /// Runs after the channel has been closed.
+  std::function<void()> afterClose;
   int writeAttempts() const { return writeAttempts_; }
   /// Every byte that reached the line, in order.
   std::vector<uint8_t> lineBytes() const;
