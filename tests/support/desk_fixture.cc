@@ -4,11 +4,9 @@
 
 #include "core/startup.h"
 #include "core/waits.h"
-#include "support/shipped_tables_stopgap.h"
 
 void DeskFixture::create(Settings settings) {
   desk = std::make_unique<Desk>(fake, std::move(settings));
-  FillShippedLayoutTablesStopgap(desk->tables);
 }
 
 void DeskFixture::start(Settings settings) {
