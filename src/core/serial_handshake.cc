@@ -36,7 +36,8 @@ void WriteWithHandshake(SerialLine& line, std::span<const uint8_t> bytes, bool c
     if (!ok) {
       line.discardOutput();
       throw HandshakeTimeout("the interface was not ready in time, after " + std::to_string(sent) +
-                             " of " + std::to_string(bytes.size()) + " bytes");
+                                 " of " + std::to_string(bytes.size()) + " bytes",
+                             sent);
     }
   }
 }

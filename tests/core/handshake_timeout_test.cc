@@ -39,6 +39,12 @@ TEST_F(HandshakeTimeoutTest, HaltsAndRetriesUntilTheLineAnswersThenGoesOn) {
   EXPECT_EQ(desk->runningFlag, 0);
 }
 
+TEST_F(HandshakeTimeoutTest, ARetrySendsOnlyTheBytesThatHadNotGoneOut) {
+  fake.failWrites(2, 1);  // the first byte leaves, the second times out, twice
+  send(SpeedCommand(5, 7, false));
+  EXPECT_EQ(writesSinceStartUp(), (std::vector<std::vector<uint8_t>>{{7}, {5}}));
+}
+
 TEST_F(HandshakeTimeoutTest, NoStopIsSentAndF2LiftsTheHalt) {
   fake.failWrites(1);
   send(SpeedCommand(5, 7, false));
