@@ -34,10 +34,11 @@ int Amount(int16_t valueRate, float elapsed) {
   return static_cast<int>(std::max(rounded % kAmountWrap, 0LL));
 }
 
-/// The step of a speed value; limited to the driving steps 0 to 14 at both ends, since a
-/// negative or large value must never become a speed command outside them.
+/// The step of a speed value, limited to the driving steps. A value below 0 has no driving
+/// step: it stands like 0, since its formula steps (2 for -1, below 0 further down) would set a
+/// standing locomotive moving or could not be sent at all.
 int16_t StepForValue(const LocoRecord& record) {
-  if (record.speedValue == 0) return 0;
+  if (record.speedValue <= 0) return 0;
   // 32-bit: the product of two 16-bit fields cannot overflow here.
   const int product = record.stepFactor * record.speedValue;
   const double step = record.baseStep + std::floor(product / 1000.0);
