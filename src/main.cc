@@ -1,4 +1,39 @@
-// Replaced by the terminal wiring.
-int main() {
-  return 0;
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/command_line.h"
+#include "core/desk.h"
+#include "core/startup.h"
+#include "core/terminal_platform.h"
+
+namespace {
+
+int RunOnTerminal(const Settings& settings) {
+  TerminalPlatform platform(settings.interfaceDevice);
+  auto desk = std::make_unique<Desk>(platform, settings);
+  const int status = RunDesk(*desk);
+  platform.shutdown(desk->console);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const auto parsed = ParseCommandLine(args, STELLPULT_VERSION);
+  if (const auto* exit = std::get_if<CommandLineExit>(&parsed)) {
+    std::fputs(exit->output.c_str(), exit->status == 0 ? stdout : stderr);
+    return exit->status;
+  }
+  try {
+    return RunOnTerminal(std::get<Settings>(parsed));
+  } catch (const std::exception& e) {
+    // The platform has given the terminal back while the exception left RunOnTerminal.
+    std::fprintf(stderr, "stellpult: %s\n", e.what());
+    return 1;
+  }
 }

@@ -11,6 +11,7 @@ struct CommandLineExit {
   std::string output;  ///< printed to stdout (status 0) or stderr (status 2)
 };
 
-/// stellpult [--interface DEVICE] [--no-monitor] [--help] [--version]
+/// stellpult [--interface DEVICE] [--no-monitor] [--help] [--version]; `args` are the arguments
+/// after the program name. No arguments: monitor on, interface off.
 std::variant<Settings, CommandLineExit> ParseCommandLine(const std::vector<std::string>& args,
                                                          const std::string& version);

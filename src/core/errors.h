@@ -45,7 +45,14 @@ class DeskError : public std::runtime_error {
 /// The serial line did not signal readiness (CTS) within its time-out.
 class HandshakeTimeout : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  /// `bytesSent`: how many bytes of the write had left before the time-out; the rest were
+  /// discarded.
+  explicit HandshakeTimeout(const std::string& what, size_t bytesSent = 0)
+      : std::runtime_error(what), bytesSent_(bytesSent) {}
+  size_t bytesSent() const { return bytesSent_; }
+
+ private:
+  size_t bytesSent_;
 };
 
 /// Thrown to end the program from wherever F10 or the error end was served.

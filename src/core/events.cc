@@ -63,7 +63,7 @@ void EventService::release(EventId id) {
 }
 
 void EventService::serveOne(Desk& desk) {
-  if (handlingError_ || ready_.empty()) return;
+  if (handlingError_ || deferrals_ > 0 || ready_.empty()) return;
   const EventId id = ready_.front();
   ready_.pop_front();
   event(id).occurred = false;

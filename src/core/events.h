@@ -32,6 +32,11 @@ class EventService {
   void releaseTick();
   int tickHolds() const { return tickHolds_; }
 
+  /// While deferred, nothing is served; events that become ready meanwhile keep their order and
+  /// are served once the last deferral ends. Counted like the tick hold.
+  void deferServing() { ++deferrals_; }
+  void resumeServing() { --deferrals_; }
+
   /// No event is served while the error handler runs.
   void setHandlingError(bool handling) { handlingError_ = handling; }
   bool handlingError() const { return handlingError_; }
@@ -58,5 +63,6 @@ class EventService {
   std::array<Event, kEventCount> events_{};
   int tickHolds_ = 0;
   bool handlingError_ = false;
+  int deferrals_ = 0;
   std::deque<EventId> ready_;
 };

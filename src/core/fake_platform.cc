@@ -1,5 +1,6 @@
 #include "core/fake_platform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -103,7 +104,10 @@ void FakePlatform::writeChannel(std::span<const uint8_t> bytes) {
   if (!open_) RaiseError(error::kChannelNotOpen, ErrorModule::kLink, 0, "channel not open");
   if (failingWrites_ > 0) {
     --failingWrites_;
-    throw HandshakeTimeout("fake write timed out");
+    const size_t taken = std::min(bytesTakenByFailingWrite_, bytes.size());
+    if (taken > 0)
+      writes_.push_back({std::vector<uint8_t>(bytes.begin(), bytes.begin() + taken), steady_});
+    throw HandshakeTimeout("fake write timed out", taken);
   }
   writes_.push_back({std::vector<uint8_t>(bytes.begin(), bytes.end()), steady_});
 }
@@ -112,6 +116,7 @@ void FakePlatform::closeChannel() {
   if (!open_) return;
   open_ = false;
   channelLog_.push_back("close");
+  if (afterClose) afterClose();
 }
 
 std::vector<uint8_t> FakePlatform::lineBytes() const {

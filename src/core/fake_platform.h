@@ -70,12 +70,17 @@ class FakePlatform : public Platform {
   void writeChannel(std::span<const uint8_t> bytes) override;
   void closeChannel() override;
   bool channelIsOpen() const override { return open_; }
-  /// The next `count` writes time out (nothing of them is recorded).
-  void failWrites(int count) { failingWrites_ = count; }
+  /// The next `count` writes time out, each after the first `bytesTaken` of its bytes went out.
+  void failWrites(int count, size_t bytesTaken = 0) {
+    failingWrites_ = count;
+    bytesTakenByFailingWrite_ = bytesTaken;
+  }
   /// The next `count` opens time out.
   void failOpens(int count) { failingOpens_ = count; }
   /// Runs before every write attempt, a timed-out one included.
   std::function<void()> beforeWriteAttempt;
+  /// Runs after the channel has been closed.
+  std::function<void()> afterClose;
   int writeAttempts() const { return writeAttempts_; }
   /// Every byte that reached the line, in order.
   std::vector<uint8_t> lineBytes() const;
@@ -102,6 +107,7 @@ class FakePlatform : public Platform {
   int idles_ = 0;
   bool open_ = false;
   int failingWrites_ = 0;
+  size_t bytesTakenByFailingWrite_ = 0;
   int failingOpens_ = 0;
   int writeAttempts_ = 0;
   std::vector<Write> writes_;

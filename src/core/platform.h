@@ -52,7 +52,8 @@ class Platform {
   /// device fault and throws HandshakeTimeout when the line does not become ready in time.
   virtual void openChannel(std::string_view configuration) = 0;
   /// Writes the bytes unchanged, with the handshake of the open configuration. Throws
-  /// HandshakeTimeout on a time-out, having discarded what was not sent.
+  /// HandshakeTimeout on a time-out, having discarded what was not sent; it tells how many
+  /// bytes had gone out.
   virtual void writeChannel(std::span<const uint8_t> bytes) = 0;
   virtual void closeChannel() = 0;
   virtual bool channelIsOpen() const = 0;

@@ -13,7 +13,18 @@ void OpenInterfaceChannel(Desk& desk, std::string_view configuration) {
 void WriteInterfaceChannel(Desk& desk, std::span<const uint8_t> bytes) {
   // The write may wait for the interface; show the echo first.
   desk.platform.present(desk.console);
-  RepeatUntilLineAnswers(desk, [&] { desk.platform.writeChannel(bytes); });
+  // A retry sends only what has not gone out: repeating a byte the interface already has would
+  // pair it with the wrong partner and make a different command.
+  size_t sent = 0;
+  RepeatUntilLineAnswers(desk, [&] {
+    if (sent == bytes.size()) return;
+    try {
+      desk.platform.writeChannel(bytes.subspan(sent));
+    } catch (const HandshakeTimeout& timeout) {
+      sent += timeout.bytesSent();
+      throw;
+    }
+  });
 }
 
 void CloseInterfaceChannel(Desk& desk) {

@@ -12,22 +12,35 @@
 
 namespace {
 
-// While the channel is closed for the reopen, a key event must not send to it; with the
-// interface switch on, no event is served until the channel is open again.
-void ServeEventsUnlessChannelClosed(Desk& desk) {
-  if (!desk.settings.interfaceSwitch) ServeEvents(desk);
-}
+// With the interface on, a key event served inside the reset could send to the channel while it
+// is closed for the reopen, or slip its STOP in before the GO, leaving the layout running after
+// F1. Key events are therefore held back for the whole reset and served right after it.
+class KeyEventsHeldBack {
+ public:
+  explicit KeyEventsHeldBack(Desk& desk) : desk_(desk) {
+    if (desk_.settings.interfaceSwitch) desk_.events.deferServing();
+  }
+  ~KeyEventsHeldBack() {
+    if (desk_.settings.interfaceSwitch) desk_.events.resumeServing();
+  }
+  KeyEventsHeldBack(const KeyEventsHeldBack&) = delete;
+  KeyEventsHeldBack& operator=(const KeyEventsHeldBack&) = delete;
+
+ private:
+  Desk& desk_;
+};
 
 }  // namespace
 
 void ResetInterface(Desk& desk) {
   ServeEvents(desk);
   HoldTick(desk);
+  KeyEventsHeldBack heldBack(desk);
   ServeEvents(desk);
   if (desk.settings.interfaceSwitch) CloseInterfaceChannel(desk);
-  ServeEventsUnlessChannelClosed(desk);
+  ServeEvents(desk);
   desk.link.interfaceChannel = 1;
-  ServeEventsUnlessChannelClosed(desk);
+  ServeEvents(desk);
   if (desk.settings.interfaceSwitch) OpenInterfaceChannel(desk, kGoChannelConfiguration);
   ServeEvents(desk);
   SendCommand(desk, GoCommand());

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "screen/table_reader.h"
+
 // The arrays that the loaders fill from the built-in tables at start-up. Most are indexed from
 // 1 as the desk counts them; index 0 stays unused. The element table is indexed by key digit.
 
@@ -37,6 +39,12 @@ inline constexpr int16_t kThreeWayTurnout = 7;
 inline constexpr int16_t kRouteKey = 8;
 }  // namespace element_type
 
+/// Only the two-address signal and the three-way turnout switch a second accessory address.
+constexpr bool HasSecondAddress(int16_t elementType) {
+  return elementType == element_type::kTwoAddressSignal ||
+         elementType == element_type::kThreeWayTurnout;
+}
+
 struct Route {
   int16_t length = 0;
   std::array<int16_t, kMaxRouteSteps + 1> stepElement{};  ///< steps 1..length
@@ -66,6 +74,9 @@ struct Desk;
 
 void loadSymbolTable(Desk& desk);
 void loadElementTable(Desk& desk);
+/// The same two loaders on rows of the caller's own instead of the built-in ones.
+void loadSymbolTable(Desk& desk, TableRows rows);
+void loadElementTable(Desk& desk, TableRows rows);
 void loadRouteTable(Desk& desk);
 void loadPanelPicture(Desk& desk, Panel panel);
 void loadSelectionTables(Desk& desk);

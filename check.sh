@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the desk and runs every test: once as shipped, once under the address and
+# undefined-behaviour sanitizers. Warnings are errors here.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/ensure-packages.sh
+jobs=$(nproc)
+
+run_suite() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -DSTELLPULT_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+  (cd "$dir" && ctest --output-on-failure -j"$jobs")
+}
+
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSTELLPULT_SANITIZE=ON

@@ -1,0 +1,53 @@
+#include "core/command_line.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Aufruf: stellpult [--interface GERÄT] [--no-monitor] [--help] [--version]\n";
+
+constexpr std::string_view kHelp =
+    "Stellpult für eine digitale Modellbahn.\n"
+    "\n"
+    "  --interface GERÄT  jeden Befehl über GERÄT (z. B. /dev/ttyUSB0) an die Zentrale\n"
+    "                     senden; ohne diese Angabe bleibt die Schnittstelle aus\n"
+    "  --no-monitor       die Befehle nicht in Zeile 25 anzeigen\n"
+    "  --help             diese Hilfe zeigen\n"
+    "  --version          die Version zeigen\n"
+    "\n"
+    "Tasten: F1 Nothalt, F2 Weiterfahrt, F10 Ende.\n";
+
+constexpr std::string_view kInterfaceOption = "--interface";
+
+CommandLineExit UsageError(const std::string& complaint) {
+  return {2, "stellpult: " + complaint + "\n" + std::string(kUsage)};
+}
+
+}  // namespace
+
+std::variant<Settings, CommandLineExit> ParseCommandLine(const std::vector<std::string>& args,
+                                                         const std::string& version) {
+  Settings settings;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help") return CommandLineExit{0, std::string(kUsage) + std::string(kHelp)};
+    if (arg == "--version") return CommandLineExit{0, "stellpult " + version + "\n"};
+    if (arg == "--no-monitor") {
+      settings.monitorSwitch = false;
+    } else if (arg == kInterfaceOption || arg.starts_with(std::string(kInterfaceOption) + "=")) {
+      std::string device;
+      if (arg.size() > kInterfaceOption.size()) {
+        device = arg.substr(kInterfaceOption.size() + 1);
+      } else if (i + 1 < args.size()) {
+        device = args[++i];
+      }
+      if (device.empty()) return UsageError("--interface braucht ein Gerät");
+      settings.interfaceSwitch = true;
+      settings.interfaceDevice = device;
+    } else {
+      return UsageError("unbekanntes Argument „" + arg + "“");
+    }
+  }
+  return settings;
+}

@@ -1,0 +1,43 @@
+#include "core/serial_handshake.h"
+
+#include <string>
+
+#include "core/errors.h"
+
+namespace {
+
+// Ends the wait for a line condition at the deadline; the condition is looked at once more
+// after the last pause, so a line that became ready just in time is not taken for a time-out.
+template <typename Condition>
+bool WaitFor(SerialLine& line, double deadline, Condition ready) {
+  while (!ready()) {
+    if (line.now() >= deadline) return false;
+    line.pause(deadline);
+  }
+  return true;
+}
+
+bool HandOver(SerialLine& line, double deadline, uint8_t byte) {
+  while (!line.offerByte(byte)) {
+    if (line.now() >= deadline) return false;
+    line.waitForRoom(deadline);
+  }
+  return true;
+}
+
+}  // namespace
+
+void WriteWithHandshake(SerialLine& line, std::span<const uint8_t> bytes, bool checkCts,
+                        double deadline) {
+  for (size_t sent = 0; sent < bytes.size(); ++sent) {
+    const bool ok = (!checkCts || WaitFor(line, deadline, [&] { return line.clearToSend(); })) &&
+                    HandOver(line, deadline, bytes[sent]) &&
+                    (!checkCts || WaitFor(line, deadline, [&] { return line.outputDrained(); }));
+    if (!ok) {
+      line.discardOutput();
+      throw HandshakeTimeout("the interface was not ready in time, after " + std::to_string(sent) +
+                                 " of " + std::to_string(bytes.size()) + " bytes",
+                             sent);
+    }
+  }
+}

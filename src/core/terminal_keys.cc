@@ -1,0 +1,114 @@
+#include "core/terminal_keys.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "core/cp437.h"
+
+namespace {
+
+struct KeyMapping {
+  int key;  ///< a curses key code, or a typed character
+  uint8_t code;
+  bool extended;  ///< true: the text is {0, code}
+};
+
+constexpr std::array<KeyMapping, 28> kKeyCodes = {{
+    {KEY_UP, 72, true},
+    {KEY_DOWN, 80, true},
+    {KEY_LEFT, 75, true},
+    {KEY_RIGHT, 77, true},
+    {KEY_HOME, 71, true},
+    {KEY_END, 79, true},
+    {KEY_PPAGE, 73, true},
+    {KEY_NPAGE, 81, true},
+    {KEY_IC, 82, true},
+    {KEY_DC, 83, true},
+    {KEY_SR, 72, true},
+    {KEY_SF, 80, true},
+    {KEY_SLEFT, 75, true},
+    {KEY_SRIGHT, 77, true},
+    {KEY_SHOME, 71, true},
+    {KEY_SEND, 79, true},
+    {KEY_SPREVIOUS, 73, true},
+    {KEY_SNEXT, 81, true},
+    {KEY_SIC, 82, true},
+    {KEY_SDC, 83, true},
+    // The keypad's own keys where the terminal tells them apart.
+    {KEY_A1, 71, true},
+    {KEY_A3, 73, true},
+    {KEY_B2, 76, true},
+    {KEY_C1, 79, true},
+    {KEY_C3, 81, true},
+    {KEY_BTAB, 15, true},
+    {KEY_ENTER, 13, false},
+    {KEY_BACKSPACE, 8, false},
+}};
+
+// Terminals report Shift, Ctrl and Alt with F1 to F12 as F13 to F60, twelve to a modifier;
+// the PC has scan codes for the plain, shifted, Ctrl and Alt groups only.
+struct FunctionKeyGroup {
+  int firstCursesNumber;  ///< curses function key number of this group's F1
+  uint8_t f1;             ///< scan code of F1; F2 to F10 follow it
+  uint8_t f11;            ///< scan code of F11; F12 follows it
+};
+
+constexpr std::array<FunctionKeyGroup, 4> kFunctionKeyGroups = {{
+    {1, 59, 133},    // F1 to F12
+    {13, 84, 135},   // Shift
+    {25, 94, 137},   // Ctrl
+    {49, 104, 139},  // Alt
+}};
+
+// Control characters whose PC key text differs from the character a terminal sends.
+constexpr std::array<KeyMapping, 3> kControlCharacters = {{
+    {0, 3, true},     // Ctrl+@ (Ctrl+2 on the PC)
+    {10, 13, false},  // Enter sent as line feed
+    {127, 8, false},  // Backspace sent as DEL
+}};
+
+KeyText TextOf(const KeyMapping& mapping) {
+  return mapping.extended ? key::Extended(mapping.code)
+                          : KeyText(1, static_cast<char>(mapping.code));
+}
+
+template <size_t N>
+const KeyMapping* Find(const std::array<KeyMapping, N>& table, int key) {
+  const auto row =
+      std::find_if(table.begin(), table.end(), [&](const KeyMapping& m) { return m.key == key; });
+  return row == table.end() ? nullptr : &*row;
+}
+
+std::optional<KeyText> FunctionKeyText(int cursesKey) {
+  const int number = cursesKey - KEY_F0;
+  for (const FunctionKeyGroup& group : kFunctionKeyGroups) {
+    const int inGroup = number - group.firstCursesNumber;  // 0 for F1
+    if (inGroup >= 0 && inGroup < 10) return key::Extended(group.f1 + inGroup);
+    if (inGroup >= 10 && inGroup < 12) return key::Extended(group.f11 + inGroup - 10);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<KeyText> KeyTextForKeyCode(int cursesKey) {
+  if (const KeyMapping* row = Find(kKeyCodes, cursesKey)) return TextOf(*row);
+  if (cursesKey > KEY_F0 && cursesKey <= KEY_F(63)) return FunctionKeyText(cursesKey);
+  return std::nullopt;
+}
+
+std::optional<KeyText> KeyTextForCharacter(char32_t typed) {
+  if (const KeyMapping* row = Find(kControlCharacters, static_cast<int>(typed))) {
+    return TextOf(*row);
+  }
+  // Below 128 the codes are ASCII, control characters included (Ctrl+A gives 1 as on the PC);
+  // above, the code page has its own glyphs.
+  if (typed < 128) return KeyText(1, static_cast<char>(typed));
+  const std::optional<uint8_t> code = UnicodeToCp437(typed);
+  if (!code) return std::nullopt;
+  return KeyText(1, static_cast<char>(*code));
+}

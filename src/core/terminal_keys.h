@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+
+#include "core/platform.h"
+
+/// The desk's key text for a key that curses reports as a key code (get_wch answered
+/// KEY_CODE_YES): an extended key with its PC scan code, or Enter and Backspace as the
+/// characters a PC keyboard gives for them. Nothing for keys a PC keyboard has no text for.
+std::optional<KeyText> KeyTextForKeyCode(int cursesKey);
+
+/// The desk's key text for a typed character: its code-page-437 code, with the PC's codes for
+/// Enter (13) and Backspace (8). Nothing for a character the code page lacks.
+std::optional<KeyText> KeyTextForCharacter(char32_t typed);

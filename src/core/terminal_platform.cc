@@ -1,0 +1,262 @@
+#include "core/terminal_platform.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+#include <algorithm>
+#include <array>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+#include "core/console.h"
+#include "core/cp437.h"
+#include "core/errors.h"
+#include "core/serial_config.h"
+#include "core/terminal_guard.h"
+#include "core/terminal_keys.h"
+
+namespace {
+
+// The CGA colour numbers 0 to 7 in curses' numbering; 8 to 15 are the bright versions.
+constexpr std::array<short, 8> kCgaToCurses = {
+    COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE,
+};
+
+// Escape alone reacts at once; escape sequences from the terminal arrive within this.
+constexpr int kEscapeDelayMs = 25;
+constexpr int kPromptPauseMs = 500;
+
+double ClockSeconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The desk's glyphs need a UTF-8 locale. A C locale is nearly always a missing LANG on a
+// terminal that speaks UTF-8 anyway.
+void ChooseLocale() {
+  std::setlocale(LC_ALL, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+std::string Capability(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+// What a way out writes to leave curses' screen when curses itself cannot run any more.
+std::string LeaveSequence() {
+  return Capability("sgr0") + Capability("cnorm") + Capability("rmkx") + Capability("rmcup");
+}
+
+std::string TrimmedRow(const Console& console, int row) {
+  std::string text = console.rowText(row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace
+
+float SecondsSinceMidnight(const std::tm& local, long nanoseconds) {
+  // Near midnight the float closest to 86399.99... is 86400 itself; the desk's clock never
+  // shows that (it would be the next day's 0).
+  constexpr float kLastBeforeMidnight = 86400.0f - 1.0f / 128.0f;
+  const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+                         static_cast<double>(nanoseconds) * 1e-9;
+  return std::min(static_cast<float>(seconds), kLastBeforeMidnight);
+}
+
+TerminalPlatform::TerminalPlatform(std::string interfaceDevice)
+    : interfaceDevice_(std::move(interfaceDevice)) {
+  ChooseLocale();
+  // curses sets the terminal's modes through its output.
+  terminal_guard::Install(isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDIN_FILENO);
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    terminal_guard::Disarm();
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("Terminal nicht nutzbar (TERM=") + (term ? term : "") +
+                             ")");
+  }
+  terminal_guard::Arm(LeaveSequence());
+  raw();  // Ctrl+C, Ctrl+S and Ctrl+Z are keys: F10 is the way out, and it sends STOP
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, TRUE);
+  set_escdelay(kEscapeDelayMs);
+  curs_set(0);
+  if (has_colors()) {
+    start_color();
+    defaultColours_ = use_default_colors() == OK;
+  }
+  keyboardOpen_ = isatty(STDIN_FILENO);
+}
+
+TerminalPlatform::~TerminalPlatform() {
+  endCurses();
+  if (screen_ != nullptr) delscreen(screen_);
+}
+
+void TerminalPlatform::endCurses() {
+  if (isendwin() == TRUE) return;
+  endwin();
+  terminal_guard::Disarm();
+}
+
+void TerminalPlatform::shutdown(const Console& finalScreen) {
+  endCurses();
+  std::string text;
+  for (int row = 1; row <= Console::kRows; ++row) text += TrimmedRow(finalScreen, row) + "\n";
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+float TerminalPlatform::timeOfDay() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  return SecondsSinceMidnight(local, now.tv_nsec);
+}
+
+double TerminalPlatform::steadySeconds() {
+  return ClockSeconds(CLOCK_MONOTONIC);
+}
+
+std::optional<KeyText> TerminalPlatform::readKey() {
+  if (!keyboardOpen_) return std::nullopt;
+  for (;;) {
+    wint_t key = 0;
+    const int status = get_wch(&key);
+    if (status == ERR) return std::nullopt;
+    std::optional<KeyText> text;
+    if (status == KEY_CODE_YES) {
+      if (key == KEY_RESIZE) resized_ = true;
+      text = KeyTextForKeyCode(static_cast<int>(key));
+    } else {
+      text = KeyTextForCharacter(static_cast<char32_t>(key));
+    }
+    if (text) return text;
+  }
+}
+
+std::optional<KeyText> TerminalPlatform::nextKeyPress() {
+  if (typedAhead_.empty()) return readKey();
+  KeyText text = std::move(typedAhead_.front());
+  typedAhead_.pop_front();
+  return text;
+}
+
+void TerminalPlatform::pollKeyboard(int timeoutMs) {
+  if (!keyboardOpen_) {
+    // Nothing can ever be typed: only the deadline ends the wait.
+    poll(nullptr, 0, timeoutMs);
+    return;
+  }
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (poll(&input, 1, timeoutMs) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    keyboardOpen_ = false;
+  }
+}
+
+void TerminalPlatform::waitForKeyOrDeadline(double deadline) {
+  // curses may already hold typed-ahead input that the file descriptor no longer shows.
+  if (!typedAhead_.empty()) return;
+  if (std::optional<KeyText> text = readKey()) {
+    typedAhead_.push_back(std::move(*text));
+    return;
+  }
+  if (resized_) return;  // back to the desk, which presents the screen again
+  const double remaining = deadline - steadySeconds();
+  if (remaining <= 0) return;
+  const double ms = std::ceil(remaining * 1000.0);
+  pollKeyboard(ms >= std::numeric_limits<int>::max() ? -1 : static_cast<int>(ms));
+}
+
+short TerminalPlatform::colourPair(int foreground, int background) {
+  if (!has_colors()) return 0;
+  const auto known = colourPairs_.find({foreground, background});
+  if (known != colourPairs_.end()) return known->second;
+  const int next = static_cast<int>(colourPairs_.size()) + 1;
+  if (next >= COLOR_PAIRS) return 0;
+  // Without the terminal's own colours, the terminal colour falls back to light grey on black.
+  const auto cursesColour = [&](int cga, short fallback) -> short {
+    if (cga == kTerminalColour) return defaultColours_ ? -1 : fallback;
+    const short base = kCgaToCurses[cga % 8];
+    return cga >= 8 && COLORS >= 16 ? base + 8 : base;
+  };
+  init_pair(next, cursesColour(foreground, COLOR_WHITE), cursesColour(background, COLOR_BLACK));
+  colourPairs_[{foreground, background}] = static_cast<short>(next);
+  return static_cast<short>(next);
+}
+
+void TerminalPlatform::present(const Console& console) {
+  if (presented_ && !resized_ && console.revision() == presentedRevision_) return;
+  if (resized_) erase();  // the terminal may have grown past the desk
+  resized_ = false;
+  const int rows = std::min(LINES, Console::kRows);
+  const int columns = std::min(COLS, Console::kColumns);
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      const Cell& cell = console.cell(row, column);
+      const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.code)), L'\0'};
+      // Few terminals have 16 foreground colours; the others show the bright ones bold.
+      const bool bold = cell.foreground >= 8 && COLORS < 16;
+      cchar_t drawn{};
+      setcchar(&drawn, glyph, bold ? A_BOLD : A_NORMAL,
+               colourPair(cell.foreground, cell.background), nullptr);
+      // In the bottom-right cell curses draws the glyph but reports ERR: the cursor cannot
+      // move past it without scrolling, which is off.
+      mvadd_wch(row - 1, column - 1, &drawn);
+    }
+  }
+  refresh();
+  presented_ = true;
+  presentedRevision_ = console.revision();
+}
+
+void TerminalPlatform::openChannel(std::string_view configuration) {
+  const SerialSettings settings = ParseSerialConfiguration(configuration);
+  if (interfaceDevice_.empty()) {
+    RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0, "no interface device given");
+  }
+  serial_.open(interfaceDevice_, settings);
+}
+
+void TerminalPlatform::writeChannel(std::span<const uint8_t> bytes) {
+  serial_.write(bytes);
+}
+
+void TerminalPlatform::closeChannel() {
+  serial_.close();
+}
+
+bool TerminalPlatform::isInteractive() {
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+void TerminalPlatform::awaitAnyKey() {
+  napms(kPromptPauseMs);
+  flushinp();
+  typedAhead_.clear();
+  while (keyboardOpen_) {
+    wint_t key = 0;
+    const int status = get_wch(&key);
+    if (status == KEY_CODE_YES && key == KEY_RESIZE) continue;
+    if (status != ERR) return;
+    pollKeyboard(-1);
+  }
+}

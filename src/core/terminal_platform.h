@@ -1,0 +1,69 @@
+#pragma once
+
+#include <ctime>
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "core/platform.h"
+#include "core/termios_serial.h"
+
+struct screen;
+
+/// The real machine: the terminal through ncursesw, the interface through a termios serial
+/// device and the system clocks. It owns the terminal from construction to shutdown and puts it
+/// back on every way out.
+class TerminalPlatform : public Platform {
+ public:
+  /// Takes over the terminal; throws std::runtime_error when it cannot be used.
+  /// `interfaceDevice` is opened in place of the port that a channel configuration names.
+  explicit TerminalPlatform(std::string interfaceDevice);
+  ~TerminalPlatform() override;
+  TerminalPlatform(const TerminalPlatform&) = delete;
+  TerminalPlatform& operator=(const TerminalPlatform&) = delete;
+
+  float timeOfDay() override;
+  double steadySeconds() override;
+
+  std::optional<KeyText> nextKeyPress() override;
+
+  /// Copies the screen model to the terminal, which curses then updates where it changed.
+  void present(const Console& console) override;
+  void waitForKeyOrDeadline(double deadline) override;
+
+  void openChannel(std::string_view configuration) override;
+  void writeChannel(std::span<const uint8_t> bytes) override;
+  void closeChannel() override;
+  bool channelIsOpen() const override { return serial_.isOpen(); }
+
+  bool isInteractive() override;
+  void awaitAnyKey() override;
+
+  /// Gives the terminal back and prints `finalScreen` on the normal screen, so that the desk's
+  /// last picture stays in view after leaving curses' alternate screen.
+  void shutdown(const Console& finalScreen);
+
+ private:
+  /// Reads keys from curses until one has a key text; nothing when no key is waiting.
+  std::optional<KeyText> readKey();
+  /// Waits until input arrives or `timeoutMs` passes (-1: no time limit).
+  void pollKeyboard(int timeoutMs);
+  short colourPair(int foreground, int background);
+  void endCurses();
+
+  std::string interfaceDevice_;
+  TermiosSerial serial_;
+  screen* screen_ = nullptr;
+  bool keyboardOpen_ = true;
+  std::deque<KeyText> typedAhead_;
+  bool presented_ = false;
+  uint64_t presentedRevision_ = 0;
+  bool resized_ = false;
+  bool defaultColours_ = false;
+  std::map<std::pair<int, int>, short> colourPairs_;
+};
+
+/// The time of day of a local time reading as the desk's clock gives it: seconds since midnight,
+/// always below 86400, also in a leap second and where single precision would round up.
+float SecondsSinceMidnight(const std::tm& local, long nanoseconds);

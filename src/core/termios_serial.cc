@@ -1,0 +1,230 @@
+#include "core/termios_serial.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+
+#include "core/errors.h"
+#include "core/serial_handshake.h"
+
+namespace {
+
+struct BaudRate {
+  int baud;
+  speed_t speed;
+};
+
+constexpr std::array<BaudRate, 12> kBaudRates = {{
+    {110, B110},
+    {150, B150},
+    {300, B300},
+    {600, B600},
+    {1200, B1200},
+    {2400, B2400},
+    {4800, B4800},
+    {9600, B9600},
+    {19200, B19200},
+    {38400, B38400},
+    {57600, B57600},
+    {115200, B115200},
+}};
+
+constexpr std::array<tcflag_t, 4> kDataBitFlags = {CS5, CS6, CS7, CS8};
+
+// The control flags the channel sets; the read-back compares exactly these.
+constexpr tcflag_t kControlledFlags = CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | CLOCAL | CREAD;
+// Input and output processing that would change or swallow bytes; all must stay off.
+constexpr tcflag_t kForbiddenInputFlags = IXON | IXOFF | IXANY | ISTRIP | INLCR | IGNCR | ICRNL;
+constexpr tcflag_t kForbiddenOutputFlags = OPOST;
+
+// A vanished USB adapter shows as one of these.
+bool LineFailed(int errorNumber) {
+  return errorNumber == EIO || errorNumber == ENXIO || errorNumber == ENODEV;
+}
+
+// A pseudo-terminal or a plain tty without modem control answers the modem ioctls so.
+bool NoModemLines(int errorNumber) {
+  return errorNumber == ENOTTY || errorNumber == EINVAL;
+}
+
+[[noreturn]] void RaiseForErrno(int number, const std::string& what, int errorNumber) {
+  RaiseError(number, ErrorModule::kLink, errorNumber, what + ": " + std::strerror(errorNumber));
+}
+
+[[noreturn]] void RaiseLineFault(const std::string& what, int errorNumber) {
+  RaiseForErrno(error::kDeviceIoError, what, errorNumber);
+}
+
+// A failed settings call is the device refusing them, unless the line itself has gone.
+[[noreturn]] void RaiseSettingsFault(const std::string& what, int errorNumber) {
+  RaiseForErrno(LineFailed(errorNumber) ? error::kDeviceIoError : error::kDeviceFault, what,
+                errorNumber);
+}
+
+speed_t SpeedFor(int baud) {
+  const auto rate = std::find_if(kBaudRates.begin(), kBaudRates.end(),
+                                 [&](const BaudRate& r) { return r.baud == baud; });
+  if (rate == kBaudRates.end()) {
+    RaiseError(error::kIllegalFunctionCall, ErrorModule::kLink, 0,
+               "baud rate " + std::to_string(baud) + " is not supported");
+  }
+  return rate->speed;
+}
+
+termios WantedTermios(termios current, const SerialSettings& settings) {
+  cfmakeraw(&current);
+  current.c_iflag &= ~(kForbiddenInputFlags | INPCK);
+  current.c_cflag &= ~kControlledFlags;
+  current.c_cflag |= CLOCAL | CREAD | kDataBitFlags[settings.dataBits - 5];
+  if (settings.parity != Parity::kNone) current.c_cflag |= PARENB;
+  if (settings.parity == Parity::kOdd) current.c_cflag |= PARODD;
+  if (settings.stopBits == 2) current.c_cflag |= CSTOPB;
+  if (settings.ctsTimeoutMs > 0) current.c_cflag |= CRTSCTS;
+  // Nothing is read from the interface; a read must never wait.
+  current.c_cc[VMIN] = 0;
+  current.c_cc[VTIME] = 0;
+  const speed_t speed = SpeedFor(settings.baud);
+  cfsetispeed(&current, speed);
+  cfsetospeed(&current, speed);
+  return current;
+}
+
+// tcsetattr succeeds when the driver took any part of the settings, so they are read back.
+std::string SettingsMismatch(const termios& wanted, const termios& actual) {
+  if (cfgetospeed(&actual) != cfgetospeed(&wanted)) return "baud rate";
+  if ((actual.c_cflag & kControlledFlags) != (wanted.c_cflag & kControlledFlags)) {
+    return "data bits, parity, stop bits or flow control";
+  }
+  if (actual.c_iflag & kForbiddenInputFlags) return "input translation";
+  if (actual.c_oflag & kForbiddenOutputFlags) return "output translation";
+  return {};
+}
+
+double SteadyNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+int MillisecondsUntil(double deadline) {
+  const double ms = std::ceil((deadline - SteadyNow()) * 1000.0);
+  return static_cast<int>(std::clamp(ms, 0.0, 1e9));
+}
+
+// The modem lines are looked at this often while a write waits for CTS or for the queue to
+// drain; one byte takes about 4.6 ms at 2400 baud.
+constexpr double kLinePollSeconds = 0.001;
+
+class TermiosLine : public SerialLine {
+ public:
+  explicit TermiosLine(int fd) : fd_(fd) {}
+
+  double now() override { return SteadyNow(); }
+
+  bool clearToSend() override {
+    int lines = 0;
+    if (ioctl(fd_, TIOCMGET, &lines) == 0) return (lines & TIOCM_CTS) != 0;
+    if (NoModemLines(errno)) return true;
+    RaiseLineFault("reading the modem lines", errno);
+  }
+
+  bool offerByte(uint8_t byte) override {
+    for (;;) {
+      const ssize_t written = ::write(fd_, &byte, 1);
+      if (written == 1) return true;
+      if (written == 0 || errno == EAGAIN || errno == EWOULDBLOCK) return false;
+      if (errno != EINTR) RaiseLineFault("writing to the interface", errno);
+    }
+  }
+
+  bool outputDrained() override {
+    int queued = 0;
+    if (ioctl(fd_, TIOCOUTQ, &queued) == 0) return queued == 0;
+    if (NoModemLines(errno)) return true;
+    RaiseLineFault("reading the output queue", errno);
+  }
+
+  void waitForRoom(double deadline) override {
+    pollfd wanted{fd_, POLLOUT, 0};
+    poll(&wanted, 1, MillisecondsUntil(deadline));
+  }
+
+  void pause(double deadline) override {
+    const double seconds = std::clamp(deadline - SteadyNow(), 0.0, kLinePollSeconds);
+    const timespec nap{0, static_cast<long>(seconds * 1e9)};
+    nanosleep(&nap, nullptr);
+  }
+
+  void discardOutput() override { tcflush(fd_, TCOFLUSH); }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+TermiosSerial::~TermiosSerial() {
+  close();
+}
+
+void TermiosSerial::open(const std::string& device, const SerialSettings& settings) {
+  close();
+  // Non-blocking, so that neither a missing carrier nor a stalled line can hang the desk;
+  // every wait on the line has its own deadline.
+  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) RaiseForErrno(error::kDeviceUnavailable, "opening " + device, errno);
+  try {
+    if (!isatty(fd)) {
+      RaiseError(error::kDeviceFault, ErrorModule::kLink, 0, device + " is not a serial device");
+    }
+    termios current{};
+    if (tcgetattr(fd, &current) != 0) RaiseSettingsFault("reading the line settings", errno);
+    const termios wanted = WantedTermios(current, settings);
+    if (tcsetattr(fd, TCSANOW, &wanted) != 0) RaiseSettingsFault("setting the line", errno);
+    termios actual{};
+    if (tcgetattr(fd, &actual) != 0) RaiseSettingsFault("reading the line settings", errno);
+    const std::string mismatch = SettingsMismatch(wanted, actual);
+    if (!mismatch.empty()) {
+      RaiseError(error::kDeviceFault, ErrorModule::kLink, 0,
+                 device + " did not take its settings: " + mismatch);
+    }
+    if (settings.raiseRts) {
+      const int rts = TIOCM_RTS;
+      if (ioctl(fd, TIOCMBIS, &rts) != 0 && !NoModemLines(errno)) {
+        RaiseSettingsFault("raising RTS", errno);
+      }
+    }
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  fd_ = fd;
+  settings_ = settings;
+}
+
+void TermiosSerial::write(std::span<const uint8_t> bytes) {
+  if (!isOpen()) {
+    RaiseError(error::kChannelNotOpen, ErrorModule::kLink, 0, "the interface channel is not open");
+  }
+  // Without a CTS check a write still gives up after the open time-out: a line that takes no
+  // byte at all must not freeze the desk.
+  const bool checkCts = settings_.ctsTimeoutMs > 0;
+  const int limitMs = checkCts ? settings_.ctsTimeoutMs : settings_.openTimeoutMs;
+  TermiosLine line(fd_);
+  WriteWithHandshake(line, bytes, checkCts, line.now() + limitMs / 1000.0);
+}
+
+void TermiosSerial::close() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "core/serial_config.h"
+
+/// The serial channel to the command interface on a POSIX terminal device. Every byte leaves
+/// as it was given: no translation of line ends, no software flow control.
+class TermiosSerial {
+ public:
+  TermiosSerial() = default;
+  ~TermiosSerial();
+  TermiosSerial(const TermiosSerial&) = delete;
+  TermiosSerial& operator=(const TermiosSerial&) = delete;
+
+  /// Opens `device` with `settings`, closing a channel still open first. Raises error 68 when the
+  /// device is missing or cannot be opened, 25 when it is no terminal or does not take the
+  /// settings, and 57 when the line fails.
+  void open(const std::string& device, const SerialSettings& settings);
+  /// Writes `bytes` with the CTS handshake of the open settings. Raises error 52 when no channel
+  /// is open and 57 when the line fails; throws HandshakeTimeout, with the unsent bytes
+  /// discarded, when the interface is not ready within the CTS time-out. A device without modem
+  /// lines (a pseudo-terminal) counts as always ready.
+  void write(std::span<const uint8_t> bytes);
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  SerialSettings settings_;
+};

@@ -1,0 +1,65 @@
+#include "core/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SettingsCase {
+  std::vector<std::string> args;
+  bool monitor;
+  bool interface;
+  std::string device;
+};
+
+TEST(CommandLineTest, ArgumentsChooseTheOutputs) {
+  const std::vector<SettingsCase> cases = {
+      {{}, true, false, ""},
+      {{"--no-monitor"}, false, false, ""},
+      {{"--interface", "/dev/ttyUSB0"}, true, true, "/dev/ttyUSB0"},
+      {{"--interface=/dev/ttyS0"}, true, true, "/dev/ttyS0"},
+      {{"--interface", "/dev/pts/3", "--no-monitor"}, false, true, "/dev/pts/3"},
+      {{"--no-monitor", "--interface=/dev/a", "--interface", "/dev/b"}, false, true, "/dev/b"},
+  };
+  for (const SettingsCase& c : cases) {
+    const auto parsed = ParseCommandLine(c.args, "1.2.3");
+    ASSERT_TRUE(std::holds_alternative<Settings>(parsed)) << testing::PrintToString(c.args);
+    const Settings& s = std::get<Settings>(parsed);
+    EXPECT_EQ(s.monitorSwitch, c.monitor) << testing::PrintToString(c.args);
+    EXPECT_EQ(s.interfaceSwitch, c.interface) << testing::PrintToString(c.args);
+    EXPECT_EQ(s.interfaceDevice, c.device) << testing::PrintToString(c.args);
+  }
+}
+
+struct ExitCase {
+  std::vector<std::string> args;
+  int status;
+  std::string outputStart;
+};
+
+TEST(CommandLineTest, HelpVersionAndMistakesEndAtOnce) {
+  const std::vector<ExitCase> cases = {
+      {{"--help"}, 0, "Aufruf: stellpult [--interface GERÄT]"},
+      {{"--no-monitor", "--help"}, 0, "Aufruf:"},
+      {{"--version"}, 0, "stellpult 1.2.3\n"},
+      {{"--interface"}, 2, "stellpult: --interface braucht ein Gerät\nAufruf:"},
+      {{"--interface="}, 2, "stellpult: --interface braucht ein Gerät\n"},
+      {{"--monitor"}, 2, "stellpult: unbekanntes Argument „--monitor“\nAufruf:"},
+      {{"--interfaces=/dev/x"}, 2, "stellpult: unbekanntes Argument"},
+      {{"/dev/ttyUSB0"}, 2, "stellpult: unbekanntes Argument „/dev/ttyUSB0“"},
+      {{"--bogus", "--help"}, 2, "stellpult: unbekanntes Argument „--bogus“"},
+  };
+  for (const ExitCase& c : cases) {
+    const auto parsed = ParseCommandLine(c.args, "1.2.3");
+    ASSERT_TRUE(std::holds_alternative<CommandLineExit>(parsed)) << testing::PrintToString(c.args);
+    const CommandLineExit& exit = std::get<CommandLineExit>(parsed);
+    EXPECT_EQ(exit.status, c.status) << testing::PrintToString(c.args);
+    EXPECT_TRUE(exit.output.starts_with(c.outputStart))
+        << testing::PrintToString(c.args) << ": " << exit.output;
+    EXPECT_TRUE(exit.output.ends_with("\n")) << testing::PrintToString(c.args);
+  }
+}
+
+}  // namespace

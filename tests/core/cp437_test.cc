@@ -1,0 +1,33 @@
+#include "core/cp437.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Cp437Test, DeskGlyphsMapBothWays) {
+  struct Case {
+    uint8_t code;
+    char32_t glyph;
+  };
+  const Case cases[] = {{1, U'☺'},   {2, U'☻'},   {176, U'░'}, {178, U'▓'}, {186, U'║'},
+                        {201, U'╔'}, {205, U'═'}, {206, U'╬'}, {218, U'┌'}, {129, U'ü'},
+                        {154, U'Ü'}, {132, U'ä'}, {148, U'ö'}, {225, U'ß'}, {65, U'A'}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cp437ToUnicode(c.code), c.glyph) << int(c.code);
+    EXPECT_EQ(UnicodeToCp437(c.glyph), c.code) << int(c.code);
+  }
+}
+
+TEST(Cp437Test, EveryCodeRoundTripsThroughUtf8) {
+  for (int code = 1; code < 256; ++code) {
+    const std::string one(1, static_cast<char>(code));
+    EXPECT_EQ(Cp437FromUtf8(Utf8FromCp437(one)), one) << code;
+  }
+}
+
+TEST(Cp437Test, GlyphsOutsideTheCodePageBecomeQuestionMarks) {
+  EXPECT_EQ(Cp437FromUtf8("€x"), "?x");
+  EXPECT_EQ(Cp437FromUtf8("\xC3"), "?");  // cut-off sequence
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "core/halt.h"
+
+#include <gtest/gtest.h>
+
+#include "core/startup.h"
+#include "core/waits.h"
+#include "link/commands.h"
+#include "link/send_command.h"
+#include "support/desk_fixture.h"
+
+namespace {
+
+constexpr const char* kHaltMessage = " n o t h a l t ";
+constexpr const char* kBlankField = "               ";
+
+class HaltTest : public DeskFixture {
+ protected:
+  void SetUp() override { start(WithInterface()); }
+  std::vector<uint8_t> lineSinceStartUp() const {
+    std::vector<uint8_t> bytes = fake.lineBytes();
+    return {bytes.begin() + 4, bytes.end()};  // start-up sent GO twice
+  }
+};
+
+TEST_F(HaltTest, F1ShowsTheHaltMessageSendsStopAndIgnoresKeys) {
+  const uint64_t mark = echoed();
+  fake.pressF1();
+  runUntilIdle();
+  EXPECT_EQ(text(20, 33, 47), kHaltMessage);
+  EXPECT_EQ(desk->console.cell(20, 33), (Cell{32, 0, 7}));
+  EXPECT_EQ(echoedSince(mark), (std::vector<int>{97, 97}));
+  EXPECT_EQ(desk->runningFlag, 0);
+  EXPECT_EQ(lineSinceStartUp(), (std::vector<uint8_t>{97, 97}));
+}
+
+TEST_F(HaltTest, F1TwiceSendsStopTwice) {
+  fake.pressF1();
+  runUntilIdle();
+  fake.pressF1();
+  runUntilIdle();
+  EXPECT_EQ(lineSinceStartUp(), (std::vector<uint8_t>{97, 97, 97, 97}));
+  EXPECT_EQ(desk->runningFlag, 0);
+}
+
+TEST_F(HaltTest, F2AfterF1ClearsTheFieldSendsGoAndChangesNoRecord) {
+  desk->loco.records[5].speedStep = 7;
+  desk->layout.accessories[3].lastLetter = 'R';
+  const auto locos = desk->loco.records;
+  const auto accessories = desk->layout.accessories;
+  fake.pressF1();
+  runUntilIdle();
+  fake.pressF2();
+  runUntilIdle();
+  EXPECT_EQ(text(20, 33, 47), kBlankField);
+  EXPECT_EQ(desk->runningFlag, 1);
+  EXPECT_EQ(lineSinceStartUp(), (std::vector<uint8_t>{97, 97, 96, 96}));
+  EXPECT_EQ(desk->loco.records, locos);
+  EXPECT_EQ(desk->layout.accessories, accessories);
+}
+
+TEST_F(HaltTest, F2WhileRunningSendsGoAndKeepsRunning) {
+  fake.pressF2();
+  runUntilIdle();
+  fake.pressF2();
+  runUntilIdle();
+  EXPECT_EQ(lineSinceStartUp(), (std::vector<uint8_t>{96, 96, 96, 96}));
+  EXPECT_EQ(desk->runningFlag, 1);
+  EXPECT_EQ(text(20, 33, 47), kBlankField);
+}
+
+TEST_F(HaltTest, F10HaltsAndEndsWithoutAPromptAndClosesTheChannel) {
+  fake.interactive = true;
+  fake.pressF10();
+  EXPECT_EQ(runUntilIdle(), 0);
+  EXPECT_EQ(text(20, 33, 47), kHaltMessage);
+  EXPECT_EQ(lineSinceStartUp(), (std::vector<uint8_t>{97, 97}));
+  EXPECT_EQ(fake.anyKeyWaits(), 0);
+  EXPECT_FALSE(fake.channelIsOpen());
+}
+
+TEST_F(HaltTest, F2ServedInsideF1sHandlerRunsToItsEndFirst) {
+  fake.pressF1();
+  fake.pressF2();
+  runUntilIdle();
+  // F2 ran at F1's first service point, so F1's STOP and flag come after F2's GO.
+  EXPECT_EQ(lineSinceStartUp(), (std::vector<uint8_t>{96, 96, 97, 97}));
+  EXPECT_EQ(desk->runningFlag, 0);
+  EXPECT_EQ(text(20, 33, 47), kHaltMessage);
+}
+
+TEST_F(HaltTest, F1DuringATwoByteEchoTakesTheSlotsBetweenItsBytes) {
+  const uint64_t mark = echoed();
+  // Service points of the send: before its first step, before each byte.
+  fake.afterServicePoints(3, [&] { fake.pressF1(); });
+  ASSERT_FALSE(RunGuarded(*desk, [&] { SendCommand(*desk, SpeedCommand(5, 7, true)); }));
+  EXPECT_EQ(echoedSince(mark), (std::vector<int>{23, 97, 97, 5}));
+  // On the line each command stays whole.
+  EXPECT_EQ(lineSinceStartUp(), (std::vector<uint8_t>{97, 97, 23, 5}));
+}
+
+TEST_F(HaltTest, F10InsideAWaitEndsTheDeskFromThere) {
+  desk->runningFlag = 0;
+  fake.atTime(fake.steadyNow() + 3, [&] { fake.pressF10(); });
+  EXPECT_EQ(RunGuarded(*desk, [&] { RunningFlagWait(*desk); }), 0);
+}
+
+}  // namespace

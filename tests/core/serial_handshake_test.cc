@@ -1,0 +1,159 @@
+#include "core/serial_handshake.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/errors.h"
+
+namespace {
+
+// A serial line on a virtual clock. A byte handed to the driver reaches the device `byteTime`
+// later; the device may then drop CTS for `busyAfterByte`, as the interface does while it works.
+class FakeLine : public SerialLine {
+ public:
+  double t = 0;
+  double byteTime = 0.005;
+  double busyAfterByte = 0;
+  bool ctsRaised = true;  ///< outside the busy windows
+  bool hasModemLines = true;
+  double roomFrom = 0;      ///< the driver takes no byte before this time
+  bool queueStuck = false;  ///< handed bytes never leave the driver
+
+  struct Handed {
+    uint8_t byte;
+    double time;
+    bool cts;
+  };
+  std::vector<Handed> handed;
+  std::vector<uint8_t> arrived;
+  int discards = 0;
+  int drainChecks = 0;
+
+  double now() override { return t; }
+  bool clearToSend() override {
+    Update();
+    return !hasModemLines || (ctsRaised && t >= busyUntil_);
+  }
+  bool offerByte(uint8_t byte) override {
+    Update();
+    if (t < roomFrom) return false;
+    handed.push_back({byte, t, clearToSend()});
+    queue_.push_back({byte, t + byteTime});
+    return true;
+  }
+  bool outputDrained() override {
+    ++drainChecks;
+    Update();
+    return queue_.empty();
+  }
+  void waitForRoom(double deadline) override { t = std::min(std::max(t, roomFrom), deadline); }
+  void pause(double deadline) override { t = std::min(t + 0.001, deadline); }
+  void discardOutput() override {
+    ++discards;
+    queue_.clear();
+  }
+
+ private:
+  struct Queued {
+    uint8_t byte;
+    double arrives;
+  };
+  void Update() {
+    while (!queueStuck && !queue_.empty() && queue_.front().arrives <= t) {
+      arrived.push_back(queue_.front().byte);
+      busyUntil_ = queue_.front().arrives + busyAfterByte;
+      queue_.erase(queue_.begin());
+    }
+  }
+  std::vector<Queued> queue_;
+  double busyUntil_ = 0;
+};
+
+const std::vector<uint8_t> kStop = {97, 97};
+
+TEST(SerialHandshakeTest, AReadyLineTakesTheBytesInOrder) {
+  FakeLine line;
+  WriteWithHandshake(line, std::vector<uint8_t>{10, 13, 0}, true, 10.0);
+  EXPECT_EQ(line.arrived, (std::vector<uint8_t>{10, 13, 0}));
+  EXPECT_EQ(line.discards, 0);
+}
+
+TEST(SerialHandshakeTest, EachByteWaitsForTheBusyInterface) {
+  // The interface drops CTS for half a second after every byte: the second byte must wait,
+  // a check once per command would let it through at once.
+  FakeLine line;
+  line.busyAfterByte = 0.5;
+  WriteWithHandshake(line, kStop, true, 10.0);
+  EXPECT_EQ(line.arrived, kStop);
+  ASSERT_EQ(line.handed.size(), 2u);
+  for (const FakeLine::Handed& h : line.handed) EXPECT_TRUE(h.cts);
+  EXPECT_GE(line.handed[1].time, line.handed[0].time + line.byteTime + line.busyAfterByte);
+}
+
+TEST(SerialHandshakeTest, CtsNeverRaisedTimesOutWithNothingSent) {
+  FakeLine line;
+  line.ctsRaised = false;
+  EXPECT_THROW(WriteWithHandshake(line, kStop, true, 10.0), HandshakeTimeout);
+  EXPECT_TRUE(line.handed.empty());
+  EXPECT_EQ(line.discards, 1);
+  EXPECT_DOUBLE_EQ(line.t, 10.0);
+}
+
+TEST(SerialHandshakeTest, OneDeadlineCoversTheWholeCommand) {
+  // Each single wait (0.6 s) is shorter than the deadline (1 s), their sum is not.
+  FakeLine line;
+  line.busyAfterByte = 0.6;
+  EXPECT_THROW(WriteWithHandshake(line, std::vector<uint8_t>{1, 2, 3}, true, 1.0),
+               HandshakeTimeout);
+  EXPECT_EQ(line.arrived, (std::vector<uint8_t>{1, 2}));
+  EXPECT_EQ(line.discards, 1);
+}
+
+TEST(SerialHandshakeTest, AQueueThatNeverDrainsIsDiscarded) {
+  // The kernel holds the byte back (hardware flow control) until the deadline passes: it must
+  // not go out later behind the retry.
+  FakeLine line;
+  line.queueStuck = true;
+  EXPECT_THROW(WriteWithHandshake(line, kStop, true, 2.0), HandshakeTimeout);
+  EXPECT_EQ(line.handed.size(), 1u);
+  EXPECT_EQ(line.discards, 1);
+}
+
+TEST(SerialHandshakeTest, ALineWithoutModemLinesCountsAsReady) {
+  FakeLine line;
+  line.ctsRaised = false;
+  line.hasModemLines = false;
+  WriteWithHandshake(line, kStop, true, 10.0);
+  EXPECT_EQ(line.arrived, kStop);
+}
+
+TEST(SerialHandshakeTest, WithoutCtsCheckNeitherCtsNorDrainIsAwaited) {
+  FakeLine line;
+  line.ctsRaised = false;
+  WriteWithHandshake(line, kStop, false, 10.0);
+  EXPECT_EQ(line.handed.size(), 2u);
+  EXPECT_EQ(line.drainChecks, 0);
+  EXPECT_DOUBLE_EQ(line.t, 0.0);
+}
+
+TEST(SerialHandshakeTest, AFullDriverIsWaitedForWithinTheDeadline) {
+  struct Case {
+    double roomFrom;
+    bool timesOut;
+  };
+  for (const Case c : {Case{3.0, false}, Case{12.0, true}}) {
+    FakeLine line;
+    line.roomFrom = c.roomFrom;
+    if (c.timesOut) {
+      EXPECT_THROW(WriteWithHandshake(line, kStop, false, 10.0), HandshakeTimeout);
+      EXPECT_TRUE(line.handed.empty());
+    } else {
+      WriteWithHandshake(line, kStop, false, 10.0);
+      EXPECT_EQ(line.handed.size(), 2u);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include "core/termios_serial.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/serial_config.h"
+
+namespace {
+
+// A pseudo-terminal pair: the channel opens the slave side, the test reads the master side.
+class PtyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(grantpt(master_), 0);
+    ASSERT_EQ(unlockpt(master_), 0);
+    slavePath_ = ptsname(master_);
+  }
+  void TearDown() override {
+    if (master_ >= 0) close(master_);
+  }
+
+  // Everything that arrives within a short deadline after `expected` bytes, or less when the
+  // deadline passes first.
+  std::vector<uint8_t> ReadMaster(size_t expected) {
+    std::vector<uint8_t> got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (got.size() < expected && std::chrono::steady_clock::now() < deadline) {
+      pollfd readable{master_, POLLIN, 0};
+      if (poll(&readable, 1, 50) <= 0) continue;
+      uint8_t buffer[256];
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n > 0) got.insert(got.end(), buffer, buffer + n);
+    }
+    return got;
+  }
+
+  // Nothing more than what has been read must be waiting (a hung-up master reads as empty).
+  bool MasterIsEmpty() {
+    pollfd readable{master_, POLLIN, 0};
+    if (poll(&readable, 1, 20) == 0) return true;
+    uint8_t byte = 0;
+    return read(master_, &byte, 1) <= 0;
+  }
+
+  termios SlaveSettings() {
+    const int fd = open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios t{};
+    EXPECT_EQ(tcgetattr(fd, &t), 0);
+    close(fd);
+    return t;
+  }
+
+  int master_ = -1;
+  std::string slavePath_;
+};
+
+const SerialSettings kGoSettings = ParseSerialConfiguration("com1:2400,n,8,2,cs0000");
+const SerialSettings kCtsSettings = ParseSerialConfiguration("COM1:2400,N,8,2,cs10000");
+
+TEST_F(PtyTest, EveryByteArrivesUnchanged) {
+  // Line ends, NUL and the flow-control characters are data for the interface. With the CTS
+  // check the pseudo-terminal, which has no modem lines, counts as ready.
+  const std::vector<uint8_t> bytes = {10, 13, 0, 17, 19, 27, 96, 127, 128, 255, 10};
+  for (const SerialSettings& settings : {kGoSettings, kCtsSettings}) {
+    TermiosSerial serial;
+    serial.open(slavePath_, settings);
+    serial.write(bytes);
+    EXPECT_EQ(ReadMaster(bytes.size()), bytes);
+    EXPECT_TRUE(MasterIsEmpty());
+  }
+}
+
+TEST_F(PtyTest, TheLineTakesItsSettings) {
+  struct Case {
+    SerialSettings settings;
+    bool hardwareFlowControl;
+  };
+  for (const Case& c : {Case{kGoSettings, false}, Case{kCtsSettings, true}}) {
+    TermiosSerial serial;
+    serial.open(slavePath_, c.settings);
+    const termios t = SlaveSettings();
+    EXPECT_EQ(cfgetospeed(&t), B2400);
+    EXPECT_EQ(cfgetispeed(&t), B2400);
+    EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_FALSE(t.c_cflag & PARENB);
+    EXPECT_TRUE(t.c_cflag & CSTOPB);
+    EXPECT_TRUE(t.c_cflag & CLOCAL);
+    EXPECT_TRUE(t.c_cflag & CREAD);
+    EXPECT_EQ((t.c_cflag & CRTSCTS) != 0, c.hardwareFlowControl);
+    EXPECT_FALSE(t.c_oflag & OPOST);
+    EXPECT_FALSE(t.c_iflag & (IXON | IXOFF | ICRNL));
+    EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
+  }
+}
+
+TEST_F(PtyTest, ReopeningSwitchesTheSettings) {
+  TermiosSerial serial;
+  serial.open(slavePath_, kGoSettings);
+  serial.write(std::vector<uint8_t>{96, 96});
+  serial.open(slavePath_, kCtsSettings);
+  serial.write(std::vector<uint8_t>{97, 97});
+  EXPECT_EQ(ReadMaster(4), (std::vector<uint8_t>{96, 96, 97, 97}));
+  EXPECT_TRUE(SlaveSettings().c_cflag & CRTSCTS);
+}
+
+TEST_F(PtyTest, ALineThatTakesNoByteTimesOutAndTheRetrySendsOnce) {
+  // A stopped terminal accepts nothing, as a line held back by flow control.
+  SerialSettings quick = kCtsSettings;
+  quick.ctsTimeoutMs = 20;
+  TermiosSerial serial;
+  serial.open(slavePath_, quick);
+  const int slave = open(slavePath_.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_EQ(tcflow(slave, TCOOFF), 0);
+  const std::vector<uint8_t> stop = {97, 97};
+  EXPECT_THROW(serial.write(stop), HandshakeTimeout);
+  ASSERT_EQ(tcflow(slave, TCOON), 0);
+  serial.write(stop);
+  EXPECT_EQ(ReadMaster(2), stop);
+  EXPECT_TRUE(MasterIsEmpty());
+  close(slave);
+}
+
+TEST_F(PtyTest, AVanishedLineIsAnIoError) {
+  TermiosSerial serial;
+  serial.open(slavePath_, kCtsSettings);
+  close(master_);
+  master_ = -1;
+  try {
+    serial.write(std::vector<uint8_t>{96, 96});
+    ADD_FAILURE() << "the write went through";
+  } catch (const DeskError& e) {
+    EXPECT_EQ(e.number(), error::kDeviceIoError);
+  }
+}
+
+TEST_F(PtyTest, AWriteAfterCloseIsAWriteToAChannelNotOpen) {
+  TermiosSerial serial;
+  serial.open(slavePath_, kCtsSettings);
+  serial.close();
+  try {
+    serial.write(std::vector<uint8_t>{96});
+    ADD_FAILURE() << "no error";
+  } catch (const DeskError& e) {
+    EXPECT_EQ(e.number(), error::kChannelNotOpen);
+  }
+  EXPECT_TRUE(MasterIsEmpty());
+}
+
+TEST(TermiosSerialTest, DeviceFaultsRaiseTheirErrors) {
+  struct Case {
+    std::string name;
+    std::string device;  // empty: write without opening
+    int16_t number;
+  };
+  const std::vector<Case> cases = {
+      {"missing device", "/dev/stellpult-no-such-device", error::kDeviceUnavailable},
+      {"not a terminal", "/dev/null", error::kDeviceFault},
+      {"not open", "", error::kChannelNotOpen},
+  };
+  for (const Case& c : cases) {
+    TermiosSerial serial;
+    try {
+      if (!c.device.empty()) serial.open(c.device, kCtsSettings);
+      serial.write(std::vector<uint8_t>{96, 96});
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const DeskError& e) {
+      EXPECT_EQ(e.number(), c.number) << c.name;
+    }
+    EXPECT_FALSE(serial.isOpen()) << c.name;
+  }
+}
+
+}  // namespace

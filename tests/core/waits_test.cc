@@ -1,0 +1,85 @@
+#include "core/waits.h"
+
+#include <gtest/gtest.h>
+
+#include "core/startup.h"
+#include "support/desk_fixture.h"
+
+namespace {
+
+TEST(SecondsBetweenTest, MeasuresAcrossMidnight) {
+  struct Case {
+    float earlier, now, seconds;
+  };
+  const Case cases[] = {
+      {100.0f, 100.5f, 0.5f}, {86399.75f, 0.25f, 0.5f}, {0.25f, 86399.75f, -0.5f}, {5, 5, 0}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(SecondsBetween(c.earlier, c.now), c.seconds, 0.01) << c.earlier << " " << c.now;
+  }
+}
+
+class WaitsTest : public DeskFixture {
+ protected:
+  void SetUp() override { start(); }
+  double pauseLength(double startTimeOfDay, float seconds) {
+    fake.setTimeOfDay(startTimeOfDay);
+    const double before = fake.steadyNow();
+    EXPECT_FALSE(RunGuarded(*desk, [&] { ClockPause(*desk, seconds); }));
+    return fake.steadyNow() - before;
+  }
+};
+
+TEST_F(WaitsTest, AClockPauseLastsItsLengthAlsoAcrossMidnight) {
+  for (double startTime : {36000.0, 86399.8, 86399.99}) {
+    const double length = pauseLength(startTime, 0.5f);
+    EXPECT_GT(length, 0.5) << startTime;
+    EXPECT_LT(length, 0.52) << startTime;
+  }
+}
+
+TEST_F(WaitsTest, AClockPauseIdlesInsteadOfSpinning) {
+  const uint64_t before = fake.servicePoints();
+  pauseLength(36000.0, 0.5f);
+  EXPECT_LT(fake.servicePoints() - before, 10u);
+}
+
+TEST_F(WaitsTest, TheIdleMainLoopWakesOnlyForTheTick) {
+  const uint64_t before = fake.servicePoints();
+  runFor(10.0);
+  // One wake-up per tick; each tick runs its handler's own few service points.
+  EXPECT_LT(fake.servicePoints() - before, 120u);
+  EXPECT_GE(fake.idles(), 10);
+}
+
+TEST_F(WaitsTest, KeysTypedDuringAWaitAreDispatchedAfterwardsInTypingOrder) {
+  fake.atTime(fake.steadyNow() + 0.2, [&] { fake.type("QW"); });
+  fake.atTime(fake.steadyNow() + 0.3, [&] { fake.type("E"); });
+  pauseLength(36000.0, 0.5f);
+  EXPECT_EQ(desk->keyboard.waiting, (std::deque<KeyText>{"Q", "W", "E"}));
+  runUntilIdle();
+  EXPECT_TRUE(desk->keyboard.waiting.empty());
+}
+
+TEST_F(WaitsTest, TheRunningFlagWaitEndsAtOnceWhileRunningAndAtF2WhileHalted) {
+  EXPECT_FALSE(RunGuarded(*desk, [&] { RunningFlagWait(*desk); }));
+  fake.pressF1();
+  runUntilIdle();
+  fake.atTime(fake.steadyNow() + 5, [&] { fake.pressF2(); });
+  const double before = fake.steadyNow();
+  EXPECT_FALSE(RunGuarded(*desk, [&] { RunningFlagWait(*desk); }));
+  EXPECT_GE(fake.steadyNow() - before, 5.0);
+  EXPECT_EQ(desk->runningFlag, 1);
+}
+
+TEST_F(WaitsTest, KeysTypedDuringAHaltAreDroppedEvenWhileAHandlerWaits) {
+  fake.pressF1();
+  runUntilIdle();
+  fake.atTime(fake.steadyNow() + 1, [&] { fake.type("X"); });
+  fake.atTime(fake.steadyNow() + 2, [&] { fake.pressF2(); });
+  fake.atTime(fake.steadyNow() + 3, [&] { fake.type("Q"); });
+  RunGuarded(*desk, [&] { RunningFlagWait(*desk); });
+  RunGuarded(*desk, [&] { ClockPause(*desk, 2.0f); });
+  EXPECT_EQ(desk->keyboard.waiting, (std::deque<KeyText>{"Q"}));
+}
+
+}  // namespace

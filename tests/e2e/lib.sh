@@ -1,0 +1,167 @@
+# Helpers for end-to-end tests that drive the real desk in tmux at 80 x 25.
+#
+# A test script sources this file and calls e2e_init with its own arguments: the stellpult
+# binary and the pty_recorder tool (CMake passes both). Every wait polls with a deadline;
+# nothing sleeps for a fixed time. Rows and columns count from 1, as on the desk.
+#
+#   e2e_init "$@"                  fresh tmux server and work directory, removed on exit
+#   e2e_start_line                 a recorded pseudo-terminal as the interface; sets E2E_LINE
+#   e2e_start_desk ARGS...         runs the desk with ARGS in an 80 x 25 pane
+#   e2e_wait_until WHAT CMD...     polls CMD until it succeeds; fails the test with WHAT
+#   e2e_send_keys KEY...           tmux key names: F1, Enter, q ...
+#   e2e_text ROW COL LEN           the glyphs of LEN cells
+#   e2e_colours ROW COL            "FG BG" of one cell as desk colour numbers (0-15), or "-"
+#                                  for the terminal's own colour
+#   e2e_line_bytes                 the bytes recorded on the line, as "96 96 97 97"
+#   e2e_exit_status                the desk's exit status, once it has ended (else empty)
+#
+# A script whose requirement is missing exits 77, which CTest counts as skipped.
+
+set -euo pipefail
+export LC_ALL=C.UTF-8
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+
+e2e_init() {
+  E2E_DESK=${1:?usage: script STELLPULT PTY_RECORDER}
+  E2E_RECORDER=${2:?usage: script STELLPULT PTY_RECORDER}
+  if ! command -v tmux > /dev/null; then
+    echo "SKIP: tmux is not installed (Debian package tmux); the end-to-end tests need it"
+    exit 77
+  fi
+  E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/stellpult-e2e.XXXXXX")
+  E2E_SOCKET="stellpult-e2e-$$-$RANDOM"
+  E2E_RECORDER_PID=
+  E2E_LINE=
+  trap e2e_cleanup EXIT
+  # No status line (it would take a row from the pane); keep the pane after the desk ends.
+  cat > "$E2E_DIR/tmux.conf" << 'CONF'
+set -g default-terminal tmux-256color
+set -g status off
+set -g remain-on-exit on
+CONF
+}
+
+e2e_cleanup() {
+  local status=$?
+  tmux -L "$E2E_SOCKET" kill-server 2> /dev/null || true
+  if [ -n "$E2E_RECORDER_PID" ]; then
+    kill "$E2E_RECORDER_PID" 2> /dev/null || true
+    wait "$E2E_RECORDER_PID" 2> /dev/null || true
+  fi
+  rm -rf "$E2E_DIR"
+  exit "$status"
+}
+
+e2e_tmux() { tmux -L "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" "$@"; }
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen:" >&2
+  e2e_tmux capture-pane -p -t desk >&2 2> /dev/null || true
+  echo "--- line bytes: $(e2e_line_bytes)" >&2
+  exit 1
+}
+
+# e2e_wait_until WHAT CMD...: runs CMD until it succeeds, at most E2E_TIMEOUT seconds.
+e2e_wait_until() {
+  local what=$1
+  shift
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "timed out waiting for: $what"
+    sleep 0.05
+  done
+}
+
+e2e_start_line() {
+  "$E2E_RECORDER" "$E2E_DIR/line" > "$E2E_DIR/recorder.out" &
+  E2E_RECORDER_PID=$!
+  e2e_wait_until "the recorder's pseudo-terminal" test -s "$E2E_DIR/recorder.out"
+  E2E_LINE=$(head -n 1 "$E2E_DIR/recorder.out")
+}
+
+e2e_start_desk() {
+  local command
+  command=$(printf '%q ' "$E2E_DESK" "$@")
+  printf '%s\necho $? > %q\n' "$command" "$E2E_DIR/status" > "$E2E_DIR/run.sh"
+  e2e_tmux new-session -d -x 80 -y 25 -s desk "sh $E2E_DIR/run.sh"
+}
+
+e2e_send_keys() { e2e_tmux send-keys -t desk "$@"; }
+
+# The glyphs of LEN cells from ROW, COL; cells past the end of what tmux reports are blanks.
+e2e_text() {
+  local row=$1 col=$2 len=$3 line
+  line=$(e2e_tmux capture-pane -p -N -t desk | sed -n "${row}p")
+  line="$line$(printf '%*s' 80 '')"
+  printf '%s' "${line:col-1:len}"
+}
+
+# Colours of one cell, read from the escape sequences tmux reports for the pane. The state
+# carries over from line to line, as tmux writes only the changes.
+e2e_colours() {
+  e2e_tmux capture-pane -p -e -N -t desk | perl -CSD -e '
+    my ($row, $col) = @ARGV;
+    my @ansi_to_desk = (0, 4, 2, 6, 1, 5, 3, 7);
+    my ($fg, $bg, $bold, $reverse) = (-1, -1, 0, 0);
+    sub colour { my ($n) = @_; $n < 16 ? ($n >= 8 ? 8 : 0) + $ansi_to_desk[$n % 8] : "x$n" }
+    sub apply {
+      my @p = map { $_ eq "" ? 0 : $_ } split /;/, $_[0], -1;
+      @p = (0) unless @p;
+      while (@p) {
+        my $n = shift @p;
+        if ($n == 0) { ($fg, $bg, $bold, $reverse) = (-1, -1, 0, 0) }
+        elsif ($n == 1) { $bold = 1 }
+        elsif ($n == 22) { $bold = 0 }
+        elsif ($n == 7) { $reverse = 1 }
+        elsif ($n == 27) { $reverse = 0 }
+        elsif ($n >= 30 && $n <= 37) { $fg = colour($n - 30) }
+        elsif ($n >= 90 && $n <= 97) { $fg = colour($n - 90 + 8) }
+        elsif ($n == 39) { $fg = -1 }
+        elsif ($n >= 40 && $n <= 47) { $bg = colour($n - 40) }
+        elsif ($n >= 100 && $n <= 107) { $bg = colour($n - 100 + 8) }
+        elsif ($n == 49) { $bg = -1 }
+        elsif ($n == 38 || $n == 48) {
+          my $mode = shift @p // 0;
+          my $value = $mode == 5 ? colour(shift @p // 0) : "rgb";
+          splice @p, 0, 3 if $mode == 2;
+          if ($n == 38) { $fg = $value } else { $bg = $value }
+        }
+      }
+    }
+    sub show {
+      my ($f, $b) = @_;
+      $f = $f + 8 if $bold && $f =~ /^\d$/ && $f < 8;
+      ($f, $b) = ($b, $f) if $reverse;
+      print join(" ", map { $_ eq "-1" ? "-" : $_ } $f, $b), "\n";
+      exit 0;
+    }
+    my $r = 0;
+    while (my $line = <STDIN>) {
+      chomp $line;
+      $r++;
+      my $c = 0;
+      while (length $line) {
+        if ($line =~ s/^\e\[([0-9;]*)m//) { apply($1); next }
+        $line =~ s/^(\e[^a-zA-Z]*[a-zA-Z]|.)//s;
+        $c++;
+        show($fg, $bg) if $r == $row && $c == $col;
+      }
+      if ($r == $row) { ($fg, $bg, $bold, $reverse) = (-1, -1, 0, 0); show($fg, $bg) }
+    }
+    show(-1, -1);
+  ' "$1" "$2"
+}
+
+e2e_line_bytes() {
+  [ -n "${E2E_DIR:-}" ] && [ -f "$E2E_DIR/line" ] || return 0
+  paste -s -d ' ' "$E2E_DIR/line"
+}
+
+e2e_exit_status() { cat "$E2E_DIR/status" 2> /dev/null || true; }
+
+# Predicates for e2e_wait_until.
+e2e_text_is() { [ "$(e2e_text "$1" "$2" "${#3}")" = "$3" ]; }
+e2e_line_bytes_are() { [ "$(e2e_line_bytes)" = "$1" ]; }
+e2e_has_ended() { [ -s "$E2E_DIR/status" ]; }

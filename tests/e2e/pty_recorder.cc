@@ -1,0 +1,68 @@
+// pty_recorder OUTPUT
+//
+// Stands in for the command interface in end-to-end tests. Opens a pseudo-terminal pair and
+// prints the path of its slave side on stdout (one line), to be handed to the desk as its
+// interface device. Then appends every byte that arrives on the master side to OUTPUT as one
+// decimal value per line, until it is killed. It keeps the slave side open itself, so the desk
+// may close and reopen the channel without the line hanging up.
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int Fail(const char* what) {
+  std::fprintf(stderr, "pty_recorder: %s: %s\n", what, std::strerror(errno));
+  return 1;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: pty_recorder OUTPUT\n");
+    return 2;
+  }
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return Fail("posix_openpt");
+  const char* slavePath = ptsname(master);
+  if (slavePath == nullptr) return Fail("ptsname");
+  const int slave = open(slavePath, O_RDWR | O_NOCTTY);
+  if (slave < 0) return Fail(slavePath);
+  termios raw{};
+  if (tcgetattr(slave, &raw) != 0) return Fail("tcgetattr");
+  cfmakeraw(&raw);
+  if (tcsetattr(slave, TCSANOW, &raw) != 0) return Fail("tcsetattr");
+  const int output = open(argv[1], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (output < 0) return Fail(argv[1]);
+
+  std::printf("%s\n", slavePath);
+  std::fflush(stdout);
+
+  for (;;) {
+    unsigned char buffer[256];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Fail("reading the line");
+    std::string lines;
+    for (ssize_t i = 0; i < n; ++i) lines += std::to_string(buffer[i]) + "\n";
+    if (!WriteAll(output, lines)) return Fail(argv[1]);
+  }
+}

@@ -1,0 +1,76 @@
+#include "link/send_command.h"
+
+#include <gtest/gtest.h>
+
+#include "core/startup.h"
+#include "support/desk_fixture.h"
+
+namespace {
+
+class SendCommandTest : public DeskFixture {
+ protected:
+  void send(const Command& command) {
+    ASSERT_FALSE(RunGuarded(*desk, [&] { SendCommand(*desk, command); }));
+  }
+};
+
+TEST_F(SendCommandTest, EachByteIsRightAlignedInItsSlotAndBlanksTheNext) {
+  start();
+  send(SpeedCommand(80, 0, false));
+  send(FunctionCommand(1, 191));  // 255 on the monitor
+  EXPECT_EQ(text(25, 1, 36), "  96  96  96  96   0  80 255   1    ");
+  EXPECT_EQ(desk->link.monitorColumn, 32);
+}
+
+TEST_F(SendCommandTest, TheRingWrapsAfterSlot18AndNeverWritesColumns77To80) {
+  start();
+  desk->link.monitorColumn = 68;
+  send(SpeedCommand(5, 7, true));
+  EXPECT_EQ(text(25, 69, 80), "  23        ");
+  EXPECT_EQ(text(25, 1, 8), "   5    ");
+  EXPECT_EQ(desk->link.monitorColumn, 4);
+  for (int column = 77; column <= 80; ++column) EXPECT_EQ(desk->console.cell(25, column), Cell{});
+}
+
+TEST_F(SendCommandTest, TheCursorIsWhereItWasAndTheEchoUsesTheColoursInForce) {
+  start();
+  desk->console.placeCursor(15, 77);
+  send(SpeedCommand(5, 16, false));
+  EXPECT_EQ(desk->console.cursor(), (CursorPosition{15, 77}));
+  EXPECT_EQ(desk->console.cell(25, 20), (Cell{'6', 0, 7}));
+}
+
+TEST_F(SendCommandTest, WithTheMonitorOffNothingIsEchoedAndNoHoldIsTaken) {
+  start(WithInterface(/*monitor=*/false));
+  EXPECT_EQ(text(25, 1, 80), std::string(80, ' '));
+  desk->console.placeCursor(3, 3);
+  desk->events.bind(EventId::kF1, [](Desk& d) { EXPECT_EQ(d.events.tickHolds(), 0); });
+  fake.afterServicePoints(1, [&] { fake.pressF1(); });
+  send(StopCommand());
+  EXPECT_EQ(desk->console.cursor(), (CursorPosition{3, 3}));
+  EXPECT_EQ(fake.lineBytes().back(), 97);
+}
+
+TEST_F(SendCommandTest, WithBothSwitchesOffASendChangesNothing) {
+  Settings off;
+  off.monitorSwitch = false;
+  start(off);
+  const Console before = desk->console;
+  send(GoCommand());
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(text(row, 1, 80), before.rowText(row));
+  EXPECT_EQ(fake.writeAttempts(), 0);
+}
+
+uint64_t echoedWhenTheTickRan = 0;
+
+TEST_F(SendCommandTest, ATickFallingDueDuringTheEchoRunsOnlyAfterIt) {
+  start();
+  desk->events.bind(EventId::kTick, [](Desk& d) { echoedWhenTheTickRan = d.link.bytesEchoed; });
+  const uint64_t mark = echoed();
+  // The tick falls due at the service point before the first byte.
+  fake.afterServicePoints(2, [&] { fake.advance(1.5); });
+  send(GoCommand());
+  EXPECT_EQ(echoedWhenTheTickRan, mark + 2);
+}
+
+}  // namespace
