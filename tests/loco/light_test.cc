@@ -65,6 +65,7 @@ TEST_F(LightTest, SetLightOutsideOneToEightyEndsTheDeskBeforeAnythingChanges) {
 TEST_F(LightTest, DuringAHaltVChangesNothingUntilResume) {
   startDesk();
   ASSERT_FALSE(RunGuarded(*desk, [&] { EmergencyHalt(*desk); }));
+  const int belowHaltField = code(21, 1);
   const size_t mark = commandMark();
   fake.atTime(fake.steadyNow() + 2, [&] {
     EXPECT_EQ(selected().light, '\0');
@@ -77,7 +78,7 @@ TEST_F(LightTest, DuringAHaltVChangesNothingUntilResume) {
   EXPECT_EQ(selected().light, 'E');
   EXPECT_EQ(lightIndicator(), 2);
   // F2 left the cursor below the halt field; the indicator did not follow it there.
-  EXPECT_EQ(code(21, 1), 32);
+  EXPECT_EQ(code(21, 1), belowHaltField);
 }
 
 TEST_F(LightTest, TheLightDuringAPendingDirectionChangeDoesNotReverseAgain) {

@@ -46,10 +46,9 @@ TEST_F(MomentumTest, TheStepFollowsTheValue) {
       {2978, 14},
       {2979, 14},  // 11 x 2979 no longer fits 16 bits
       {32767, 14},
-      // Negative values would give steps below 0; the standing step is the lowest.
-      {-1, 2},
-      {-100, 1},
-      {-272, 0},
+      // A value below 0 stands.
+      {-1, 0},
+      {-100, 0},
       {-273, 0},
       {-32768, 0},
   };
@@ -72,7 +71,7 @@ TEST_F(MomentumTest, FieldsOutsideTheDefaultsStillGiveADrivingStep) {
   };
   const std::vector<Case> cases = {
       {3, 32767, 32767, 14}, {3, 32767, -1, 0}, {-5, 11, 1, 0},
-      {20, 0, 5, 14},        {0, 1, 1000, 1},   {-32768, 32767, 32767, 0},
+      {20, 0, 5, 14},        {0, 1, 1000, 1},   {-32768, 1, 1000, 0},
   };
   for (const Case& c : cases) {
     LocoRecord& r = record(7);

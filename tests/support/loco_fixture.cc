@@ -1,30 +1,13 @@
 #include "support/loco_fixture.h"
 
-#include "core/startup.h"
 #include "loco/loco_table.h"
 
-void FillShippedLocoTables(Tables& tables) {
-  constexpr int16_t kKeys[] = {5, 10, 21, 22, 59, 14, 74, 16, 39, 26};
-  constexpr int16_t kDial[][2] = {{67, 22}, {66, 21}, {66, 20}, {67, 19}, {68, 19},
-                                  {69, 18}, {70, 18}, {71, 18}, {72, 18}, {73, 19},
-                                  {74, 19}, {75, 20}, {75, 21}, {74, 22}};
-  for (int i = 1; i <= 10; ++i) tables.locoKeys[i] = kKeys[i - 1];
-  for (int i = 1; i <= 14; ++i) {
-    tables.dialColumn[i] = kDial[i - 1][0];
-    tables.dialRow[i] = kDial[i - 1][1];
-  }
-}
-
 void LocoFixture::startDesk(Settings settings) {
-  create(std::move(settings));
-  FillShippedLocoTables(desk->tables);
-  auto status = RunGuarded(*desk, [&] { StartUp(*desk); });
-  ASSERT_FALSE(status.has_value()) << "start-up ended the desk";
+  start(std::move(settings));
 }
 
 void LocoFixture::createWithDefaults() {
   create();
-  FillShippedLocoTables(desk->tables);
   ApplyLocoDefaults(*desk);
 }
 

@@ -9,7 +9,7 @@
 /// actions at chosen service points.
 class LocoFixture : public DeskFixture {
  protected:
-  /// Start-up with the shipped locomotive key table and dial positions.
+  /// Start-up, with the interface switch on so that the line can be read.
   void startDesk(Settings settings = WithInterface());
   /// A desk without start-up (no event is on) whose records 1 to 80 hold the default record.
   void createWithDefaults();
@@ -42,6 +42,3 @@ class LocoFixture : public DeskFixture {
   void observeFrom(int generation, std::function<void()> observe);
   int observers_ = 0;
 };
-
-/// Shipped locomotive key table and dial positions, until the real loaders fill them.
-void FillShippedLocoTables(Tables& tables);
