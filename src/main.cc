@@ -17,6 +17,8 @@ int RunOnTerminal(const Settings& settings) {
   auto desk = std::make_unique<Desk>(platform, settings);
   const int status = RunDesk(*desk);
   platform.shutdown(desk->console);
+  if (!desk->errorReason.empty())
+    std::fprintf(stderr, "stellpult: %s\n", desk->errorReason.c_str());
   return status;
 }
 

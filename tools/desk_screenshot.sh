@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Starts the desk in a private tmux server at 80x25, captures the pane with its colours and
-# photographs the capture with headless Chromium.
-# Usage: tools/desk_screenshot.sh path/to/stellpult [out.png]   (needs tmux and chromium)
+# Starts the desk with ./desk.sh in a private tmux server at 80x25, as a newcomer would, captures
+# the pane with its colours and photographs the capture with headless Chromium.
+# Usage: tools/desk_screenshot.sh [out.png]   (default docs/desk.png; needs tmux and chromium)
 set -euo pipefail
 
-binary=$(realpath "$1")
-out=$(realpath -m "${2:-docs/desk.png}")
 here=$(dirname "$(realpath "$0")")
+top=$(dirname "$here")
+out=$(realpath -m "${1:-$top/docs/desk.png}")
 work=$(mktemp -d)
 socket="desk-screenshot-$$"
 cleanup() {
@@ -16,17 +16,17 @@ cleanup() {
 trap cleanup EXIT
 
 export LANG="${LANG:-C.UTF-8}"
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 "$binary"
+tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$top" ./desk.sh
 
 # Poll until the desk is drawn and the screen has settled (two captures alike).
 capture() { tmux -L "$socket" capture-pane -p -e -t 0; }
-deadline=$((SECONDS + 20))
+deadline=$((SECONDS + 300))  # desk.sh builds first
 previous=""
 while :; do
   current=$(capture)
   if [[ "$current" == *"Richtung Kronsdorf"* && "$current" == "$previous" ]]; then break; fi
   if ((SECONDS > deadline)); then
-    echo "the desk did not come up within 20 s" >&2
+    echo "the desk did not come up within 300 s" >&2
     exit 1
   fi
   previous=$current

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/console.h"
 #include "core/events.h"
@@ -29,6 +30,9 @@ struct Desk {
   int16_t runningFlag = 0;
   /// True once start-up has switched the key events on.
   bool started = false;
+  /// Why an error end ended the desk, in plain words for the shell (the desk's own error line
+  /// names only the error number's text).
+  std::string errorReason;
 
   Tables tables;
   LinkState link;

@@ -9,6 +9,7 @@ constexpr std::string_view kKeyPrompt = "Beliebige Taste zum Fortsetzen drücken
 
 int ErrorEnd(Desk& desk, const DeskError& error) {
   desk.events.setHandlingError(true);
+  desk.errorReason = error.what();
   Console& console = desk.console;
   console.endLine();
   console.writeText(ErrorLine(error));

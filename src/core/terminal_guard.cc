@@ -16,19 +16,25 @@ namespace {
 struct GuardedSignal {
   int number;
   bool fault;  ///< raised by the failing instruction itself, which runs again on return
+  /// The first such signal ends the desk as F10 does, so the layout gets its STOP (a dropped
+  /// SSH connection must not leave the trains running); a second one ends it at once.
+  bool quitsLikeF10;
 };
 
 // Raw mode turns Ctrl+C into a key, so SIGINT comes only from outside, as do TERM and HUP.
 constexpr std::array<GuardedSignal, 8> kSignals = {{
-    {SIGINT, false},
-    {SIGTERM, false},
-    {SIGHUP, false},
-    {SIGQUIT, false},
-    {SIGSEGV, true},
-    {SIGBUS, true},
-    {SIGFPE, true},
-    {SIGILL, true},
+    {SIGINT, false, true},
+    {SIGTERM, false, true},
+    {SIGHUP, false, true},
+    {SIGQUIT, false, false},
+    {SIGSEGV, true, false},
+    {SIGBUS, true, false},
+    {SIGFPE, true, false},
+    {SIGILL, true, false},
 }};
+
+enum QuitRequest : sig_atomic_t { kNone, kPending, kDelivered };
+volatile sig_atomic_t gQuitRequest = kNone;
 
 // Everything a handler touches is prepared beforehand: a signal handler may only call
 // async-signal-safe functions, tcsetattr and write among them.
@@ -55,9 +61,13 @@ void RestoreTerminal() {
 }
 
 void OnSignal(int number) {
-  RestoreTerminal();
   for (size_t i = 0; i < kSignals.size(); ++i) {
     if (kSignals[i].number != number) continue;
+    if (kSignals[i].quitsLikeF10 && gQuitRequest == kNone && gArmed) {
+      gQuitRequest = kPending;
+      return;
+    }
+    RestoreTerminal();
     // The previous handler (the default, or a sanitizer's) gets the signal next: a fault comes
     // back by itself when the instruction runs again, any other signal is sent once more.
     sigaction(number, &gPreviousActions[i], nullptr);
@@ -94,6 +104,14 @@ void Arm(const std::string& leaveSequence) {
   std::memcpy(gLeaveSequence, leaveSequence.data(), gLeaveLength);
   gArmed = 1;
 }
+
+bool TakeQuitRequest() {
+  if (gQuitRequest != kPending) return false;
+  gQuitRequest = kDelivered;
+  return true;
+}
+
+bool QuitRequested() { return gQuitRequest == kPending; }
 
 void Disarm() {
   gArmed = 0;

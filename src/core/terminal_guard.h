@@ -13,6 +13,11 @@ void Install(int fd);
 /// From now on a way out restores the modes and writes `leaveSequence` (what ends curses'
 /// screen: attributes off, cursor on, keypad off, alternate screen off) to the terminal.
 void Arm(const std::string& leaveSequence);
+/// True once after SIGINT, SIGTERM or SIGHUP arrived while armed: the desk should end as F10
+/// ends it. A second such signal restores the terminal and ends the program at once.
+bool TakeQuitRequest();
+/// True while a quit request waits to be taken.
+bool QuitRequested();
 /// The normal shutdown has restored the terminal; the handlers stand down.
 void Disarm();
 

@@ -154,6 +154,7 @@ std::optional<KeyText> TerminalPlatform::readKey() {
 }
 
 std::optional<KeyText> TerminalPlatform::nextKeyPress() {
+  if (terminal_guard::TakeQuitRequest()) return key::Extended(key::kF10);
   if (typedAhead_.empty()) return readKey();
   KeyText text = std::move(typedAhead_.front());
   typedAhead_.pop_front();
@@ -174,7 +175,7 @@ void TerminalPlatform::pollKeyboard(int timeoutMs) {
 
 void TerminalPlatform::waitForKeyOrDeadline(double deadline) {
   // curses may already hold typed-ahead input that the file descriptor no longer shows.
-  if (!typedAhead_.empty()) return;
+  if (!typedAhead_.empty() || terminal_guard::QuitRequested()) return;
   if (std::optional<KeyText> text = readKey()) {
     typedAhead_.push_back(std::move(*text));
     return;

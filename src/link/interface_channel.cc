@@ -4,6 +4,7 @@
 
 #include "core/desk.h"
 #include "core/error_handling.h"
+#include "core/errors.h"
 
 void OpenInterfaceChannel(Desk& desk, std::string_view configuration) {
   const std::string config(configuration);

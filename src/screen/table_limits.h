@@ -8,9 +8,9 @@
 #include "screen/table_rows.h"
 #include "screen/tables.h"
 
-// What the built-in tables must satisfy so that the loaders stay inside the arrays and the
-// drawing stays on the screen. The loaders test nothing themselves; builtin_tables.cc asserts
-// these checks when the program is built.
+// What the built-in tables must satisfy so that the loaders stay inside the arrays and read
+// each table to its end and no further. The loaders test nothing themselves; builtin_tables.cc
+// asserts these checks when the program is built.
 
 inline constexpr int16_t kLastElementKey = std::tuple_size_v<decltype(Tables::elements)> - 1;
 /// The desk draws the elements on the digit keys 0 to 9.

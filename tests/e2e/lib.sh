@@ -6,6 +6,7 @@
 #
 #   e2e_init "$@"                  fresh tmux server and work directory, removed on exit
 #   e2e_start_line                 a recorded pseudo-terminal as the interface; sets E2E_LINE
+#   e2e_stop_line                  ends the recorder and forgets its bytes
 #   e2e_start_desk ARGS...         runs the desk with ARGS in an 80 x 25 pane
 #   e2e_wait_until WHAT CMD...     polls CMD until it succeeds; fails the test with WHAT
 #   e2e_send_keys KEY...           tmux key names: F1, Enter, q ...
@@ -81,8 +82,18 @@ e2e_start_line() {
   E2E_LINE=$(head -n 1 "$E2E_DIR/recorder.out")
 }
 
+# Ends the recorder and forgets what it recorded, so a script can start a fresh line.
+e2e_stop_line() {
+  [ -n "$E2E_RECORDER_PID" ] || return 0
+  kill "$E2E_RECORDER_PID" 2> /dev/null || true
+  wait "$E2E_RECORDER_PID" 2> /dev/null || true
+  E2E_RECORDER_PID=
+  rm -f "$E2E_DIR/line" "$E2E_DIR/recorder.out"
+}
+
 e2e_start_desk() {
   local command
+  rm -f "$E2E_DIR/status"
   command=$(printf '%q ' "$E2E_DESK" "$@")
   printf '%s\necho $? > %q\n' "$command" "$E2E_DIR/status" > "$E2E_DIR/run.sh"
   e2e_tmux new-session -d -x 80 -y 25 -s desk "sh $E2E_DIR/run.sh"

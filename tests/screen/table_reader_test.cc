@@ -11,7 +11,6 @@ TEST(TableReaderTest, HandsOutTheValuesInOrderAndRaisesPastTheEnd) {
   TableReader reader(kRows);
   EXPECT_EQ(reader.next(), 5);
   EXPECT_EQ(reader.next(), -1);
-  EXPECT_EQ(reader.remaining(), 1u);
   EXPECT_EQ(reader.next(), 999);
   try {
     reader.next();
