@@ -46,8 +46,9 @@ TEST_F(WaitsTest, AClockPauseIdlesInsteadOfSpinning) {
 TEST_F(WaitsTest, TheIdleMainLoopWakesOnlyForTheTick) {
   const uint64_t before = fake.servicePoints();
   runFor(10.0);
-  // One wake-up per tick; each tick runs its handler's own few service points.
-  EXPECT_LT(fake.servicePoints() - before, 120u);
+  // One wake-up per tick; each tick runs its handler's own service points, two for each of
+  // the 80 records its momentum scan visits. A spinning loop would make tens of thousands.
+  EXPECT_LT(fake.servicePoints() - before, 10 * 200u);
   EXPECT_GE(fake.idles(), 10);
 }
 

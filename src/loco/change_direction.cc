@@ -1,0 +1,31 @@
+#include "core/desk.h"
+#include "core/service_point.h"
+#include "link/commands.h"
+#include "loco/driving.h"
+#include "loco/momentum.h"
+#include "loco/speed_command.h"
+#include "loco/speed_steps.h"
+
+void CompletePendingDirectionChange(LocoRecord& record) {
+  if (record.speedStep != kDirectionChangeStep) return;
+  record.speedStep = 0;
+  if (record.speedValue > record.targetValue) record.speedValue = record.targetValue;
+}
+
+void ChangeDirection(Desk& desk, int16_t address) {
+  ServeEvents(desk);
+  RequireLocoAddress(address);
+  LocoRecord& record = desk.loco.records[address];
+  ServeEvents(desk);
+  record.targetValue = 0;
+  ServeEvents(desk);
+  if (record.speedValue < 0) SetMomentum(desk, address, 0);
+  ServeEvents(desk);
+  record.speedStep = kDirectionChangeStep;
+  ServeEvents(desk);
+  SendSpeedCommand(desk, address);
+  ServeEvents(desk);
+  // One unit above the target: the next momentum scan takes the record up and brings the
+  // pending step back to a standing one without sending anything.
+  record.speedValue = 1;
+}

@@ -1,0 +1,41 @@
+#include <cctype>
+
+#include "core/desk.h"
+#include "core/service_point.h"
+#include "core/waits.h"
+#include "link/commands.h"
+#include "loco/driving.h"
+#include "loco/loco_panel.h"
+#include "loco/speed_command.h"
+#include "loco/speed_steps.h"
+
+namespace {
+constexpr char kLightOn = 'E';
+constexpr char kLightOff = 'A';
+}  // namespace
+
+void ToggleLight(Desk& desk) {
+  const int16_t address = desk.loco.selected;
+  ServeEvents(desk);
+  RunningFlagWait(desk);
+  ServeEvents(desk);
+  const bool switchOn = desk.loco.records[address].light != kLightOn;
+  SetLight(desk, address, std::string(1, switchOn ? kLightOn : kLightOff));
+  // Placed only now: F1 and F2 served during the wait or the send write the halt field and
+  // move the cursor, and the indicator must not land where they left it.
+  DrawLightIndicator(desk, switchOn);
+}
+
+void SetLight(Desk& desk, int16_t address, const std::string& text) {
+  ServeEvents(desk);
+  RequireLocoAddress(address);
+  LocoRecord& record = desk.loco.records[address];
+  ServeEvents(desk);
+  const char letter =
+      text.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  ServeEvents(desk);
+  if (letter == kLightOn || letter == kLightOff) record.light = letter;
+  ServeEvents(desk);
+  CompletePendingDirectionChange(record);
+  SendSpeedCommand(desk, address);
+}

@@ -1,0 +1,29 @@
+#include "core/desk.h"
+#include "core/service_point.h"
+#include "core/waits.h"
+#include "loco/driving.h"
+#include "loco/loco_panel.h"
+#include "loco/speed_command.h"
+
+namespace {
+// The locomotive gets this long to come to a stand before it is reversed.
+constexpr float kStopPause = 0.5f;
+}  // namespace
+
+void StopAndReverse(Desk& desk) {
+  const int16_t address = desk.loco.selected;
+  ServeEvents(desk);
+  desk.loco.records[address].speedStep = 0;
+  ServeEvents(desk);
+  // During an emergency halt the interface has stopped everything already.
+  if (desk.runningFlag == 1) SendSpeedCommand(desk, address);
+  ServeEvents(desk);
+  desk.loco.stopPauseStart = desk.platform.timeOfDay();
+  ClockPause(desk, kStopPause);  // measured across midnight, so it ends there too
+  ServeEvents(desk);
+  DrawDial(desk, 0);
+  ServeEvents(desk);
+  RunningFlagWait(desk);
+  ServeEvents(desk);
+  ChangeDirection(desk, address);
+}

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/startup.h"
+#include "loco/driving.h"
+#include "support/loco_fixture.h"
+
+namespace {
+
+using Commands = std::vector<std::vector<uint8_t>>;
+using ChangeDirectionTest = LocoFixture;
+
+TEST_F(ChangeDirectionTest, SendsTheDirectionChangeAndLeavesTheRecordForTheScan) {
+  struct Case {
+    int16_t speedValue;
+    char light;
+    Commands commands;
+  };
+  const std::vector<Case> cases = {
+      {0, 'A', {{15, 80}}},
+      {400, 'E', {{31, 80}}},
+      // A negative value is first set to 0, which sends the standing step.
+      {-200, 'A', {{0, 80}, {15, 80}}},
+      {-200, 'E', {{16, 80}, {31, 80}}},
+  };
+  for (const Case& c : cases) {
+    startDesk();
+    record(80).speedValue = c.speedValue;
+    record(80).targetValue = 300;
+    record(80).speedStep = 7;
+    record(80).light = c.light;
+    const size_t mark = commandMark();
+    ASSERT_FALSE(RunGuarded(*desk, [&] { ChangeDirection(*desk, 80); }));
+    EXPECT_EQ(commandsSince(mark), c.commands) << c.speedValue;
+    EXPECT_EQ(record(80).speedStep, 15);
+    EXPECT_EQ(record(80).speedValue, 1);
+    EXPECT_EQ(record(80).targetValue, 0);
+  }
+}
+
+TEST_F(ChangeDirectionTest, OutsideOneToEightyEndsTheDeskBeforeAnythingChanges) {
+  for (int16_t address : {0, 81}) {
+    startDesk();
+    record(0).speedValue = 50;
+    const auto before = desk->loco.records;
+    const size_t mark = commandMark();
+    EXPECT_EQ(RunGuarded(*desk, [&] { ChangeDirection(*desk, address); }), 255);
+    EXPECT_EQ(desk->loco.records, before);
+    EXPECT_TRUE(commandsSince(mark).empty());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/halt.h"
+#include "core/startup.h"
+#include "loco/driving.h"
+#include "support/loco_fixture.h"
+
+namespace {
+
+using Commands = std::vector<std::vector<uint8_t>>;
+using LightTest = LocoFixture;
+
+TEST_F(LightTest, VSwitchesTheLightOnAndOffWithTheIndicator) {
+  startDesk();
+  typeAndRun("XXXXXXX");
+  size_t mark = commandMark();
+  typeAndRun("V");
+  EXPECT_EQ(selected().light, 'E');
+  EXPECT_EQ(lightIndicator(), 2);
+  EXPECT_EQ(commandsSince(mark), (Commands{{23, 5}}));
+  mark = commandMark();
+  typeAndRun("v");
+  EXPECT_EQ(selected().light, 'A');
+  EXPECT_EQ(lightIndicator(), 32);
+  EXPECT_EQ(commandsSince(mark), (Commands{{7, 5}}));
+}
+
+TEST_F(LightTest, SetLightTakesTheFirstLetterInEitherCaseAndAlwaysSends) {
+  struct Case {
+    char before;
+    std::string text;
+    char after;
+  };
+  const std::vector<Case> cases = {
+      {'A', "e", 'E'},    {'A', "Ein", 'E'},      {'E', "a", 'A'}, {'E', "Aus", 'A'},
+      {'E', "", 'E'},     {'A', "", 'A'},         {'E', "x", 'E'}, {'A', "1", 'A'},
+      {'\0', " E", '\0'}, {'E', "\xC3\xA4", 'E'},  // only the first byte counts
+  };
+  startDesk();
+  record(22).speedStep = 3;
+  for (const Case& c : cases) {
+    record(22).light = c.before;
+    const size_t mark = commandMark();
+    ASSERT_FALSE(RunGuarded(*desk, [&] { SetLight(*desk, 22, c.text); }));
+    EXPECT_EQ(record(22).light, c.after) << '"' << c.text << '"';
+    const uint8_t first = c.after == 'E' ? 19 : 3;
+    EXPECT_EQ(commandsSince(mark), (Commands{{first, 22}})) << '"' << c.text << '"';
+  }
+}
+
+TEST_F(LightTest, SetLightOutsideOneToEightyEndsTheDeskBeforeAnythingChanges) {
+  for (int16_t address : {0, 81}) {
+    startDesk();
+    const auto before = desk->loco.records;
+    const size_t mark = commandMark();
+    EXPECT_EQ(RunGuarded(*desk, [&] { SetLight(*desk, address, "E"); }), 255);
+    EXPECT_EQ(desk->loco.records, before);
+    EXPECT_TRUE(commandsSince(mark).empty());
+  }
+}
+
+TEST_F(LightTest, DuringAHaltVChangesNothingUntilResume) {
+  startDesk();
+  ASSERT_FALSE(RunGuarded(*desk, [&] { EmergencyHalt(*desk); }));
+  const int belowHaltField = code(21, 1);
+  const size_t mark = commandMark();
+  fake.atTime(fake.steadyNow() + 2, [&] {
+    EXPECT_EQ(selected().light, '\0');
+    EXPECT_EQ(lightIndicator(), 32);
+    EXPECT_TRUE(commandsSince(mark).empty());
+    fake.pressF2();
+  });
+  ASSERT_FALSE(RunGuarded(*desk, [&] { ToggleLight(*desk); }));
+  EXPECT_EQ(commandsSince(mark), (Commands{{96, 96}, {16, 5}}));
+  EXPECT_EQ(selected().light, 'E');
+  EXPECT_EQ(lightIndicator(), 2);
+  // F2 left the cursor below the halt field; the indicator did not follow it there.
+  EXPECT_EQ(code(21, 1), belowHaltField);
+}
+
+TEST_F(LightTest, TheLightDuringAPendingDirectionChangeDoesNotReverseAgain) {
+  startDesk();
+  typeAndRun("XXC");
+  ASSERT_EQ(selected().speedStep, 15);
+  const size_t mark = commandMark();
+  typeAndRun("V");
+  // 31 would be a second direction change; the locomotive stands, so it gets step 0.
+  EXPECT_EQ(commandsSince(mark), (Commands{{16, 5}}));
+  EXPECT_EQ(selected().speedStep, 0);
+  runFor(3);
+  EXPECT_EQ(commandsSince(mark).size(), 1u);
+}
+
+}  // namespace
