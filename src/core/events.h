@@ -44,7 +44,8 @@ class EventService {
   /// Serves at most one ready event: takes the first, clears its mark, holds it, runs its handler
   /// on top of the interrupted code and releases the hold.
   void serveOne(Desk& desk);
-  bool anyReady() const { return !ready_.empty(); }
+  /// True when a service point would serve an event now.
+  bool anyReady() const { return !ready_.empty() && !handlingError_ && deferrals_ == 0; }
 
  private:
   struct Event {

@@ -59,6 +59,7 @@ TEST_F(WaitsTest, KeysTypedDuringAWaitAreDispatchedAfterwardsInTypingOrder) {
   EXPECT_EQ(desk->keyboard.waiting, (std::deque<KeyText>{"Q", "W", "E"}));
   runUntilIdle();
   EXPECT_TRUE(desk->keyboard.waiting.empty());
+  EXPECT_EQ(desk->loco.selected, 21);  // E's locomotive: it came last
 }
 
 TEST_F(WaitsTest, TheRunningFlagWaitEndsAtOnceWhileRunningAndAtF2WhileHalted) {
