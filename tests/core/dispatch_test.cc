@@ -53,23 +53,32 @@ TEST_F(DispatchTest, EveryKeyReachesTheHandlerOfItsRow) {
   };
   const auto functionF1 = [](const Snapshot&, const Snapshot& a) { return a.functionBits == 8; };
   const auto nothing = [](const Snapshot& b, const Snapshot& a) {
-    return a.selectedLoco == b.selectedLoco && a.speedStep == b.speedStep &&
-           a.light == b.light && a.selectedDecoder == b.selectedDecoder &&
-           a.functionBits == b.functionBits && a.elementState == b.elementState &&
-           a.bytesEchoed == b.bytesEchoed;
+    return a.selectedLoco == b.selectedLoco && a.speedStep == b.speedStep && a.light == b.light &&
+           a.selectedDecoder == b.selectedDecoder && a.functionBits == b.functionBits &&
+           a.elementState == b.elementState && a.bytesEchoed == b.bytesEchoed;
   };
   const Case cases[] = {
-      {"V", lightOn},           {"v", lightOn},
-      {"S", decoder(2)},        {"d", decoder(3)},
-      {"y", step(0)},           {"x", step(1)},
-      {"X", step(1)},           {"c", step(15)},
-      {"0", element(0)},        {"6", element(6)},
-      {":", nothing},           {"f", functionF1},
-      {"F", functionF1},        {"w", loco(10)},
-      {"P", loco(26)},          {"B", nothing},
-      {" ", nothing},           {"\r", nothing},
-      {"\x1b", nothing},        {key::Extended(72), nothing},  // cursor up
-      {key::Extended(61), nothing},                              // F3
+      {"V", lightOn},
+      {"v", lightOn},
+      {"S", decoder(2)},
+      {"d", decoder(3)},
+      {"y", step(0)},
+      {"x", step(1)},
+      {"X", step(1)},
+      {"c", step(15)},
+      {"0", element(0)},
+      {"6", element(6)},
+      {":", nothing},
+      {"f", functionF1},
+      {"F", functionF1},
+      {"w", loco(10)},
+      {"P", loco(26)},
+      {"B", nothing},
+      {" ", nothing},
+      {"\r", nothing},
+      {"\x1b", nothing},
+      {key::Extended(72), nothing},  // cursor up
+      {key::Extended(61), nothing},  // F3
   };
   for (const Case& c : cases) {
     start();
