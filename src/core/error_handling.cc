@@ -23,7 +23,7 @@ void HandleHandshakeTimeout(Desk& desk) {
   desk.runningFlag = 0;
   desk.platform.present(desk.console);
   DetectEvents(desk);
-  if (!desk.events.occurred(EventId::kF10)) return;
+  if (!desk.events.take(EventId::kF10)) return;
   // The operator wants out while the interface stays silent. If F10's own STOP is the step
   // that fails, it gets this one more attempt; otherwise F10 runs now.
   desk.link.quitting = true;

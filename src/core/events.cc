@@ -33,6 +33,13 @@ void EventService::occur(EventId id) {
   makeReadyIfServable(id);
 }
 
+bool EventService::take(EventId id) {
+  if (!event(id).occurred) return false;
+  event(id).occurred = false;
+  ready_.erase(std::remove(ready_.begin(), ready_.end(), id), ready_.end());
+  return true;
+}
+
 void EventService::holdTick() {
   if (tickHolds_++ == 0) {
     // A held tick is not ready; it becomes ready again, at the back, when the last hold ends.

@@ -28,6 +28,10 @@ class EventService {
   /// True while the handler of a key event runs.
   bool running(EventId id) const { return id != EventId::kTick && event(id).held; }
 
+  /// Takes the event's occurrence without running its handler: for a caller that serves it
+  /// itself. Returns whether it had occurred.
+  bool take(EventId id);
+
   void holdTick();
   void releaseTick();
   int tickHolds() const { return tickHolds_; }

@@ -21,14 +21,20 @@ std::optional<EventId> FunctionKeyEvent(const KeyText& keyText) {
   }
 }
 
+bool HaltPressedOrInForce(const Desk& desk) {
+  return desk.runningFlag != 1 || desk.events.occurred(EventId::kF1) ||
+         desk.events.running(EventId::kF1);
+}
+
 void DetectKeyPress(Desk& desk, KeyText keyText) {
   if (auto id = FunctionKeyEvent(keyText); id && desk.events.enabled(*id)) {
     desk.events.occur(*id);
     return;
   }
   // A key typed during an emergency halt must not act after F2, not even by waiting in the
-  // buffer behind a handler that sits in its running-flag wait.
-  if (desk.started && desk.runningFlag != 1) return;
+  // buffer behind a handler that sits in its running-flag wait. The halt counts from the F1
+  // press, not from the moment F1 is served.
+  if (desk.started && HaltPressedOrInForce(desk)) return;
   desk.keyboard.waiting.push_back(std::move(keyText));
 }
 

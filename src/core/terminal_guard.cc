@@ -111,7 +111,9 @@ bool TakeQuitRequest() {
   return true;
 }
 
-bool QuitRequested() { return gQuitRequest == kPending; }
+bool QuitRequested() {
+  return gQuitRequest == kPending;
+}
 
 void Disarm() {
   gArmed = 0;

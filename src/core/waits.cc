@@ -41,10 +41,12 @@ void RunningFlagWait(Desk& desk) {
 }
 
 void ClockPause(Desk& desk, float seconds) {
-  const float start = desk.platform.timeOfDay();
+  // Timed on the steady clock: the time of day jumps at midnight, when daylight saving time
+  // ends or when the system clock is set, and a pause must still end after its own length.
+  const double start = desk.platform.steadySeconds();
   for (;;) {
     ServeEvents(desk);
-    const float elapsed = SecondsBetween(start, desk.platform.timeOfDay());
+    const double elapsed = desk.platform.steadySeconds() - start;
     if (elapsed > seconds) return;
     Idle(desk, seconds - elapsed + kPastTheEnd);
   }

@@ -6,8 +6,8 @@ struct Desk;
 /// emergency halt only when F2 lifts it.
 void RunningFlagWait(Desk& desk);
 
-/// Serves events until a clock reading lies more than `seconds` after the reading at the start.
-/// Measured across midnight, so it still ends after `seconds`.
+/// Serves events until more than `seconds` have passed since the start, measured on the steady
+/// clock, so it ends after `seconds` across midnight and when the time of day is set.
 void ClockPause(Desk& desk, float seconds);
 
 /// Seconds from time-of-day reading `earlier` to reading `now`, taking a reading that went

@@ -19,7 +19,7 @@ void StopAndReverse(Desk& desk) {
   if (desk.runningFlag == 1) SendSpeedCommand(desk, address);
   ServeEvents(desk);
   desk.loco.stopPauseStart = desk.platform.timeOfDay();
-  ClockPause(desk, kStopPause);  // measured across midnight, so it ends there too
+  ClockPause(desk, kStopPause);  // timed on the steady clock, so it ends across midnight too
   ServeEvents(desk);
   DrawDial(desk, 0);
   ServeEvents(desk);

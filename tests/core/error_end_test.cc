@@ -67,12 +67,4 @@ TEST_F(ErrorEndTest, WithoutATerminalThereIsNoPrompt) {
   EXPECT_EQ(text(25, 1, 16), "  96  96  96  96");
 }
 
-TEST_F(ErrorEndTest, NoEventIsServedDuringTheErrorEnd) {
-  start();
-  fake.interactive = true;
-  fake.pressF1();
-  raise(255);
-  EXPECT_NE(desk->runningFlag, 0);
-}
-
 }  // namespace

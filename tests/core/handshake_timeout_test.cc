@@ -83,6 +83,20 @@ TEST_F(HandshakeTimeoutTest, F10BetweenAttemptsTriesItsStopOnceAndEnds) {
   EXPECT_FALSE(fake.channelIsOpen());
 }
 
+TEST_F(HandshakeTimeoutTest, AnF1PressedWithF10BetweenAttemptsIsNotServedOnTheWayOut) {
+  fake.failWrites(1000);
+  int attempt = 0;
+  fake.beforeWriteAttempt = [&] {
+    if (++attempt == 2) {
+      fake.pressF1();
+      fake.pressF10();
+    }
+  };
+  const uint64_t mark = echoed();
+  EXPECT_EQ(send(SpeedCommand(5, 7, false)), 0);
+  EXPECT_EQ(echoedSince(mark), (std::vector<int>{7, 5, 97, 97}));
+}
+
 TEST_F(HandshakeTimeoutTest, F10sOwnStopIsRetriedUntilF10IsPressedAgain) {
   fake.failWrites(1000);
   int attempt = 0;
@@ -108,6 +122,19 @@ TEST_F(HandshakeTimeoutTest, ATimedOutOpenIsRetriedToo) {
   EXPECT_TRUE(fake.channelIsOpen());
   EXPECT_EQ(writesSinceStartUp(), (std::vector<std::vector<uint8_t>>{{96, 96}}));
   EXPECT_EQ(desk->runningFlag, 1);  // F2's own last step
+}
+
+TEST_F(HandshakeTimeoutTest, F10WhileAnOpenKeepsTimingOutEndsTheDeskNormally) {
+  // F2 closes the channel and reopens it; the interface stays silent and F10 is pressed.
+  bool pressed = false;
+  fake.afterClose = [&] {
+    if (!pressed) fake.pressF10();
+    pressed = true;
+  };
+  fake.failOpens(1000);
+  fake.pressF2();
+  EXPECT_EQ(runUntilIdle(), 0);
+  EXPECT_EQ(text(20, 33, 47), " n o t h a l t ");
 }
 
 }  // namespace

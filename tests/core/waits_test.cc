@@ -84,4 +84,36 @@ TEST_F(WaitsTest, KeysTypedDuringAHaltAreDroppedEvenWhileAHandlerWaits) {
   EXPECT_EQ(desk->keyboard.waiting, (std::deque<KeyText>{"Q"}));
 }
 
+TEST_F(WaitsTest, AKeyTypedRightAfterF1IsDroppedEvenWhenBothAreDetectedTogether) {
+  // A route sets its elements with pauses and running-flag waits between them. The operator
+  // presses F1 and then X before the desk next looks at the keyboard (it was busy, e.g. in a
+  // write to the line): X was typed after the halt and must not act after F2.
+  const int16_t stepBefore = desk->loco.records[desk->loco.selected].speedStep;
+  fake.atTime(fake.steadyNow() + 0.1, [&] {
+    fake.pressF1();
+    fake.type("X");
+  });
+  fake.atTime(fake.steadyNow() + 2, [&] { fake.pressF2(); });
+  RunGuarded(*desk, [&] {
+    ClockPause(*desk, 0.5f);
+    RunningFlagWait(*desk);
+  });
+  ASSERT_EQ(desk->runningFlag, 1);
+  runUntilIdle();
+  EXPECT_TRUE(desk->keyboard.waiting.empty());
+  EXPECT_EQ(desk->loco.records[desk->loco.selected].speedStep, stepBefore);
+}
+
+TEST_F(WaitsTest, AClockPauseLastsItsLengthWhenTheTimeOfDayGoesBack) {
+  // The local time of day goes back when daylight saving time ends or the system clock is
+  // stepped back; a pause must still end after its own length.
+  for (double jump : {-3600.0, -1.0}) {
+    fake.atTime(fake.steadyNow() + 0.1,
+                [&, jump] { fake.setTimeOfDay(fake.timeOfDayNow() + jump); });
+    const double length = pauseLength(36000.0, 0.5f);
+    EXPECT_GT(length, 0.5) << "jump " << jump;
+    EXPECT_LT(length, 0.52) << "jump " << jump;
+  }
+}
+
 }  // namespace

@@ -44,9 +44,13 @@ TEST_F(SendCommandTest, WithTheMonitorOffNothingIsEchoedAndNoHoldIsTaken) {
   start(WithInterface(/*monitor=*/false));
   EXPECT_EQ(text(25, 1, 80), std::string(80, ' '));
   desk->console.placeCursor(3, 3);
-  desk->events.bind(EventId::kF1, [](Desk& d) { EXPECT_EQ(d.events.tickHolds(), 0); });
-  fake.afterServicePoints(1, [&] { fake.pressF1(); });
+  static int holdsSeen;
+  holdsSeen = -1;
+  desk->events.bind(EventId::kF1, [](Desk& d) { holdsSeen = d.events.tickHolds(); });
+  // The send's second service point lies between its two steps, after the echo would be.
+  fake.afterServicePoints(2, [&] { fake.pressF1(); });
   send(StopCommand());
+  EXPECT_EQ(holdsSeen, 0);
   EXPECT_EQ(desk->console.cursor(), (CursorPosition{3, 3}));
   EXPECT_EQ(fake.lineBytes().back(), 97);
 }
