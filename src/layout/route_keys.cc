@@ -31,11 +31,11 @@ void RedrawRouteKeys(Desk& desk) {
   }
 }
 
+// One step: no event may be served while the highlight colours are in force, or whatever its
+// handler writes (the halt message, a monitor echo) would come out green on black.
 void HighlightRouteKey(Desk& desk, int16_t route) {
   ServeEvents(desk);
   desk.console.setColours(kHighlightForeground, kHighlightBackground);
-  ServeEvents(desk);
   WriteRouteKeyDigit(desk, static_cast<int16_t>(route + kRouteKeyOffset));
-  ServeEvents(desk);
   desk.console.setColours(kDeskForeground, kDeskBackground);
 }
