@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
+/// The colours the desk is written in: black on light grey.
+inline constexpr int kDeskForeground = 0;
+inline constexpr int kDeskBackground = 7;
+
 /// Colour value of a cell that keeps the terminal's own colour (the screen was cleared
 /// before the desk set any colour).
 inline constexpr int8_t kTerminalColour = -1;

@@ -25,7 +25,7 @@ void StartUp(Desk& desk) {
   ServeEvents(desk);
   desk.console.clear();  // before any colour is set: cleared cells keep the terminal's colours
   ServeEvents(desk);
-  desk.console.setColours(0, 7);
+  desk.console.setColours(kDeskForeground, kDeskBackground);
   ServeEvents(desk);
   loadSymbolTable(desk);
   ServeEvents(desk);

@@ -32,6 +32,10 @@ void Idle(Desk& desk, double maxSeconds) {
   platform.waitForKeyOrDeadline(deadline);
 }
 
+void IdleUntilPast(Desk& desk, double seconds) {
+  Idle(desk, seconds + kPastTheEnd);
+}
+
 void RunningFlagWait(Desk& desk) {
   for (;;) {
     ServeEvents(desk);
@@ -48,6 +52,6 @@ void ClockPause(Desk& desk, float seconds) {
     ServeEvents(desk);
     const double elapsed = desk.platform.steadySeconds() - start;
     if (elapsed > seconds) return;
-    Idle(desk, seconds - elapsed + kPastTheEnd);
+    IdleUntilPast(desk, seconds - elapsed);
   }
 }

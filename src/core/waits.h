@@ -14,6 +14,9 @@ void ClockPause(Desk& desk, float seconds);
 /// back by more than half a day as one made after midnight.
 float SecondsBetween(float earlier, float now);
 
+/// Idles until a moment after an end `seconds` from now, so the next clock reading lies past it.
+void IdleUntilPast(Desk& desk, double seconds);
+
 /// Shows the screen and gives up the processor until a key press, the next tick, or at most
 /// `maxSeconds` from now.
 void Idle(Desk& desk, double maxSeconds);

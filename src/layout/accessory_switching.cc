@@ -1,4 +1,3 @@
-#include <cctype>
 #include <string>
 
 #include "core/desk.h"
@@ -14,19 +13,12 @@ namespace {
 
 constexpr int kLowestAccessory = 0;
 constexpr int kHighestAccessory = kAccessories - 1;
-// Polls the clock again a moment after the pulse end, so the next reading lies past it.
-constexpr double kPastTheEnd = 0.001;
 
 void RequireAccessoryAddress(int address) {
   if (address < kLowestAccessory || address > kHighestAccessory) {
     RaiseError(error::kOutOfRange, ErrorModule::kLayout, address,
                "accessory address outside 0 to 256");
   }
-}
-
-char FirstLetter(const std::string& letter) {
-  if (letter.empty()) return '\0';
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(letter.front())));
 }
 
 // The interface drives one solenoid at a time: the next one is energised only after the pulse
@@ -38,7 +30,7 @@ void WaitForPulseEnd(Desk& desk) {
     if (end == kNoPulsePending || end == kNoTimedEnd) return;
     const float now = desk.platform.timeOfDay();
     if (TimedPulseOver(end, now)) return;
-    Idle(desk, SecondsBetween(now, end) + kPastTheEnd);
+    IdleUntilPast(desk, SecondsBetween(now, end));
   }
 }
 

@@ -12,8 +12,6 @@ constexpr int16_t kRouteKeyOffset = 6;
 constexpr int kDigitZero = 48;
 constexpr int kHighlightForeground = 2;
 constexpr int kHighlightBackground = 0;
-constexpr int kDeskForeground = 0;
-constexpr int kDeskBackground = 7;
 
 // The digit sits in the blank middle cell of the route key symbol.
 void WriteRouteKeyDigit(Desk& desk, int16_t element) {

@@ -45,10 +45,13 @@ Command SwitchOffCommand() {
   return Command{{kSwitchOff, 0}, 1};
 }
 
+char FirstLetter(const std::string& text) {
+  if (text.empty()) return '\0';
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(text.front())));
+}
+
 Command AccessoryCommand(int address, const std::string& letter) {
-  const char c = letter.empty()
-                     ? '\0'
-                     : static_cast<char>(std::toupper(static_cast<unsigned char>(letter.front())));
+  const char c = FirstLetter(letter);
   switch (c) {
     case 'A':
       return SwitchOffCommand();

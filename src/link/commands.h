@@ -17,6 +17,10 @@ struct Command {
 Command GoCommand();    ///< 96, 96
 Command StopCommand();  ///< 97, 97
 
+/// The letter a text names: its first character in upper case ('\0' for an empty text). Only the
+/// first character counts, in either case ("Aus", "aus" and "A" are all 'A').
+char FirstLetter(const std::string& text);
+
 /// Raises error 255 unless 1 <= address <= 80 (locomotive and function decoder addresses).
 void RequireLocoAddress(int address);
 

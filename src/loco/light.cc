@@ -1,5 +1,3 @@
-#include <cctype>
-
 #include "core/desk.h"
 #include "core/service_point.h"
 #include "core/waits.h"
@@ -31,8 +29,7 @@ void SetLight(Desk& desk, int16_t address, const std::string& text) {
   RequireLocoAddress(address);
   LocoRecord& record = desk.loco.records[address];
   ServeEvents(desk);
-  const char letter =
-      text.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  const char letter = text.empty() ? ' ' : FirstLetter(text);
   ServeEvents(desk);
   if (letter == kLightOn || letter == kLightOff) record.light = letter;
   ServeEvents(desk);
