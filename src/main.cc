@@ -8,7 +8,7 @@
 #include "core/command_line.h"
 #include "core/desk.h"
 #include "core/startup.h"
-#include "core/terminal_platform.h"
+#include "platform/terminal_platform.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/serial_config.h"
+#include "platform/serial_config.h"
 
 #include <gtest/gtest.h>
 

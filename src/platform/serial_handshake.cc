@@ -1,4 +1,4 @@
-#include "core/serial_handshake.h"
+#include "platform/serial_handshake.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "core/termios_serial.h"
+#include "platform/termios_serial.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +14,7 @@
 #include <ctime>
 
 #include "core/errors.h"
-#include "core/serial_handshake.h"
+#include "platform/serial_handshake.h"
 
 namespace {
 

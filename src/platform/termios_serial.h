@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "core/serial_config.h"
+#include "platform/serial_config.h"
 
 /// The serial channel to the command interface on a POSIX terminal device. Every byte leaves
 /// as it was given: no translation of line ends, no software flow control.

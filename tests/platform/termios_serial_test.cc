@@ -1,4 +1,4 @@
-#include "core/termios_serial.h"
+#include "platform/termios_serial.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "core/serial_config.h"
+#include "platform/serial_config.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/terminal_guard.h"
+#include "platform/terminal_guard.h"
 
 #include <signal.h>
 #include <termios.h>

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/platform.h"
-#include "core/termios_serial.h"
+#include "platform/termios_serial.h"
 
 struct screen;
 

@@ -1,4 +1,4 @@
-#include "core/terminal_keys.h"
+#include "platform/terminal_keys.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>

@@ -1,4 +1,4 @@
-#include "core/terminal_platform.h"
+#include "platform/terminal_platform.h"
 
 #include <gtest/gtest.h>
 

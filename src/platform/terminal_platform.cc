@@ -1,4 +1,4 @@
-#include "core/terminal_platform.h"
+#include "platform/terminal_platform.h"
 
 #include <langinfo.h>
 #include <poll.h>
@@ -19,9 +19,9 @@
 #include "core/console.h"
 #include "core/cp437.h"
 #include "core/errors.h"
-#include "core/serial_config.h"
-#include "core/terminal_guard.h"
-#include "core/terminal_keys.h"
+#include "platform/serial_config.h"
+#include "platform/terminal_guard.h"
+#include "platform/terminal_keys.h"
 
 namespace {
 
