@@ -94,7 +94,7 @@ void DrawRows(Console& console, int column, const Map& entries, Draw draw) {
   int left = static_cast<int>(entries.size());
   for (const auto& [address, state] : entries) {
     if (row == kTableTop + kTableRows - 1 && left > 1) {
-      Put(console, row, column, Format("  … %d more", left));
+      Put(console, row, column, Format("   + %d more", left));
       return;
     }
     draw(row++, address, state);
@@ -126,7 +126,7 @@ void DrawDecoders(Console& console, const LayoutModel& layout) {
 
 void DrawAccessories(Console& console, const LayoutModel& layout) {
   Put(console, 5, kAccessoryColumn, "Accessories", kHeading);
-  Put(console, 6, kAccessoryColumn, "addr position");
+  Put(console, 6, kAccessoryColumn, "addr and position");
   const auto& energised = layout.solenoid();
   const int capacity = kTableRows * kAccessoriesPerRow;
   const int count = static_cast<int>(layout.accessories().size());
@@ -140,7 +140,7 @@ void DrawAccessories(Console& console, const LayoutModel& layout) {
     }
     const bool on = energised && energised->accessory == address;
     Put(console, row, column, Format("%3d", address), on ? kEnergised : kPlain);
-    Put(console, row, column + 3, std::string(1, position),
+    Put(console, row, column + 4, std::string(1, position),
         on                ? kEnergised
         : position == 'R' ? kDiverging
                           : kStraight);
