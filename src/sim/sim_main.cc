@@ -115,12 +115,11 @@ int Run(const SimOptions& options) {
                       [&](std::string_view text) { record.write(text); });
   const SteadyClock clock;
 
-  std::string where = line.devicePath();
-  if (!options.linkPath.empty()) where += " = " + options.linkPath;
   std::unique_ptr<TerminalPlatform> terminal;
   Console console;
   if (options.log) {
-    std::fprintf(stderr, "stellpult-sim: interface device %s\n", where.c_str());
+    std::fprintf(stderr, "stellpult-sim: interface device %s%s%s\n", line.devicePath().c_str(),
+                 options.linkPath.empty() ? "" : ", linked as ", options.linkPath.c_str());
   } else {
     terminal = std::make_unique<TerminalPlatform>("");
     quit_signals::Install();  // in place of the terminal layer's own, which end the desk
@@ -129,7 +128,7 @@ int Run(const SimOptions& options) {
   bool quit = false;
   while (!quit && !quit_signals::Requested() && !record.failed()) {
     if (terminal) {
-      DrawSimulatorView(simulator, clock.seconds(), where, console);
+      DrawSimulatorView(simulator, clock.seconds(), line.devicePath(), options.linkPath, console);
       terminal->present(console);
     }
     std::vector<pollfd> fds = {{line.readDescriptor(), POLLIN, 0},

@@ -169,7 +169,7 @@ void DrawTrace(Console& console, const Simulator& simulator) {
 }  // namespace
 
 void DrawSimulatorView(const Simulator& simulator, double now, const std::string& device,
-                       Console& console) {
+                       const std::string& link, Console& console) {
   console.setColours(kPlain.foreground, kPlain.background);
   console.clear();
   DrawTitle(console, device);
@@ -178,6 +178,8 @@ void DrawSimulatorView(const Simulator& simulator, double now, const std::string
   DrawDecoders(console, simulator.layout());
   DrawAccessories(console, simulator.layout());
   DrawTrace(console, simulator);
-  Put(console, 25, 2,
-      Format("q quits · coil limit %ld ms", Milliseconds(simulator.layout().coilLimit())));
+  std::string footer =
+      Format("q quits · coil limit %ld ms", Milliseconds(simulator.layout().coilLimit()));
+  if (!link.empty()) footer += " · link " + link;
+  Put(console, 25, 2, footer);
 }

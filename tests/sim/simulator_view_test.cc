@@ -20,12 +20,13 @@ std::string Picture(const Console& console) {
 class SimulatorViewTest : public ::testing::Test {
  protected:
   void receive(std::vector<uint8_t> bytes, double now) { simulator_.receive(bytes, now); }
-  void draw(double now) { DrawSimulatorView(simulator_, now, "/dev/pts/7", console_); }
+  void draw(double now) { DrawSimulatorView(simulator_, now, "/dev/pts/7", link_, console_); }
   std::pair<int, int> colours(int row, int column) {
     const Cell& cell = console_.cell(row, column);
     return {cell.foreground, cell.background};
   }
 
+  std::string link_;
   Simulator simulator_{1.5, [](std::string_view) {}};
   Console console_;
 };
@@ -58,6 +59,12 @@ TEST_F(SimulatorViewTest, ShowsTheLayoutAndTheNewestCommands) {
   EXPECT_EQ(colours(22, 10), (std::pair{0, 7}));
   EXPECT_EQ(colours(7, 56), (std::pair{0, 6})) << "the energised accessory stands out";
   EXPECT_EQ(colours(7, 54), (std::pair{4, 7})) << "R in red";
+  link_ = "/tmp/a-rather-long-directory-name/that-goes-on-and-on/past-the-end/interface";
+  draw(3.25);
+  EXPECT_EQ(console_.rowText(25),
+            " q quits · coil limit 1500 ms · link "
+            "/tmp/a-rather-long-directory-name/that-goes")
+      << "cut at column 80";
 }
 
 TEST_F(SimulatorViewTest, ACoilOverItsLimitAndStopStandOut) {
