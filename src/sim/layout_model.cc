@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+namespace sim {
+
 namespace {
 constexpr int kFirstAddress = 1;
 constexpr int kLastAddress = 80;
@@ -95,3 +97,5 @@ std::optional<double> LayoutModel::nextDeadline() const {
   if (!solenoid_ || solenoid_->warned) return std::nullopt;
   return solenoid_->since + coilLimit_;
 }
+
+}  // namespace sim

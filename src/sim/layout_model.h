@@ -8,6 +8,8 @@
 
 #include "link/command_decoder.h"
 
+namespace sim {
+
 /// What would harm real hardware, or shows that the line carries something no interface reads.
 enum class WarningKind { kCoilOnTooLong, kAddressOutOfRange, kUnknownByte };
 
@@ -70,3 +72,5 @@ class LayoutModel {
   std::map<int, char> accessories_;
   std::optional<EnergisedSolenoid> solenoid_;
 };
+
+}  // namespace sim

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace sim {
+
 namespace {
 
 std::string Seconds(double t) {
@@ -72,3 +74,5 @@ std::string WarningRecordLine(const Warning& warning, double t) {
   return "{\"t\": " + Seconds(t) + Field("warning", JsonString(WarningKindName(warning.kind))) +
          Field("detail", JsonString(warning.detail)) + "}";
 }
+
+}  // namespace sim

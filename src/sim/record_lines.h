@@ -5,6 +5,8 @@
 #include "link/command_decoder.h"
 #include "sim/layout_model.h"
 
+namespace sim {
+
 // The record is JSON Lines: one object per line, so a script can follow it with a line reader
 // while the simulator still writes. Times are seconds since the simulator started.
 
@@ -17,3 +19,5 @@ std::string WarningRecordLine(const Warning& warning, double t);
 
 /// `text` as a JSON string, quotes included.
 std::string JsonString(std::string_view text);
+
+}  // namespace sim

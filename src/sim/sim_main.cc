@@ -26,6 +26,9 @@
 
 namespace {
 
+using sim::SimOptions;
+using sim::Simulator;
+
 // How often the live view redraws while a solenoid is on, so its time on counts visibly.
 constexpr int kSolenoidRefreshMs = 100;
 
@@ -128,7 +131,8 @@ int Run(const SimOptions& options) {
   bool quit = false;
   while (!quit && !quit_signals::Requested() && !record.failed()) {
     if (terminal) {
-      DrawSimulatorView(simulator, clock.seconds(), line.devicePath(), options.linkPath, console);
+      sim::DrawSimulatorView(simulator, clock.seconds(), line.devicePath(), options.linkPath,
+                             console);
       terminal->present(console);
     }
     std::vector<pollfd> fds = {{line.readDescriptor(), POLLIN, 0},
@@ -156,8 +160,8 @@ int Run(const SimOptions& options) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const auto parsed = ParseSimOptions(args, STELLPULT_VERSION);
-  if (const auto* exit = std::get_if<SimExit>(&parsed)) {
+  const auto parsed = sim::ParseSimOptions(args, STELLPULT_VERSION);
+  if (const auto* exit = std::get_if<sim::SimExit>(&parsed)) {
     std::fputs(exit->output.c_str(), exit->status == 0 ? stdout : stderr);
     return exit->status;
   }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+namespace sim {
+
 namespace {
 
 constexpr std::string_view kUsage =
@@ -71,3 +73,5 @@ std::variant<SimOptions, SimExit> ParseSimOptions(const std::vector<std::string>
   }
   return options;
 }
+
+}  // namespace sim

@@ -4,6 +4,8 @@
 #include <variant>
 #include <vector>
 
+namespace sim {
+
 struct SimOptions {
   std::string linkPath;    ///< empty: no symbolic link to the device
   std::string recordPath;  ///< empty: no record file
@@ -20,3 +22,5 @@ struct SimExit {
 /// `args` are the arguments after the program name.
 std::variant<SimOptions, SimExit> ParseSimOptions(const std::vector<std::string>& args,
                                                   const std::string& version);
+
+}  // namespace sim

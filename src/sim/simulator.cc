@@ -2,6 +2,8 @@
 
 #include "sim/record_lines.h"
 
+namespace sim {
+
 namespace {
 
 std::string ByteList(const std::vector<uint8_t>& bytes) {
@@ -76,3 +78,5 @@ void Simulator::remember(TraceEntry entry) {
   recent_.push_back(std::move(entry));
   if (recent_.size() > kRecentEntries) recent_.pop_front();
 }
+
+}  // namespace sim

@@ -11,6 +11,8 @@
 #include "link/command_decoder.h"
 #include "sim/layout_model.h"
 
+namespace sim {
+
 /// One line of the view's list of what arrived.
 struct TraceEntry {
   double t = 0;       ///< seconds since the simulator started
@@ -60,3 +62,5 @@ class Simulator {
 
 /// What a command means, in a few words: "loco 5 step 2, light on".
 std::string CommandSummary(const DecodedCommand& command);
+
+}  // namespace sim

@@ -7,6 +7,8 @@
 
 #include "core/cp437.h"
 
+namespace sim {
+
 namespace {
 
 struct Colours {
@@ -183,3 +185,5 @@ void DrawSimulatorView(const Simulator& simulator, double now, const std::string
   if (!link.empty()) footer += " · link " + link;
   Put(console, 25, 2, footer);
 }
+
+}  // namespace sim

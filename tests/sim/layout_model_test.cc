@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace sim {
+
 namespace {
 
 constexpr double kCoilLimit = 1.5;
@@ -151,3 +153,5 @@ TEST_F(LayoutModelTest, CommandsDuringStopAreTakenInWithoutWarning) {
 }
 
 }  // namespace
+
+}  // namespace sim

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sim {
+
 namespace {
 
 DecodedCommand Decode(std::vector<uint8_t> bytes) {
@@ -53,3 +55,5 @@ TEST(RecordLinesTest, WarningsCarryTheirNameAndAnEscapedDetail) {
 }
 
 }  // namespace
+
+}  // namespace sim

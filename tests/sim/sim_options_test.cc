@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sim {
+
 namespace {
 
 TEST(SimOptionsTest, ReadsEveryOptionInBothSpellings) {
@@ -42,3 +44,5 @@ TEST(SimOptionsTest, UsageErrorsEndWithStatusTwo) {
 }
 
 }  // namespace
+
+}  // namespace sim

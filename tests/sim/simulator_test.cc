@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace sim {
+
 namespace {
 
 class SimulatorTest : public ::testing::Test {
@@ -68,3 +70,5 @@ TEST_F(SimulatorTest, TheViewKeepsOnlyTheNewestEntries) {
 }
 
 }  // namespace
+
+}  // namespace sim

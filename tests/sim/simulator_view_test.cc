@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace sim {
+
 namespace {
 
 std::string Picture(const Console& console) {
@@ -88,3 +90,5 @@ TEST_F(SimulatorViewTest, MoreLocomotivesThanRowsEndInACount) {
 }
 
 }  // namespace
+
+}  // namespace sim
