@@ -124,6 +124,9 @@ int Run(const SimOptions& options) {
     std::fprintf(stderr, "stellpult-sim: interface device %s%s%s\n", line.devicePath().c_str(),
                  options.linkPath.empty() ? "" : ", linked as ", options.linkPath.c_str());
   } else {
+    // Curses would write the view's escape sequences into a file or pipe.
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+      throw std::runtime_error("the live view needs a terminal; --log writes the record lines");
     terminal = std::make_unique<TerminalPlatform>("");
     quit_signals::Install();  // in place of the terminal layer's own, which end the desk
   }
