@@ -38,7 +38,10 @@ sim=$(printf '%q ' "$PWD/build/stellpult-sim" --link "$link" "$@")
 desk=$(printf '%q ' "$PWD/build/stellpult" --interface "$link")
 run() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
 
-run new-session -d -s try -n sim -x "$columns" -y "$lines" "$sim"
+# The window as it will be once attached, so tmux need not shrink a pane below 25 rows then.
+window_lines=$lines
+[ "$status" = on ] && window_lines=$((lines - 1))
+run new-session -d -s try -n sim -x "$columns" -y "$window_lines" "$sim"
 for _ in $(seq 100); do [ -L "$link" ] && break; sleep 0.05; done
 [ -L "$link" ] || { echo "stellpult-sim did not start" >&2; exit 1; }
 # Ending the desk ends the session; the simulator then ends on its hang-up.
