@@ -25,9 +25,15 @@ struct Extent {
   size_t length = 0;
 };
 
-bool IsParameterOrIntermediate(uint8_t b) { return b >= 0x20 && b <= 0x3f; }
-bool IsFinal(uint8_t b) { return b >= 0x40 && b <= 0x7e; }
-bool IsContinuation(uint8_t b) { return (b & 0xc0) == 0x80; }
+bool IsParameterOrIntermediate(uint8_t b) {
+  return b >= 0x20 && b <= 0x3f;
+}
+bool IsFinal(uint8_t b) {
+  return b >= 0x40 && b <= 0x7e;
+}
+bool IsContinuation(uint8_t b) {
+  return (b & 0xc0) == 0x80;
+}
 
 // CSI and SS3: parameter and intermediate bytes, then one final byte. Anything else ends the
 // sequence as broken; an ESC there starts the next sequence, so a cut-short sequence does not
@@ -92,7 +98,7 @@ std::optional<char32_t> DecodeUtf8(std::string_view s) {
   for (size_t i = 1; i < s.size(); ++i) value = (value << 6) | (static_cast<uint8_t>(s[i]) & 0x3f);
   constexpr std::array<char32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
   if (value < kSmallest[s.size()] || value > 0x10ffff) return std::nullopt;  // overlong, too big
-  if (value >= 0xd800 && value <= 0xdfff) return std::nullopt;              // surrogate
+  if (value >= 0xd800 && value <= 0xdfff) return std::nullopt;               // surrogate
   return value;
 }
 
@@ -171,9 +177,9 @@ std::optional<KeyText> TildeKey(int number, Modifier modifier) {
     int functionKey;
   };
   constexpr std::array<Row, 20> kRows = {{
-      {1, 71, 0},  {2, 82, 0},  {3, 83, 0},  {4, 79, 0},  {5, 73, 0},  {6, 81, 0},  {7, 71, 0},
-      {8, 79, 0},  {11, 0, 1},  {12, 0, 2},  {13, 0, 3},  {14, 0, 4},  {15, 0, 5},  {17, 0, 6},
-      {18, 0, 7},  {19, 0, 8},  {20, 0, 9},  {21, 0, 10}, {23, 0, 11}, {24, 0, 12},
+      {1, 71, 0}, {2, 82, 0}, {3, 83, 0}, {4, 79, 0},  {5, 73, 0},  {6, 81, 0},  {7, 71, 0},
+      {8, 79, 0}, {11, 0, 1}, {12, 0, 2}, {13, 0, 3},  {14, 0, 4},  {15, 0, 5},  {17, 0, 6},
+      {18, 0, 7}, {19, 0, 8}, {20, 0, 9}, {21, 0, 10}, {23, 0, 11}, {24, 0, 12},
   }};
   for (const Row& row : kRows) {
     if (row.number != number) continue;

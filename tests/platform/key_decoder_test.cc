@@ -36,7 +36,8 @@ TEST(KeyDecoderTest, FunctionKeysOfEveryTerminalFamily) {
       {"xterm F3, F4", "\x1bOR\x1bOS", {key::Extended(61), key::Extended(62)}},
       {"vt220, rxvt, PuTTY F1", "\x1b[11~", {kF1}},
       {"vt220, rxvt, PuTTY F2", "\x1b[12~", {kF2}},
-      {"vt220 F5 to F9", "\x1b[15~\x1b[17~\x1b[20~",
+      {"vt220 F5 to F9",
+       "\x1b[15~\x1b[17~\x1b[20~",
        {key::Extended(63), key::Extended(64), key::Extended(67)}},
       {"Linux console F1", "\x1b[[A", {kF1}},
       {"Linux console F2", "\x1b[[B", {kF2}},
@@ -57,12 +58,15 @@ TEST(KeyDecoderTest, FunctionKeysOfEveryTerminalFamily) {
 
 TEST(KeyDecoderTest, CursorAndEditingKeys) {
   const std::vector<Case> cases = {
-      {"normal cursor mode", "\x1b[A\x1b[B\x1b[C\x1b[D",
+      {"normal cursor mode",
+       "\x1b[A\x1b[B\x1b[C\x1b[D",
        {key::Extended(72), key::Extended(80), key::Extended(77), key::Extended(75)}},
       {"application cursor mode", "\x1bOA\x1bOD", {key::Extended(72), key::Extended(75)}},
-      {"xterm Home, End", "\x1b[H\x1b[F\x1bOH\x1bOF",
+      {"xterm Home, End",
+       "\x1b[H\x1b[F\x1bOH\x1bOF",
        {key::Extended(71), key::Extended(79), key::Extended(71), key::Extended(79)}},
-      {"vt220 Home to PgDn", "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~",
+      {"vt220 Home to PgDn",
+       "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~",
        {key::Extended(71), key::Extended(82), key::Extended(83), key::Extended(79),
         key::Extended(73), key::Extended(81)}},
       {"rxvt Home, End", "\x1b[7~\x1b[8~", {key::Extended(71), key::Extended(79)}},
@@ -83,7 +87,10 @@ TEST(KeyDecoderTest, AnUnknownSequenceIsDroppedWhole) {
       {"bracketed paste start", "\x1b[200~5", {"5"}},
       {"kitty key report", "\x1b[57399u6", {"6"}},
       {"SS3 keypad digit in application mode", "\x1bOq7", {"7"}},
-      {"Alt+digit", "\x1b" "18", {"8"}},
+      {"Alt+digit",
+       "\x1b"
+       "18",
+       {"8"}},
       {"Alt+letter", "\x1bxq", {"q"}},
       {"Linux console sequence past F5", "\x1b[[Z9", {"9"}},
       {"CSI with an intermediate byte", "\x1b[1 q0", {"0"}},
@@ -98,7 +105,10 @@ TEST(KeyDecoderTest, ABrokenSequenceSwallowsNoKeyAfterIt) {
       {"Linux console sequence cut short", "\x1b[[\x1b[11~", {kF1}},
       {"SS3 cut short", "\x1bO\x1b[12~", {kF2}},
       // A control character inside a sequence ends it and goes with it.
-      {"CSI broken by a control character", "\x1b[2\x01" "3", {"3"}},
+      {"CSI broken by a control character",
+       "\x1b[2\x01"
+       "3",
+       {"3"}},
       {"ESC ESC ESC", "\x1b\x1b\x1bOP", {kF1}},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.family;
@@ -122,12 +132,30 @@ TEST(KeyDecoderTest, Utf8BecomesCodePage437) {
       {"u umlaut", "\xc3\xbc", {"\x81"}},
       {"sharp s", "\xc3\x9f", {"\xe1"}},
       {"box drawing", "\xe2\x95\x90", {"\xcd"}},
-      {"euro sign, not in the code page", "\xe2\x82\xac" "a", {"a"}},
-      {"emoji, not in the code page", "\xf0\x9f\x9a\x82" "b", {"b"}},
-      {"stray continuation byte", "\x80" "c", {"c"}},
-      {"overlong encoding of 1", "\xc0\xb1" "d", {"d"}},
-      {"surrogate", "\xed\xa0\x80" "e", {"e"}},
-      {"lead byte cut short", "\xc3" "f", {"f"}},
+      {"euro sign, not in the code page",
+       "\xe2\x82\xac"
+       "a",
+       {"a"}},
+      {"emoji, not in the code page",
+       "\xf0\x9f\x9a\x82"
+       "b",
+       {"b"}},
+      {"stray continuation byte",
+       "\x80"
+       "c",
+       {"c"}},
+      {"overlong encoding of 1",
+       "\xc0\xb1"
+       "d",
+       {"d"}},
+      {"surrogate",
+       "\xed\xa0\x80"
+       "e",
+       {"e"}},
+      {"lead byte cut short",
+       "\xc3"
+       "f",
+       {"f"}},
       {"lead byte cut short by ESC", "\xe2\x95\x1bOP", {kF1}},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.family;
