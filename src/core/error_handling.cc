@@ -47,7 +47,7 @@ void WaitBeforeReopening(Desk& desk) {
   for (;;) {
     platform.present(desk.console);
     QuitIfF10Pressed(desk);
-    if (platform.steadySeconds() >= deadline) return;
+    if (desk.link.quitting || platform.steadySeconds() >= deadline) return;
     platform.waitForKeyOrDeadline(deadline);
   }
 }
@@ -71,6 +71,7 @@ void AwaitLineReturn(Desk& desk) {
   bool stopEchoed = false;
   for (;;) {
     WaitBeforeReopening(desk);
+    if (desk.link.quitting) return;  // F10 again during F10's own STOP: give the line up
     try {
       if (!platform.channelIsOpen()) platform.openChannel(desk.link.openConfiguration);
       if (!stopEchoed) EchoStop(desk);
@@ -105,6 +106,7 @@ void RepeatUntilLineAnswers(Desk& desk, const std::function<void()>& step) {
     ErrorHandlerRunning handling(desk.events);
     if (fault == LineFault::kLost) {
       AwaitLineReturn(desk);
+      if (desk.link.quitting) return;
     } else {
       HandleHandshakeTimeout(desk);
     }
