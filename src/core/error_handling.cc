@@ -55,7 +55,8 @@ void WaitBeforeReopening(Desk& desk) {
 void EchoStop(Desk& desk) {
   if (!desk.settings.monitorSwitch) return;
   const CursorPosition remembered = desk.console.cursor();
-  for (uint8_t byte : StopCommand().view()) EchoByte(desk, byte);
+  const Command stop = StopCommand();
+  for (uint8_t byte : stop.view()) EchoByte(desk, byte);
   desk.console.restoreCursor(remembered);
 }
 
