@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the desk and runs every test: once as shipped, once under the address and
-# undefined-behaviour sanitizers. Warnings are errors here.
+# undefined-behaviour sanitizers. Warnings are errors here, in build directories of their own:
+# ./desk.sh keeps using `build` as it is.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-packages.sh
@@ -14,6 +15,6 @@ run_suite() {
   (cd "$dir" && ctest --output-on-failure -j"$jobs")
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build-check -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSTELLPULT_SANITIZE=ON

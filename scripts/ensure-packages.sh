@@ -2,7 +2,8 @@
 # Installs the Debian packages the desk needs to build and test, when they are missing.
 set -euo pipefail
 
-packages=(cmake make g++ libncurses-dev libgtest-dev tmux perl procps)
+# dpkg-dev: dpkg-shlibdeps works out the Debian package's dependencies.
+packages=(cmake make g++ libncurses-dev libgtest-dev tmux perl procps dpkg-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

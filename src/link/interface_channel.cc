@@ -6,9 +6,28 @@
 #include "core/error_handling.h"
 #include "core/errors.h"
 
+namespace {
+
+bool DeviceGone(int16_t number) {
+  return number == error::kDeviceUnavailable || number == error::kDeviceIoError;
+}
+
+}  // namespace
+
 void OpenInterfaceChannel(Desk& desk, std::string_view configuration) {
-  const std::string config(configuration);
-  RepeatUntilLineAnswers(desk, [&] { desk.platform.openChannel(config); });
+  desk.link.openConfiguration = std::string(configuration);
+  RepeatUntilLineAnswers(desk, [&] {
+    try {
+      desk.platform.openChannel(desk.link.openConfiguration);
+    } catch (const LineLost&) {
+      throw;
+    } catch (const DeskError& error) {
+      // Missing at start-up is a wrong device name; missing later is an adapter unplugged.
+      if (desk.link.openedOnce && DeviceGone(error.number())) throw LineLost(error.what());
+      throw;
+    }
+  });
+  desk.link.openedOnce = true;
 }
 
 void WriteInterfaceChannel(Desk& desk, std::span<const uint8_t> bytes) {
@@ -26,6 +45,9 @@ void WriteInterfaceChannel(Desk& desk, std::span<const uint8_t> bytes) {
       desk.platform.writeChannel(bytes.subspan(sent));
     } catch (const HandshakeTimeout& timeout) {
       sent += timeout.bytesSent();
+      throw;
+    } catch (const LineLost& lost) {
+      sent += lost.bytesSent();
       throw;
     }
   });
