@@ -60,9 +60,15 @@ void EchoStop(Desk& desk) {
   desk.console.restoreCursor(remembered);
 }
 
+// The interface still holds the first byte of a half-sent command and takes the next byte on
+// the line as its partner: the rest must go before anything else.
+bool HalfSent(const WriteInProgress* write) {
+  return write && write->sent > 0 && write->sent < write->bytes.size();
+}
+
 // The layout ran unattended while the line was gone: once the device answers, STOP goes out
-// before anything else. The halt stays in force until F2.
-void AwaitLineReturn(Desk& desk) {
+// before anything else but the rest of a half-sent command. The halt stays in force until F2.
+void AwaitLineReturn(Desk& desk, const WriteInProgress* write) {
   ShowHaltMessage(desk);
   desk.runningFlag = 0;
   Platform& platform = desk.platform;
@@ -73,16 +79,23 @@ void AwaitLineReturn(Desk& desk) {
   for (;;) {
     WaitBeforeReopening(desk);
     if (desk.link.quitting) return;  // F10 again during F10's own STOP: give the line up
+    size_t* progress = &stopSent;
     try {
       if (!platform.channelIsOpen()) platform.openChannel(desk.link.openConfiguration);
+      if (HalfSent(write)) {
+        progress = &write->sent;
+        platform.writeChannel(write->bytes.subspan(write->sent));
+        write->sent = write->bytes.size();
+        progress = &stopSent;
+      }
       if (!stopEchoed) EchoStop(desk);
       stopEchoed = true;
       platform.writeChannel(stop.view().subspan(stopSent));
       return;
     } catch (const HandshakeTimeout& timeout) {
-      stopSent += timeout.bytesSent();  // the line is back, only slow: keep it open
+      *progress += timeout.bytesSent();  // the line is back, only slow: keep it open
     } catch (const LineLost& lost) {
-      stopSent += lost.bytesSent();
+      *progress += lost.bytesSent();
       platform.closeChannel();
     } catch (const DeskError&) {
       platform.closeChannel();  // not back yet
@@ -92,7 +105,8 @@ void AwaitLineReturn(Desk& desk) {
 
 }  // namespace
 
-void RepeatUntilLineAnswers(Desk& desk, const std::function<void()>& step) {
+void RepeatUntilLineAnswers(Desk& desk, const std::function<void()>& step,
+                            const WriteInProgress* write) {
   for (;;) {
     LineFault fault = LineFault::kTimeout;
     try {
@@ -106,7 +120,7 @@ void RepeatUntilLineAnswers(Desk& desk, const std::function<void()>& step) {
     }
     ErrorHandlerRunning handling(desk.events);
     if (fault == LineFault::kLost) {
-      AwaitLineReturn(desk);
+      AwaitLineReturn(desk, write);
       if (desk.link.quitting) return;
     } else {
       HandleHandshakeTimeout(desk);

@@ -39,18 +39,22 @@ void WriteInterfaceChannel(Desk& desk, std::span<const uint8_t> bytes) {
   // A retry sends only what has not gone out: repeating a byte the interface already has would
   // pair it with the wrong partner and make a different command.
   size_t sent = 0;
-  RepeatUntilLineAnswers(desk, [&] {
-    if (sent == bytes.size()) return;
-    try {
-      desk.platform.writeChannel(bytes.subspan(sent));
-    } catch (const HandshakeTimeout& timeout) {
-      sent += timeout.bytesSent();
-      throw;
-    } catch (const LineLost& lost) {
-      sent += lost.bytesSent();
-      throw;
-    }
-  });
+  const WriteInProgress write{bytes, sent};
+  RepeatUntilLineAnswers(
+      desk,
+      [&] {
+        if (sent == bytes.size()) return;
+        try {
+          desk.platform.writeChannel(bytes.subspan(sent));
+        } catch (const HandshakeTimeout& timeout) {
+          sent += timeout.bytesSent();
+          throw;
+        } catch (const LineLost& lost) {
+          sent += lost.bytesSent();
+          throw;
+        }
+      },
+      &write);
 }
 
 void CloseInterfaceChannel(Desk& desk) {

@@ -59,11 +59,23 @@ TEST_F(LostLineTest, TheHaltStaysUntilF2AndKeysTypedMeanwhileDoNotAct) {
   EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{97, 97}, {1, 5}, {96, 96}, {2, 5}}));
 }
 
-TEST_F(LostLineTest, OnlyTheBytesThatHadNotGoneOutFollowTheStop) {
+// The interface holds the 7 and would pair it with the STOP's first byte: speed 7 for
+// locomotive 97. The rest of the command goes first, without the byte that had gone out.
+TEST_F(LostLineTest, TheRestOfAHalfSentCommandGoesOutBeforeTheStop) {
   fake.loseLine(1);
   restoreLineAfter(0.7);
   send(SpeedCommand(5, 7, false));
-  EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{7}, {97, 97}, {5}}));
+  EXPECT_EQ(fake.lineBytes(), (std::vector<uint8_t>{96, 96, 96, 96, 7, 5, 97, 97}));
+}
+
+TEST_F(LostLineTest, TheRestOfAHalfSentCommandLostAgainIsNotSentTwice) {
+  fake.loseLine(1);
+  fake.atTime(fake.steadyNow() + 0.7, [&] {
+    fake.restoreLine();
+    fake.failWrites(1);  // the first write after the return times out before any byte
+  });
+  send(SpeedCommand(5, 7, false));
+  EXPECT_EQ(fake.lineBytes(), (std::vector<uint8_t>{96, 96, 96, 96, 7, 5, 97, 97}));
 }
 
 TEST_F(LostLineTest, TheRecoveryStopIsEchoedOnceOnTheMonitor) {
