@@ -103,8 +103,7 @@ struct Command {
 /// A program on a terminal of its own, writing to a line of its own.
 class Program {
  public:
-  Program(const std::string& name, std::vector<std::string> args, bool lineArgument)
-      : name_(name) {
+  Program(const std::string& name, std::vector<std::string> args, bool lineArgument) : name_(name) {
     terminal_ = OpenPty();
     line_ = OpenPty();
     MakeRaw(line_.slave);  // the bench keeps it open: the desk may close and reopen its end
@@ -194,8 +193,9 @@ class Program {
     in >> ns;
     return ns * 1e-9;
   }
-  long contextSwitches() const { return StatusField("voluntary_ctxt_switches") +
-                                        StatusField("nonvoluntary_ctxt_switches"); }
+  long contextSwitches() const {
+    return StatusField("voluntary_ctxt_switches") + StatusField("nonvoluntary_ctxt_switches");
+  }
   long peakResidentKiB() const { return StatusField("VmHWM"); }
 
  private:
@@ -274,8 +274,8 @@ void PumpFor(double seconds) {
 
 /// Waits for the first command after the first `after` commands that `wanted` accepts.
 Command WaitForCommand(Program& program, size_t after,
-                       const std::function<bool(const Command&)>& wanted,
-                       const std::string& what, double timeout = 5.0) {
+                       const std::function<bool(const Command&)>& wanted, const std::string& what,
+                       double timeout = 5.0) {
   Command found{};
   const bool seen = Pump(Now() + timeout, [&] {
     const std::vector<Command> commands = program.commands();
@@ -293,10 +293,13 @@ Command WaitForCommand(Program& program, size_t after,
       for (uint8_t b : commands[i].bytes) std::fprintf(stderr, "%d ", b);
       std::fprintf(stderr, "| ");
     }
-    std::fprintf(stderr, "\n");
+    std::fprintf(stderr, "(%s)\n", program.ended() ? "ended" : "running");
+    std::ifstream syscall("/proc/" + std::to_string(program.pid()) + "/syscall");
+    std::string where;
+    std::getline(syscall, where);
+    std::fprintf(stderr, "in system call: %s\n", where.c_str());
     errno = 0;
-    Fail(program.name() + ": no " + what + " on the line within " + std::to_string(timeout) +
-         " s");
+    Fail(program.name() + ": no " + what + " on the line within " + std::to_string(timeout) + " s");
   }
   return found;
 }
@@ -396,8 +399,7 @@ void MeasureIdle(const Setup& setup, Program& desk, Program& baseline) {
   Figure("idle.cpu.desk", (deskAfter.run - deskBefore.run) / seconds * 100, "% of a core", 4);
   Figure("idle.wakeups.desk", (deskAfter.switches - deskBefore.switches) / seconds, "per s", 2);
   Figure("idle.cpu.baseline", (baseAfter.run - baseBefore.run) / seconds * 100, "% of a core", 4);
-  Figure("idle.wakeups.baseline", (baseAfter.switches - baseBefore.switches) / seconds, "per s",
-         2);
+  Figure("idle.wakeups.baseline", (baseAfter.switches - baseBefore.switches) / seconds, "per s", 2);
 }
 
 /// Key X on the desk and a key on the baseline, alternately; first byte on the line each.
@@ -424,8 +426,8 @@ void MeasureKeyToLine(const Setup& setup, Program& desk, Program& baseline) {
   }
   Figures("key_to_line.x.desk", deskSamples, "us");
   Figures("key_to_line.x.baseline", baseSamples, "us");
-  Figure("key_to_line.x.above_baseline",
-         (deskSamples.median() - baseSamples.median()) * 1e6, "us", 0);
+  Figure("key_to_line.x.above_baseline", (deskSamples.median() - baseSamples.median()) * 1e6, "us",
+         0);
   Figures("key_to_line.x.above_baseline_paired", difference, "us");
   Figure("terminal_bytes.one_x", static_cast<double>(terminalBytesForX), "bytes", 0);
 }
@@ -433,15 +435,24 @@ void MeasureKeyToLine(const Setup& setup, Program& desk, Program& baseline) {
 double HaltAndTime(Program& desk) {
   const size_t before = desk.commands().size();
   const double pressed = desk.press(kF1);
-  const Command stop =
-      WaitForCommand(desk, before, [](const Command& c) { return Is(c, {kStop, kStop}); }, "STOP");
+  const Command stop = WaitForCommand(
+      desk, before,
+      [](const Command& c) {
+        return Is(c, {kStop, kStop});
+      },
+      "STOP");
   return stop.time - pressed;
 }
 
 void Resume(Program& desk) {
   const size_t before = desk.commands().size();
   desk.press(kF2);
-  WaitForCommand(desk, before, [](const Command& c) { return Is(c, {kGo, kGo}); }, "GO");
+  WaitForCommand(
+      desk, before,
+      [](const Command& c) {
+        return Is(c, {kGo, kGo});
+      },
+      "GO");
   // The halt lasts until F2's handler has finished, a moment after GO; a key typed before that
   // is dropped like any key typed during the halt.
   PumpFor(0.02);
@@ -483,7 +494,8 @@ void MeasureRoutes(const Setup& setup, Program& desk) {
       // Within a step of two commands the second waits for the first one's pulse; between
       // steps lies the step pause, which outlasts the pulse.
       const bool pulseWait = gap < (kPulse + kRouteStepPause) / 2;
-      (pulseWait ? pulseWaitExcess : stepPauseExcess).add(gap - (pulseWait ? kPulse : kRouteStepPause));
+      (pulseWait ? pulseWaitExcess : stepPauseExcess)
+          .add(gap - (pulseWait ? kPulse : kRouteStepPause));
       due += pulseWait ? kPulse : kRouteStepPause;
     }
     firstToLast.add(route.back().time - route.front().time);
@@ -595,7 +607,12 @@ void MeasureTicks(const Setup& setup, Program& desk) {
     PumpFor(0.3);
     const size_t before = desk.commands().size();
     const double pressed = desk.press(kF2);
-    WaitForCommand(desk, before, [](const Command& c) { return Is(c, {kGo, kGo}); }, "GO");
+    WaitForCommand(
+        desk, before,
+        [](const Command& c) {
+          return Is(c, {kGo, kGo});
+        },
+        "GO");
     const Command tick = NextTickAfterPulse(desk, Now());
     afterF2.add(tick.time - pressed);
   }
@@ -603,8 +620,12 @@ void MeasureTicks(const Setup& setup, Program& desk) {
 }
 
 double StartToGo(Program& desk) {
-  const Command go =
-      WaitForCommand(desk, 0, [](const Command& c) { return Is(c, {kGo, kGo}); }, "GO");
+  const Command go = WaitForCommand(
+      desk, 0,
+      [](const Command& c) {
+        return Is(c, {kGo, kGo});
+      },
+      "GO");
   return go.time - desk.startTime();
 }
 

@@ -15,10 +15,12 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "core/console.h"
 #include "core/cp437.h"
 #include "core/errors.h"
+#include "platform/precise_wait.h"
 #include "platform/serial_config.h"
 #include "platform/terminal_guard.h"
 #include "platform/terminal_keys.h"
@@ -34,6 +36,8 @@ constexpr std::array<short, 8> kCgaToCurses = {
 // Escape alone reacts at once; escape sequences from the terminal arrive within this.
 constexpr int kEscapeDelayMs = 25;
 constexpr int kPromptPauseMs = 500;
+// How long a service point that found no key lets the next ones pass without looking again.
+constexpr double kKeyCheckInterval = 50e-6;
 
 double ClockSeconds(clockid_t clock) {
   timespec now{};
@@ -77,7 +81,7 @@ float SecondsSinceMidnight(const std::tm& local, long nanoseconds) {
 }
 
 TerminalPlatform::TerminalPlatform(std::string interfaceDevice)
-    : interfaceDevice_(std::move(interfaceDevice)) {
+    : interfaceDevice_(std::move(interfaceDevice)), keyChecks_(kKeyCheckInterval) {
   ChooseLocale();
   // curses sets the terminal's modes through its output.
   terminal_guard::Install(isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDIN_FILENO);
@@ -103,6 +107,7 @@ TerminalPlatform::TerminalPlatform(std::string interfaceDevice)
     defaultColours_ = use_default_colors() == OK;
   }
   keyboardOpen_ = isatty(STDIN_FILENO);
+  precise_wait::TightenTimerSlack();
 }
 
 TerminalPlatform::~TerminalPlatform() {
@@ -155,20 +160,22 @@ std::optional<KeyText> TerminalPlatform::readKey() {
 
 std::optional<KeyText> TerminalPlatform::nextKeyPress() {
   if (terminal_guard::TakeQuitRequest()) return key::Extended(key::kF10);
-  if (typedAhead_.empty()) return readKey();
+  if (typedAhead_.empty()) {
+    const double now = steadySeconds();
+    if (!keyChecks_.due(now)) return std::nullopt;
+    std::optional<KeyText> text = readKey();
+    if (!text) keyChecks_.foundNothing(now);
+    return text;
+  }
   KeyText text = std::move(typedAhead_.front());
   typedAhead_.pop_front();
   return text;
 }
 
-void TerminalPlatform::pollKeyboard(int timeoutMs) {
-  if (!keyboardOpen_) {
-    // Nothing can ever be typed: only the deadline ends the wait.
-    poll(nullptr, 0, timeoutMs);
-    return;
-  }
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  if (poll(&input, 1, timeoutMs) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+void TerminalPlatform::pollKeyboard(double deadline) {
+  // Without a keyboard nothing can ever be typed: only the deadline ends the wait.
+  const int input = keyboardOpen_ ? STDIN_FILENO : -1;
+  if (waiter_.untilInputOrDeadline(input, deadline) & (POLLHUP | POLLERR | POLLNVAL)) {
     keyboardOpen_ = false;
   }
 }
@@ -181,10 +188,8 @@ void TerminalPlatform::waitForKeyOrDeadline(double deadline) {
     return;
   }
   if (resized_) return;  // back to the desk, which presents the screen again
-  const double remaining = deadline - steadySeconds();
-  if (remaining <= 0) return;
-  const double ms = std::ceil(remaining * 1000.0);
-  pollKeyboard(ms >= std::numeric_limits<int>::max() ? -1 : static_cast<int>(ms));
+  pollKeyboard(deadline);
+  keyChecks_.inputMayWait();
 }
 
 short TerminalPlatform::colourPair(int foreground, int background) {
@@ -237,8 +242,18 @@ void TerminalPlatform::openChannel(std::string_view configuration) {
   serial_.open(interfaceDevice_, settings);
 }
 
+void TerminalPlatform::presentWhenLineWaits(const Console& console) {
+  screenForLineWait_ = &console;
+}
+
 void TerminalPlatform::writeChannel(std::span<const uint8_t> bytes) {
-  serial_.write(bytes);
+  // The bytes go first: copying the screen to the terminal takes longer than handing a byte to
+  // the line, and can wait for the terminal. Only a line that makes the write wait gets the
+  // screen shown meanwhile; otherwise the next idle presents it.
+  const Console* screen = std::exchange(screenForLineWait_, nullptr);
+  serial_.write(bytes, [&] {
+    if (screen != nullptr) present(*std::exchange(screen, nullptr));
+  });
 }
 
 void TerminalPlatform::closeChannel() {
@@ -258,6 +273,6 @@ void TerminalPlatform::awaitAnyKey() {
     const int status = get_wch(&key);
     if (status == KEY_CODE_YES && key == KEY_RESIZE) continue;
     if (status != ERR) return;
-    pollKeyboard(-1);
+    pollKeyboard(std::numeric_limits<double>::infinity());
   }
 }

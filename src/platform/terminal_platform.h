@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "core/platform.h"
+#include "platform/key_check_pacer.h"
+#include "platform/precise_wait.h"
 #include "platform/termios_serial.h"
 
 struct screen;
@@ -31,6 +33,7 @@ class TerminalPlatform : public Platform {
   /// Copies the screen model to the terminal, which curses then updates where it changed.
   void present(const Console& console) override;
   void waitForKeyOrDeadline(double deadline) override;
+  void presentWhenLineWaits(const Console& console) override;
 
   void openChannel(std::string_view configuration) override;
   void writeChannel(std::span<const uint8_t> bytes) override;
@@ -47,8 +50,8 @@ class TerminalPlatform : public Platform {
  private:
   /// Reads keys from curses until one has a key text; nothing when no key is waiting.
   std::optional<KeyText> readKey();
-  /// Waits until input arrives or `timeoutMs` passes (-1: no time limit).
-  void pollKeyboard(int timeoutMs);
+  /// Waits until input arrives or the steady clock reaches `deadline` (infinity: no limit).
+  void pollKeyboard(double deadline);
   short colourPair(int foreground, int background);
   void endCurses();
 
@@ -57,6 +60,9 @@ class TerminalPlatform : public Platform {
   screen* screen_ = nullptr;
   bool keyboardOpen_ = true;
   std::deque<KeyText> typedAhead_;
+  KeyCheckPacer keyChecks_;
+  precise_wait::Waiter waiter_;
+  const Console* screenForLineWait_ = nullptr;
   bool presented_ = false;
   uint64_t presentedRevision_ = 0;
   bool resized_ = false;
