@@ -46,9 +46,11 @@ double ClockSeconds(clockid_t clock) {
 }
 
 // The desk's glyphs need a UTF-8 locale. A C locale is nearly always a missing LANG on a
-// terminal that speaks UTF-8 anyway.
+// terminal that speaks UTF-8 anyway. Only the character set is taken from the environment:
+// loading the other categories costs a third of a millisecond at start-up, and nothing of the
+// desk is to be formatted by them.
 void ChooseLocale() {
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
