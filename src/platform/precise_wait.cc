@@ -16,8 +16,6 @@ constexpr unsigned long kTimerSlackNs = 1000;
 constexpr double kShortestObservedWait = 0.005;
 // A timer later than this share is taken for a busy machine, not for the timer's rate.
 constexpr double kLargestShare = 0.01;
-// Each observation moves the estimate this far towards it.
-constexpr double kLearningRate = 0.25;
 // The share of the expected lateness that the time-out is brought forward by.
 constexpr double kCorrected = 0.95;
 
@@ -44,9 +42,15 @@ std::optional<timespec> TimeoutUntil(double deadline, double now) {
   return timespec{seconds, nanoseconds};
 }
 
+double TimerLateness::share() const {
+  if (observed_ == 0) return 0;
+  const auto end = recent_.begin() + static_cast<long>(std::min(observed_, kRecent));
+  return *std::min_element(recent_.begin(), end);
+}
+
 double TimerLateness::askFor(double deadline, double now) const {
   if (!(deadline > now) || std::isinf(deadline)) return deadline;
-  return deadline - kCorrected * share_ * (deadline - now);
+  return deadline - kCorrected * share() * (deadline - now);
 }
 
 void TimerLateness::observe(double start, double asked, double woke) {
@@ -54,7 +58,8 @@ void TimerLateness::observe(double start, double asked, double woke) {
   if (waited < kShortestObservedWait) return;
   const double share = (woke - asked) / waited;
   if (share > kLargestShare) return;
-  share_ = std::max(0.0, share_ + kLearningRate * (share - share_));
+  recent_[observed_ % kRecent] = std::max(0.0, share);
+  ++observed_;
 }
 
 short Waiter::untilInputOrDeadline(int fd, double deadline) {

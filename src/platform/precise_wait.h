@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <ctime>
 #include <optional>
 
@@ -15,8 +17,9 @@ std::optional<timespec> TimeoutUntil(double deadline, double now);
 /// How late the machine's timer fires, learnt from the waits that ended at their time-out.
 /// On virtual machines the kernel's timer can run late by a fixed share of the time waited
 /// (0.1 % was seen: a millisecond on a one-second tick); asking for a correspondingly earlier
-/// time-out makes the wait end on time. A wait that still ends early only gets a second, short
-/// wait for the rest, so the correction errs on the side of late.
+/// time-out makes the wait end on time. A busy machine only ever adds to that lateness, so the
+/// least share of the recent waits is taken. A wait that still ends early only gets a second,
+/// short wait for the rest, so the correction errs on the side of late.
 class TimerLateness {
  public:
   /// The time-out to ask for, in steady seconds, for a wait from `now` to `deadline`.
@@ -24,10 +27,12 @@ class TimerLateness {
   /// A wait begun at `start` that asked for `asked` ended at its time-out at `woke`.
   void observe(double start, double asked, double woke);
   /// Lateness in seconds per second waited.
-  double share() const { return share_; }
+  double share() const;
 
  private:
-  double share_ = 0;
+  static constexpr std::size_t kRecent = 8;
+  std::array<double, kRecent> recent_{};
+  std::size_t observed_ = 0;
 };
 
 /// Gives up the processor until `fd` has input (or hangs up) or the steady clock reaches the

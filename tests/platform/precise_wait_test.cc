@@ -56,6 +56,15 @@ TEST(TimerLatenessTest, LearnsALateTimerAndEndsWaitsOnTimeWithoutEndingThemEarly
   EXPECT_NEAR(lateness.share(), 0.001, 0.0001);
 }
 
+TEST(TimerLatenessTest, AWaitDelayedByABusyMachineDoesNotMakeTheNextOnesEndEarly) {
+  TimerLateness lateness;
+  for (int wait = 0; wait < 3; ++wait) lateness.observe(0.0, 1.0, 1.001);
+  lateness.observe(0.0, 1.0, 1.006);  // the desk got the processor 5 ms late
+  const double asked = lateness.askFor(11.0, 10.0);
+  EXPECT_GE(Woke(10.0, asked), 11.0 - 1e-9);
+  EXPECT_LT(Woke(10.0, asked), 11.0 + 100e-6);
+}
+
 TEST(TimerLatenessTest, IgnoresWhatDoesNotShowTheTimersRate) {
   struct Case {
     const char* what;
