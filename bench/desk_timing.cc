@@ -26,7 +26,9 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -237,12 +239,31 @@ class Program {
 
 std::vector<Program*> running;
 
+// From this moment on the bench does not sleep but polls the lines without waiting: a process
+// woken from a long sleep on a virtual machine can take some hundred microseconds to run, and
+// that would count as the desk's lateness. Set around an expected arrival only.
+double spinFrom = std::numeric_limits<double>::infinity();
+// How long before an expected arrival the bench stops sleeping.
+constexpr double kSpinLead = 0.003;
+
+class SpinFrom {
+ public:
+  explicit SpinFrom(double moment) : previous_(spinFrom) { spinFrom = moment; }
+  ~SpinFrom() { spinFrom = previous_; }
+  SpinFrom(const SpinFrom&) = delete;
+  SpinFrom& operator=(const SpinFrom&) = delete;
+
+ private:
+  double previous_;
+};
+
 /// Reads whatever the programs write until `done` holds or `deadline` passes; returns `done`.
 bool Pump(double deadline, const std::function<bool()>& done = {}) {
   for (;;) {
     if (done && done()) return true;
-    const double remaining = deadline - Now();
-    if (remaining <= 0) return false;
+    const double now = Now();
+    if (now >= deadline) return false;
+    const double remaining = now >= spinFrom ? 0.0 : std::min(deadline, spinFrom) - now;
     std::vector<pollfd> fds;
     std::vector<std::pair<Program*, bool>> owners;  // program, true for its terminal
     for (Program* program : running) {
@@ -411,6 +432,7 @@ void MeasureKeyToLine(const Setup& setup, Program& desk, Program& baseline) {
     const size_t deskBefore = desk.line().size();
     const size_t terminalBefore = desk.terminalBytes();
     const double pressed = desk.press("x");
+    SpinFrom spinDesk(pressed);
     Pump(Now() + 2.0, [&] { return desk.line().size() > deskBefore; });
     const double deskLatency = desk.line().at(deskBefore).time - pressed;
     PumpFor(0.01);
@@ -418,6 +440,7 @@ void MeasureKeyToLine(const Setup& setup, Program& desk, Program& baseline) {
 
     const size_t baseBefore = baseline.line().size();
     const double basePressed = baseline.press("x");
+    SpinFrom spinBase(basePressed);
     Pump(Now() + 2.0, [&] { return baseline.line().size() > baseBefore; });
     const double baseLatency = baseline.line().at(baseBefore).time - basePressed;
     deskSamples.add(deskLatency);
@@ -435,6 +458,7 @@ void MeasureKeyToLine(const Setup& setup, Program& desk, Program& baseline) {
 double HaltAndTime(Program& desk) {
   const size_t before = desk.commands().size();
   const double pressed = desk.press(kF1);
+  SpinFrom spin(pressed);
   const Command stop = WaitForCommand(
       desk, before,
       [](const Command& c) {
@@ -468,19 +492,38 @@ void MeasureHaltWhileIdle(const Setup& setup, Program& desk) {
   Figures("f1_to_stop.idle", samples, "us");
 }
 
+/// The next solenoid command after the first `seen` commands, if one comes before `giveUpAt`;
+/// moves `seen` past it.
+std::optional<Command> NextSolenoid(Program& desk, size_t& seen, double giveUpAt) {
+  std::optional<Command> found;
+  Pump(giveUpAt, [&] {
+    const std::vector<Command> commands = desk.commands();
+    for (; seen < commands.size(); ++seen) {
+      if (IsSolenoid(commands[seen])) {
+        found = commands[seen++];
+        return true;
+      }
+    }
+    return false;
+  });
+  return found;
+}
+
 /// Sets route 7 and returns its commands other than the switch-off (which a tick may send in
 /// between), once the route has come to rest.
 std::vector<Command> RunRoute(Program& desk) {
-  const size_t before = desk.commands().size();
-  desk.press("7");
-  WaitForCommand(desk, before, IsSolenoid, "route command");
-  WaitUntilQuiet(desk, 0.6);
+  size_t seen = desk.commands().size();
+  SpinFrom spinFirst(desk.press("7"));
   std::vector<Command> route;
-  const std::vector<Command> commands = desk.commands();
-  for (size_t i = before; i < commands.size(); ++i) {
-    if (IsSolenoid(commands[i])) route.push_back(commands[i]);
+  if (auto first = NextSolenoid(desk, seen, Now() + 5.0)) route.push_back(*first);
+  if (route.empty()) Fail("desk: no route command on the line");
+  // Each next command comes a pulse or a step pause after the one before.
+  for (;;) {
+    SpinFrom spin(route.back().time + kPulse - kSpinLead);
+    const std::optional<Command> next = NextSolenoid(desk, seen, route.back().time + 0.6);
+    if (!next) return route;
+    route.push_back(*next);
   }
-  return route;
 }
 
 void MeasureRoutes(const Setup& setup, Program& desk) {
@@ -526,9 +569,10 @@ void MeasurePulseWaits(const Setup& setup, Program& desk) {
   for (int i = 0; i < setup.haltSamples; ++i) {
     PumpFor(kPulse + 0.05);
     size_t before = desk.commands().size();
-    desk.press("11");  // the second command waits for the first one's pulse
+    SpinFrom spinFirst(desk.press("11"));  // the second command waits for the first one's pulse
     const Command first = WaitForCommand(desk, before, IsSolenoid, "solenoid command");
     before = desk.commands().size();
+    SpinFrom spin(first.time + kPulse - kSpinLead);
     const Command second = WaitForCommand(desk, before, IsSolenoid, "second solenoid command");
     excess.add(second.time - first.time - kPulse);
   }
@@ -558,8 +602,9 @@ void MeasureStopAndReverse(const Setup& setup, Program& desk) {
   for (int i = 0; i < setup.haltSamples; ++i) {
     PumpFor(0.05);
     const size_t before = desk.commands().size();
-    desk.press("c");
+    SpinFrom spinFirst(desk.press("c"));
     const Command stop = WaitForCommand(desk, before, IsStopStep, "step-0 command");
+    SpinFrom spin(stop.time + kStopPause - kSpinLead);
     const Command reverse = WaitForCommand(desk, before, IsDirectionChange, "step-15 command");
     stepZeroToFifteen.add(reverse.time - stop.time);
   }
@@ -589,6 +634,7 @@ Command NextTickAfterPulse(Program& desk, double after) {
   Pump(after + 0.3);
   const size_t before = desk.commands().size();
   desk.press("1");
+  SpinFrom spin(after + 1.0 - kSpinLead);
   return WaitForCommand(desk, before, IsSwitchOff, "switch-off", 3.0);
 }
 
