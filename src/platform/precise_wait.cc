@@ -2,9 +2,11 @@
 
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace precise_wait {
 
@@ -12,12 +14,6 @@ namespace {
 
 constexpr long kNanosecondsPerSecond = 1'000'000'000;
 constexpr unsigned long kTimerSlackNs = 1000;
-// Waits shorter than this tell more about scheduling noise than about the timer's rate.
-constexpr double kShortestObservedWait = 0.005;
-// A timer later than this share is taken for a busy machine, not for the timer's rate.
-constexpr double kLargestShare = 0.01;
-// The share of the expected lateness that the time-out is brought forward by.
-constexpr double kCorrected = 0.95;
 
 double SteadyNow() {
   timespec now{};
@@ -27,52 +23,58 @@ double SteadyNow() {
 
 }  // namespace
 
-std::optional<timespec> TimeoutUntil(double deadline, double now) {
-  if (std::isinf(deadline) && deadline > 0) return std::nullopt;
-  const double remaining = deadline - now;
-  if (!(remaining > 0)) return timespec{0, 0};
+timespec RoundedUp(double seconds) {
+  if (!(seconds > 0)) return timespec{0, 0};
   double whole = 0;
-  const double fraction = std::modf(remaining, &whole);
-  auto seconds = static_cast<time_t>(whole);
+  const double fraction = std::modf(seconds, &whole);
+  auto wholeSeconds = static_cast<time_t>(whole);
   auto nanoseconds = static_cast<long>(std::ceil(fraction * 1e9));
   if (nanoseconds >= kNanosecondsPerSecond) {
-    ++seconds;
+    ++wholeSeconds;
     nanoseconds -= kNanosecondsPerSecond;
   }
-  return timespec{seconds, nanoseconds};
+  return timespec{wholeSeconds, nanoseconds};
 }
 
-double TimerLateness::share() const {
-  if (observed_ == 0) return 0;
-  const auto end = recent_.begin() + static_cast<long>(std::min(observed_, kRecent));
-  return *std::min_element(recent_.begin(), end);
+std::optional<timespec> TimeoutUntil(double deadline, double now) {
+  if (std::isinf(deadline) && deadline > 0) return std::nullopt;
+  return RoundedUp(deadline - now);
 }
 
-double TimerLateness::askFor(double deadline, double now) const {
-  if (!(deadline > now) || std::isinf(deadline)) return deadline;
-  return deadline - kCorrected * share() * (deadline - now);
-}
+Waiter::Waiter() : timer_(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)) {}
 
-void TimerLateness::observe(double start, double asked, double woke) {
-  const double waited = asked - start;
-  if (waited < kShortestObservedWait) return;
-  const double share = (woke - asked) / waited;
-  if (share > kLargestShare) return;
-  recent_[observed_ % kRecent] = std::max(0.0, share);
-  ++observed_;
+Waiter::~Waiter() {
+  if (timer_ >= 0) close(timer_);
 }
 
 short Waiter::untilInputOrDeadline(int fd, double deadline) {
-  const double start = SteadyNow();
-  const double asked = lateness_.askFor(deadline, start);
-  const std::optional<timespec> timeout = TimeoutUntil(asked, start);
-  pollfd input{fd, POLLIN, 0};
-  const int ready = ppoll(&input, fd >= 0 ? 1 : 0, timeout ? &*timeout : nullptr, nullptr);
-  if (ready > 0) return input.revents;
-  if (ready == 0 && timeout) lateness_.observe(start, asked, SteadyNow());
-  // At the time-out, or a signal: the caller looks at the clock and at what the signal means
-  // (a quit request, a resize) and waits again for whatever is left.
-  return 0;
+  const bool timed = !(std::isinf(deadline) && deadline > 0);
+  if (timed && SteadyNow() >= deadline) return 0;
+  pollfd waited[2] = {{fd, POLLIN, 0}, {timer_, POLLIN, 0}};
+  const nfds_t count = fd >= 0 ? 1 : 0;
+  pollfd* first = fd >= 0 ? &waited[0] : &waited[1];
+  nfds_t watched = count;
+  std::optional<timespec> timeout;  // only where there is no timer
+  if (timed && timer_ >= 0) {
+    const itimerspec at{{0, 0}, RoundedUp(deadline)};
+    if (timerfd_settime(timer_, TFD_TIMER_ABSTIME, &at, nullptr) == 0) {
+      ++watched;
+    } else {
+      timeout = TimeoutUntil(deadline, SteadyNow());
+    }
+  } else if (timed) {
+    timeout = TimeoutUntil(deadline, SteadyNow());
+  }
+  // A signal ends the wait early: the caller looks at what it means (a quit request, a resize)
+  // and waits again for whatever is left.
+  const int ready = ppoll(first, watched, timeout ? &*timeout : nullptr, nullptr);
+  if (watched > count) {
+    // Takes the expiry, if any; a timer not yet expired (input came first) is set afresh by
+    // the next wait.
+    uint64_t expirations = 0;
+    [[maybe_unused]] const ssize_t taken = read(timer_, &expirations, sizeof expirations);
+  }
+  return ready > 0 && fd >= 0 ? waited[0].revents : 0;
 }
 
 void TightenTimerSlack() {

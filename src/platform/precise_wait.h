@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <ctime>
 #include <optional>
 
@@ -9,41 +7,31 @@
 /// Platform::steadySeconds) has reached their deadline, to the tens of microseconds.
 namespace precise_wait {
 
-/// The relative time-out that lets a wait begun at `now` end no earlier than `deadline`
-/// (rounded up to the next nanosecond, zero when the deadline has passed); nothing for a
-/// deadline that never comes.
+/// `seconds` as a timespec, rounded up to the next nanosecond so that a wait for it never ends
+/// before it; negative values give zero.
+timespec RoundedUp(double seconds);
+
+/// The relative time-out that lets a wait begun at `now` end no earlier than `deadline` (zero
+/// when the deadline has passed); nothing for a deadline that never comes.
 std::optional<timespec> TimeoutUntil(double deadline, double now);
 
-/// How late the machine's timer fires, learnt from the waits that ended at their time-out.
-/// On virtual machines the kernel's timer can run late by a fixed share of the time waited
-/// (0.1 % was seen: a millisecond on a one-second tick); asking for a correspondingly earlier
-/// time-out makes the wait end on time. A busy machine only ever adds to that lateness, so the
-/// least share of the recent waits is taken. A wait that still ends early only gets a second,
-/// short wait for the rest, so the correction errs on the side of late.
-class TimerLateness {
- public:
-  /// The time-out to ask for, in steady seconds, for a wait from `now` to `deadline`.
-  double askFor(double deadline, double now) const;
-  /// A wait begun at `start` that asked for `asked` ended at its time-out at `woke`.
-  void observe(double start, double asked, double woke);
-  /// Lateness in seconds per second waited.
-  double share() const;
-
- private:
-  static constexpr std::size_t kRecent = 8;
-  std::array<double, kRecent> recent_{};
-  std::size_t observed_ = 0;
-};
-
-/// Gives up the processor until `fd` has input (or hangs up) or the steady clock reaches the
-/// deadline; a signal ends it early as well. With `fd` < 0 only the deadline (or a signal) ends
-/// the wait. Returns the poll events of `fd`, 0 otherwise.
+/// Gives up the processor until a file descriptor has input (or hangs up) or the steady clock
+/// reaches a deadline. The deadline is a timer on the absolute moment in the same poll: the
+/// kernel lets a poll time-out run late by a thousandth of its length (a millisecond on the
+/// one-second tick), a timer on a moment it does not.
 class Waiter {
  public:
+  Waiter();
+  ~Waiter();
+  Waiter(const Waiter&) = delete;
+  Waiter& operator=(const Waiter&) = delete;
+
+  /// With `fd` < 0 only the deadline ends the wait; a signal ends it early as well. Returns
+  /// the poll events of `fd`, 0 otherwise.
   short untilInputOrDeadline(int fd, double deadline);
 
  private:
-  TimerLateness lateness_;
+  int timer_ = -1;  // a timerfd; -1 where there is none, and the poll time-out stands in
 };
 
 /// Lets the kernel end this thread's timed waits within a microsecond of their time-out instead

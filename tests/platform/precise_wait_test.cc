@@ -8,7 +8,6 @@
 namespace {
 
 using precise_wait::TimeoutUntil;
-using precise_wait::TimerLateness;
 
 TEST(TimeoutUntilTest, NeverEndsAWaitBeforeItsDeadline) {
   struct Case {
@@ -35,61 +34,23 @@ TEST(TimeoutUntilTest, NeverEndsAWaitBeforeItsDeadline) {
   EXPECT_FALSE(TimeoutUntil(std::numeric_limits<double>::infinity(), 5.0).has_value());
 }
 
-// A timer that fires 0.1 % late, as seen on a virtual machine.
-double Woke(double start, double asked) {
-  return asked + 0.001 * (asked - start);
-}
-
-TEST(TimerLatenessTest, LearnsALateTimerAndEndsWaitsOnTimeWithoutEndingThemEarly) {
-  TimerLateness lateness;
-  double start = 100.0;
-  double woke = 0;
-  for (int wait = 0; wait < 30; ++wait, start += 2.0) {
-    const double deadline = start + 1.0;
-    const double asked = lateness.askFor(deadline, start);
-    woke = Woke(start, asked);
-    lateness.observe(start, asked, woke);
-    EXPECT_GE(woke, deadline - 1e-9) << "wait " << wait << " would need a second wait";
-  }
-  const double deadline = start - 2.0 + 1.0;
-  EXPECT_LT(woke - deadline, 100e-6) << "the last one-second wait still ends late";
-  EXPECT_NEAR(lateness.share(), 0.001, 0.0001);
-}
-
-TEST(TimerLatenessTest, AWaitDelayedByABusyMachineDoesNotMakeTheNextOnesEndEarly) {
-  TimerLateness lateness;
-  for (int wait = 0; wait < 3; ++wait) lateness.observe(0.0, 1.0, 1.001);
-  lateness.observe(0.0, 1.0, 1.006);  // the desk got the processor 5 ms late
-  const double asked = lateness.askFor(11.0, 10.0);
-  EXPECT_GE(Woke(10.0, asked), 11.0 - 1e-9);
-  EXPECT_LT(Woke(10.0, asked), 11.0 + 100e-6);
-}
-
-TEST(TimerLatenessTest, IgnoresWhatDoesNotShowTheTimersRate) {
+TEST(RoundedUpTest, GivesTheMomentOfAnAbsoluteTimerToTheNanosecondNeverBefore) {
   struct Case {
-    const char* what;
-    double asked, woke;  // for a wait begun at 0
+    double seconds;
+    time_t wholeSeconds;
+    long nanoseconds;
   };
   const Case cases[] = {
-      {"a short wait, where scheduling noise outweighs the rate", 0.001, 0.0012},
-      {"a machine too busy to run the desk at its time-out", 1.0, 1.5},
+      {3601.25, 3601, 250'000'000},
+      {0.0002, 0, 200'000},
+      {-0.5, 0, 0},
+      {7.0 - 1e-12, 7, 0},
   };
   for (const Case& c : cases) {
-    TimerLateness lateness;
-    lateness.observe(0.0, c.asked, c.woke);
-    EXPECT_EQ(lateness.share(), 0.0) << c.what;
+    const timespec t = precise_wait::RoundedUp(c.seconds);
+    EXPECT_EQ(t.tv_sec, c.wholeSeconds) << c.seconds;
+    EXPECT_EQ(t.tv_nsec, c.nanoseconds) << c.seconds;
   }
-}
-
-TEST(TimerLatenessTest, AsksForTheDeadlineItselfWhenThereIsNothingToCorrect) {
-  TimerLateness lateness;
-  EXPECT_EQ(lateness.askFor(10.5, 10.0), 10.5);  // nothing learnt yet
-  lateness.observe(0.0, 1.0, 1.001);
-  const double infinity = std::numeric_limits<double>::infinity();
-  EXPECT_EQ(lateness.askFor(infinity, 10.0), infinity);
-  EXPECT_EQ(lateness.askFor(9.0, 10.0), 9.0);  // passed already
-  EXPECT_LT(lateness.askFor(11.0, 10.0), 11.0);
-  EXPECT_GT(lateness.askFor(11.0, 10.0), 10.99);
 }
 
 }  // namespace
