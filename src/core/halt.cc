@@ -27,7 +27,9 @@ void EmergencyHalt(Desk& desk) {
   ShowHaltMessage(desk);
   ServeEvents(desk);
   SendCommand(desk, StopCommand());
-  ServeEvents(desk);
+  // No service point between the command and the flag: an F2 served there would send its GO
+  // and resume, and then this flag would halt the desk behind a blank field while the
+  // interface runs. So the flag always follows the command that went out last.
   desk.runningFlag = 0;
 }
 
@@ -38,7 +40,8 @@ void ResumeOperation(Desk& desk) {
   desk.console.endLine();
   ServeEvents(desk);
   ResetInterface(desk);
-  ServeEvents(desk);
+  // As in EmergencyHalt: an F1 pressed during the reset waits for the next service point, which
+  // comes after the flag, so its STOP is not undone by a resume.
   desk.runningFlag = 1;
 }
 

@@ -43,6 +43,9 @@ class Platform {
   // Idling.
   /// Shows the screen model on the real screen (a no-op where there is none).
   virtual void present(const Console& console) = 0;
+  /// Shows the screen model before the next write to the channel has to wait for the line;
+  /// a write that does not wait goes out before the screen is shown.
+  virtual void presentWhenLineWaits(const Console& console) { present(console); }
   /// Gives up the processor until a key press is waiting or `deadline` (steadySeconds) passes.
   virtual void waitForKeyOrDeadline(double deadline) = 0;
   /// Called at every service point; lets a test act at a chosen one.

@@ -9,8 +9,6 @@
 namespace {
 constexpr float kDay = 86400.0f;
 constexpr float kHalfDay = kDay / 2;
-// Polls the clock again a moment after the wait's end, so the next reading lies past it.
-constexpr double kPastTheEnd = 0.001;
 }  // namespace
 
 float SecondsBetween(float earlier, float now) {
@@ -20,20 +18,20 @@ float SecondsBetween(float earlier, float now) {
   return elapsed;
 }
 
-void Idle(Desk& desk, double maxSeconds) {
+void IdleUntil(Desk& desk, double deadline) {
   if (desk.events.anyReady()) return;
-  Platform& platform = desk.platform;
-  double deadline = std::numeric_limits<double>::infinity();
-  if (maxSeconds < deadline) deadline = platform.steadySeconds() + maxSeconds;
   if (desk.tick.running && !desk.events.occurred(EventId::kTick)) {
     deadline = std::min(deadline, desk.tick.nextDue);
   }
-  platform.present(desk.console);
-  platform.waitForKeyOrDeadline(deadline);
+  desk.platform.present(desk.console);
+  desk.platform.waitForKeyOrDeadline(deadline);
 }
 
-void IdleUntilPast(Desk& desk, double seconds) {
-  Idle(desk, seconds + kPastTheEnd);
+void Idle(Desk& desk, double maxSeconds) {
+  if (desk.events.anyReady()) return;
+  double deadline = std::numeric_limits<double>::infinity();
+  if (maxSeconds < deadline) deadline = desk.platform.steadySeconds() + maxSeconds;
+  IdleUntil(desk, deadline);
 }
 
 void RunningFlagWait(Desk& desk) {
@@ -47,11 +45,10 @@ void RunningFlagWait(Desk& desk) {
 void ClockPause(Desk& desk, float seconds) {
   // Timed on the steady clock: the time of day jumps at midnight, when daylight saving time
   // ends or when the system clock is set, and a pause must still end after its own length.
-  const double start = desk.platform.steadySeconds();
+  const double end = desk.platform.steadySeconds() + seconds;
   for (;;) {
     ServeEvents(desk);
-    const double elapsed = desk.platform.steadySeconds() - start;
-    if (elapsed > seconds) return;
-    IdleUntilPast(desk, seconds - elapsed);
+    if (desk.platform.steadySeconds() >= end) return;
+    IdleUntil(desk, end);
   }
 }

@@ -6,16 +6,18 @@ struct Desk;
 /// emergency halt only when F2 lifts it.
 void RunningFlagWait(Desk& desk);
 
-/// Serves events until more than `seconds` have passed since the start, measured on the steady
-/// clock, so it ends after `seconds` across midnight and when the time of day is set.
+/// Serves events until `seconds` have passed since the start, measured on the steady clock, so
+/// it ends after `seconds` across midnight and when the time of day is set. It ends as the clock
+/// reaches its end, not a moment later.
 void ClockPause(Desk& desk, float seconds);
 
 /// Seconds from time-of-day reading `earlier` to reading `now`, taking a reading that went
 /// back by more than half a day as one made after midnight.
 float SecondsBetween(float earlier, float now);
 
-/// Idles until a moment after an end `seconds` from now, so the next clock reading lies past it.
-void IdleUntilPast(Desk& desk, double seconds);
+/// Shows the screen and gives up the processor until a key press, the next tick, or the steady
+/// clock reaching `deadline`.
+void IdleUntil(Desk& desk, double deadline);
 
 /// Shows the screen and gives up the processor until a key press, the next tick, or at most
 /// `maxSeconds` from now.

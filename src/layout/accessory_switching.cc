@@ -26,11 +26,9 @@ void RequireAccessoryAddress(int address) {
 void WaitForPulseEnd(Desk& desk) {
   for (;;) {
     ServeEvents(desk);
-    const float end = desk.layout.pulseEndTime;
-    if (end == kNoPulsePending || end == kNoTimedEnd) return;
-    const float now = desk.platform.timeOfDay();
-    if (TimedPulseOver(end, now)) return;
-    IdleUntilPast(desk, SecondsBetween(now, end));
+    if (!TimedPulsePending(desk.layout.pulseEndTime)) return;
+    if (desk.platform.steadySeconds() >= desk.layout.pulseSteadyEnd) return;
+    IdleUntil(desk, desk.layout.pulseSteadyEnd);
   }
 }
 
@@ -68,6 +66,8 @@ void SendAccessoryCommand(Desk& desk, int16_t address, const std::string& letter
   // Timed from the moment the command has been handed to the link.
   ServeEvents(desk);
   desk.layout.pulseEndTime = PulseEndTime(desk.platform.timeOfDay(), pulseLength);
+  desk.layout.pulseSteadyEnd =
+      desk.platform.steadySeconds() + PulseSeconds(pulseLength).value_or(0);
   ServeEvents(desk);
   desk.layout.accessories[address].lastLetter = c;
 }

@@ -30,5 +30,9 @@ struct LayoutState {
   /// 0: no timed pulse pending; a clock reading: when the last solenoid is due off;
   /// -1: the last solenoid command went out without a timed end.
   float pulseEndTime = 0.0f;
+  /// The steady-clock moment at which the timed pulse named by pulseEndTime is over. The waits
+  /// and the switch-off go by it: a single-precision time of day resolves only to some
+  /// milliseconds in the afternoon, and it jumps when the clock is set.
+  double pulseSteadyEnd = 0.0;
   DecoderState decoders;
 };

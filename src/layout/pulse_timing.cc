@@ -1,22 +1,22 @@
 #include "layout/pulse_timing.h"
 
-#include <limits>
-
-#include "core/waits.h"
-
 namespace {
-constexpr float kStandardPulse = 0.15f;
-constexpr float kMillisecond = 0.001f;
-// The longest timed pulse (32767 ms) with a second to spare for the clock's rounding.
-constexpr float kLongestPulse = std::numeric_limits<int16_t>::max() * kMillisecond + 1.0f;
+constexpr double kStandardPulse = 0.15;
+constexpr double kMillisecond = 0.001;
 }  // namespace
 
-float PulseEndTime(float now, int16_t pulseLength) {
-  if (pulseLength < 0) return kNoTimedEnd;
-  if (pulseLength == 0) return now + kStandardPulse;
-  return now + pulseLength * kMillisecond;
+std::optional<double> PulseSeconds(int16_t pulseLength) {
+  if (pulseLength < 0) return std::nullopt;
+  if (pulseLength == 0) return kStandardPulse;
+  return pulseLength * kMillisecond;
 }
 
-bool TimedPulseOver(float end, float now) {
-  return SecondsBetween(end, now) > 0.0f || SecondsBetween(now, end) > kLongestPulse;
+float PulseEndTime(float now, int16_t pulseLength) {
+  const std::optional<double> seconds = PulseSeconds(pulseLength);
+  if (!seconds) return kNoTimedEnd;
+  return now + static_cast<float>(*seconds);
+}
+
+bool TimedPulsePending(float pulseEndTime) {
+  return pulseEndTime != kNoPulsePending && pulseEndTime != kNoTimedEnd;
 }

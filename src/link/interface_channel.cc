@@ -34,8 +34,8 @@ void WriteInterfaceChannel(Desk& desk, std::span<const uint8_t> bytes) {
   // F10 between two attempts to open the channel: the desk ends, and there is no line to
   // take its STOP.
   if (desk.link.quitting && !desk.platform.channelIsOpen()) return;
-  // The write may wait for the interface; show the echo first.
-  desk.platform.present(desk.console);
+  // The write may wait for the interface: the echo must be in view by then.
+  desk.platform.presentWhenLineWaits(desk.console);
   // A retry sends only what has not gone out: repeating a byte the interface already has would
   // pair it with the wrong partner and make a different command.
   size_t sent = 0;

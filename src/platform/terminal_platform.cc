@@ -15,10 +15,12 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "core/console.h"
 #include "core/cp437.h"
 #include "core/errors.h"
+#include "platform/precise_wait.h"
 #include "platform/serial_config.h"
 #include "platform/size_notice.h"
 #include "platform/terminal_guard.h"
@@ -36,6 +38,8 @@ constexpr std::array<short, 8> kCgaToCurses = {
 // over a slow SSH connection.
 constexpr double kEscapeDelaySeconds = 0.05;
 constexpr int kPromptPauseMs = 500;
+// How long a service point that found no key lets the next ones pass without looking again.
+constexpr double kKeyCheckInterval = 50e-6;
 
 double ClockSeconds(clockid_t clock) {
   timespec now{};
@@ -44,9 +48,11 @@ double ClockSeconds(clockid_t clock) {
 }
 
 // The desk's glyphs need a UTF-8 locale. A C locale is nearly always a missing LANG on a
-// terminal that speaks UTF-8 anyway.
+// terminal that speaks UTF-8 anyway. Only the character set is taken from the environment:
+// loading the other categories costs a third of a millisecond at start-up, and nothing of the
+// desk is to be formatted by them.
 void ChooseLocale() {
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
@@ -93,7 +99,7 @@ float SecondsSinceMidnight(const std::tm& local, long nanoseconds) {
 }
 
 TerminalPlatform::TerminalPlatform(std::string interfaceDevice)
-    : interfaceDevice_(std::move(interfaceDevice)) {
+    : interfaceDevice_(std::move(interfaceDevice)), keyChecks_(kKeyCheckInterval) {
   ChooseLocale();
   // curses sets the terminal's modes through its output.
   terminal_guard::Install(isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDIN_FILENO);
@@ -123,6 +129,7 @@ TerminalPlatform::TerminalPlatform(std::string interfaceDevice)
     defaultColours_ = use_default_colors() == OK;
   }
   keyboardOpen_ = isatty(STDIN_FILENO);
+  precise_wait::TightenTimerSlack();
 }
 
 TerminalPlatform::~TerminalPlatform() {
@@ -175,8 +182,15 @@ void TerminalPlatform::readTerminal() {
 
 std::optional<KeyText> TerminalPlatform::nextKeyPress() {
   if (terminal_guard::TakeQuitRequest()) return key::Extended(key::kF10);
-  if (typedAhead_.empty()) readTerminal();
-  if (typedAhead_.empty()) return std::nullopt;
+  if (typedAhead_.empty()) {
+    const double now = steadySeconds();
+    if (!keyChecks_.due(now)) return std::nullopt;
+    readTerminal();
+    if (typedAhead_.empty()) {
+      keyChecks_.foundNothing(now);
+      return std::nullopt;
+    }
+  }
   KeyText text = std::move(typedAhead_.front());
   typedAhead_.pop_front();
   return text;
@@ -188,17 +202,9 @@ bool TerminalPlatform::showsWholeDesk() {
 
 void TerminalPlatform::pollKeyboard(double deadline) {
   if (decoder_.pending()) deadline = std::min(deadline, escapeDeadline_);
-  const double remaining = deadline - steadySeconds();
-  if (remaining <= 0) return;
-  const double ms = std::ceil(remaining * 1000.0);
-  const int timeoutMs = ms >= std::numeric_limits<int>::max() ? -1 : static_cast<int>(ms);
-  if (!keyboardOpen_) {
-    // Nothing can ever be typed: only the deadline ends the wait.
-    poll(nullptr, 0, timeoutMs);
-    return;
-  }
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  if (poll(&input, 1, timeoutMs) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+  // Without a keyboard nothing can ever be typed: only the deadline ends the wait.
+  const int input = keyboardOpen_ ? STDIN_FILENO : -1;
+  if (waiter_.untilInputOrDeadline(input, deadline) & (POLLHUP | POLLERR | POLLNVAL)) {
     keyboardOpen_ = false;
   }
 }
@@ -210,6 +216,7 @@ void TerminalPlatform::waitForKeyOrDeadline(double deadline) {
   if (!typedAhead_.empty()) return;
   if (resized_) return;  // back to the desk, which presents the screen again
   pollKeyboard(deadline);
+  keyChecks_.inputMayWait();
 }
 
 short TerminalPlatform::colourPair(int foreground, int background) {
@@ -272,8 +279,18 @@ void TerminalPlatform::openChannel(std::string_view configuration) {
   serial_.open(interfaceDevice_, settings);
 }
 
+void TerminalPlatform::presentWhenLineWaits(const Console& console) {
+  screenForLineWait_ = &console;
+}
+
 void TerminalPlatform::writeChannel(std::span<const uint8_t> bytes) {
-  serial_.write(bytes);
+  // The bytes go first: copying the screen to the terminal takes longer than handing a byte to
+  // the line, and can wait for the terminal. Only a line that makes the write wait gets the
+  // screen shown meanwhile; otherwise the next idle presents it.
+  const Console* screen = std::exchange(screenForLineWait_, nullptr);
+  serial_.write(bytes, [&] {
+    if (screen != nullptr) present(*std::exchange(screen, nullptr));
+  });
 }
 
 void TerminalPlatform::closeChannel() {

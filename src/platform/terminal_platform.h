@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "core/platform.h"
+#include "platform/key_check_pacer.h"
 #include "platform/key_decoder.h"
+#include "platform/precise_wait.h"
 #include "platform/termios_serial.h"
 
 struct screen;
@@ -33,6 +35,7 @@ class TerminalPlatform : public Platform {
   /// Copies the screen model to the terminal, which curses then updates where it changed.
   void present(const Console& console) override;
   void waitForKeyOrDeadline(double deadline) override;
+  void presentWhenLineWaits(const Console& console) override;
 
   void openChannel(std::string_view configuration) override;
   void writeChannel(std::span<const uint8_t> bytes) override;
@@ -51,7 +54,8 @@ class TerminalPlatform : public Platform {
   /// Reads what the terminal has sent and queues the keys it completes; once the escape delay
   /// has passed after a held-back ESC, queues what that means alone.
   void readTerminal();
-  /// Waits until input arrives, `deadline` passes or the escape delay ends.
+  /// Waits until input arrives, the steady clock reaches `deadline` (infinity: no limit) or the
+  /// escape delay ends.
   void pollKeyboard(double deadline);
   void presentSizeNotice();
   short colourPair(int foreground, int background);
@@ -65,6 +69,9 @@ class TerminalPlatform : public Platform {
   /// When the bytes the decoder holds back stand for themselves (steadySeconds).
   double escapeDeadline_ = 0;
   std::deque<KeyText> typedAhead_;
+  KeyCheckPacer keyChecks_;
+  precise_wait::Waiter waiter_;
+  const Console* screenForLineWait_ = nullptr;
   bool presented_ = false;
   uint64_t presentedRevision_ = 0;
   bool resized_ = false;

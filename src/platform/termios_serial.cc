@@ -142,7 +142,8 @@ constexpr double kLinePollSeconds = 0.001;
 
 class TermiosLine : public SerialLine {
  public:
-  explicit TermiosLine(int fd) : fd_(fd) {}
+  TermiosLine(int fd, const std::function<void()>& beforeWaiting)
+      : fd_(fd), beforeWaiting_(beforeWaiting) {}
 
   double now() override { return SteadyNow(); }
 
@@ -170,11 +171,13 @@ class TermiosLine : public SerialLine {
   }
 
   void waitForRoom(double deadline) override {
+    aboutToWait();
     pollfd wanted{fd_, POLLOUT, 0};
     poll(&wanted, 1, MillisecondsUntil(deadline));
   }
 
   void pause(double deadline) override {
+    aboutToWait();
     const double seconds = std::clamp(deadline - SteadyNow(), 0.0, kLinePollSeconds);
     const timespec nap{0, static_cast<long>(seconds * 1e9)};
     nanosleep(&nap, nullptr);
@@ -183,7 +186,15 @@ class TermiosLine : public SerialLine {
   void discardOutput() override { tcflush(fd_, TCOFLUSH); }
 
  private:
+  void aboutToWait() {
+    if (waited_) return;
+    waited_ = true;
+    if (beforeWaiting_) beforeWaiting_();
+  }
+
   int fd_;
+  const std::function<void()>& beforeWaiting_;
+  bool waited_ = false;
 };
 
 }  // namespace
@@ -236,7 +247,8 @@ void TermiosSerial::open(const std::string& device, const SerialSettings& settin
   settings_ = settings;
 }
 
-void TermiosSerial::write(std::span<const uint8_t> bytes) {
+void TermiosSerial::write(std::span<const uint8_t> bytes,
+                          const std::function<void()>& beforeWaiting) {
   if (!isOpen()) {
     RaiseError(error::kChannelNotOpen, ErrorModule::kLink, 0, "the interface channel is not open");
   }
@@ -244,7 +256,7 @@ void TermiosSerial::write(std::span<const uint8_t> bytes) {
   // byte at all must not freeze the desk.
   const bool checkCts = settings_.ctsTimeoutMs > 0;
   const int limitMs = checkCts ? settings_.ctsTimeoutMs : settings_.openTimeoutMs;
-  TermiosLine line(fd_);
+  TermiosLine line(fd_, beforeWaiting);
   WriteWithHandshake(line, bytes, checkCts, line.now() + limitMs / 1000.0);
 }
 

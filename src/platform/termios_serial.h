@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -22,8 +23,9 @@ class TermiosSerial {
   /// Writes `bytes` with the CTS handshake of the open settings. Raises error 52 when no channel
   /// is open and 57 when the line fails; throws HandshakeTimeout, with the unsent bytes
   /// discarded, when the interface is not ready within the CTS time-out. A device without modem
-  /// lines (a pseudo-terminal) counts as always ready.
-  void write(std::span<const uint8_t> bytes);
+  /// lines (a pseudo-terminal) counts as always ready. `beforeWaiting` runs when the write first
+  /// has to wait for the line.
+  void write(std::span<const uint8_t> bytes, const std::function<void()>& beforeWaiting = {});
   void close();
   bool isOpen() const { return fd_ >= 0; }
 

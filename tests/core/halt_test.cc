@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "core/startup.h"
 #include "core/waits.h"
 #include "link/commands.h"
@@ -86,6 +89,55 @@ TEST_F(HaltTest, F2ServedInsideF1sHandlerRunsToItsEndFirst) {
   EXPECT_EQ(lineSinceStartUp(), (std::vector<uint8_t>{96, 96, 97, 97}));
   EXPECT_EQ(desk->runningFlag, 0);
   EXPECT_EQ(text(20, 33, 47), kHaltMessage);
+}
+
+TEST_F(HaltTest, AKeyPressedAsTheOtherKeysCommandLeavesDecidesTheState) {
+  // The desk's state must follow the command that reached the interface last, also when the
+  // operator presses F2 right after F1 (or F1 right after F2) and the second key arrives while
+  // the first one's command is on its way.
+  struct Case {
+    const char* name;
+    bool halted;
+    KeyText first, second;
+    std::vector<uint8_t> line;
+    int16_t runningFlag;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"F2 as STOP leaves",
+       false,
+       key::Extended(key::kF1),
+       key::Extended(key::kF2),
+       {97, 97, 96, 96},
+       1,
+       kBlankField},
+      {"F1 as GO leaves",
+       true,
+       key::Extended(key::kF2),
+       key::Extended(key::kF1),
+       {96, 96, 97, 97},
+       0,
+       kHaltMessage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.halted) {
+      fake.pressF1();
+      runUntilIdle();
+    }
+    const std::size_t before = fake.lineBytes().size();
+    bool pressed = false;
+    fake.beforeWriteAttempt = [&] {
+      if (!std::exchange(pressed, true)) fake.press(c.second);
+    };
+    fake.press(c.first);
+    runUntilIdle();
+    fake.beforeWriteAttempt = nullptr;
+    const std::vector<uint8_t> line = fake.lineBytes();
+    EXPECT_EQ(std::vector<uint8_t>(line.begin() + static_cast<long>(before), line.end()), c.line);
+    EXPECT_EQ(desk->runningFlag, c.runningFlag);
+    EXPECT_EQ(text(20, 33, 47), c.field);
+  }
 }
 
 TEST_F(HaltTest, F1DuringATwoByteEchoTakesTheSlotsBetweenItsBytes) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "core/desk.h"
 #include "core/startup.h"
 #include "support/desk_fixture.h"
 
@@ -37,6 +40,16 @@ TEST_F(WaitsTest, AClockPauseLastsItsLengthAlsoAcrossMidnight) {
   }
 }
 
+TEST_F(WaitsTest, AClockPauseEndsAsTheClockReachesItsEndNotAMomentLater) {
+  // The fake clock moves on 0.1 ms per reading; a pause that idled past its end (a
+  // millisecond, or a time-out rounded up to whole milliseconds) would show.
+  for (float seconds : {0.2f, 0.15f, 0.5f, 0.0004f}) {
+    const double length = pauseLength(36000.0, seconds);
+    EXPECT_GE(length, seconds) << seconds;
+    EXPECT_LT(length, seconds + 0.0006) << seconds;
+  }
+}
+
 TEST_F(WaitsTest, AClockPauseIdlesInsteadOfSpinning) {
   const uint64_t before = fake.servicePoints();
   pauseLength(36000.0, 0.5f);
@@ -50,6 +63,24 @@ TEST_F(WaitsTest, TheIdleMainLoopWakesOnlyForTheTick) {
   // the 80 records its momentum scan visits. A spinning loop would make tens of thousands.
   EXPECT_LT(fake.servicePoints() - before, 10 * 200u);
   EXPECT_GE(fake.idles(), 10);
+}
+
+std::vector<double> tickTimes;
+void RecordTick(Desk& desk) {
+  tickTimes.push_back(desk.platform.steadySeconds());
+}
+
+TEST_F(WaitsTest, TheIdleDeskServesEveryTickAsItFallsDueAndTheRhythmDoesNotDrift) {
+  tickTimes.clear();
+  desk->events.bind(EventId::kTick, RecordTick);
+  const double firstDue = desk->tick.nextDue;
+  runFor(60.5);
+  ASSERT_EQ(tickTimes.size(), 60u);
+  for (std::size_t k = 0; k < tickTimes.size(); ++k) {
+    const double due = firstDue + static_cast<double>(k);
+    EXPECT_GE(tickTimes[k], due) << "tick " << k;
+    EXPECT_LT(tickTimes[k], due + 0.0005) << "tick " << k;
+  }
 }
 
 TEST_F(WaitsTest, KeysTypedDuringAWaitAreDispatchedAfterwardsInTypingOrder) {

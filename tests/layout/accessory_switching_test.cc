@@ -155,14 +155,41 @@ TEST_F(AccessorySwitchingTest, APulseEndingAfterMidnightIsWaitedForButNotUntilTh
   EXPECT_LT(between, 0.2);
 }
 
-TEST_F(AccessorySwitchingTest, AClockSetBackDuringAPulseDoesNotHoldTheNextCommand) {
-  ASSERT_FALSE(run([&] {
-    SwitchAccessory(*desk, 1, "R");
-    fake.setTimeOfDay(fake.timeOfDayNow() - 3600.0);
-    SwitchAccessory(*desk, 2, "R");
-  }));
-  ASSERT_EQ(PositionCommandsSince(fake, mark), (std::vector<Bytes>{{33, 1}, {33, 2}}));
-  EXPECT_LT(gap(0, 1), 0.15);
+TEST_F(AccessorySwitchingTest, AClockSetDuringAPulseNeitherHoldsNorHurriesTheNextCommand) {
+  for (double jump : {-3600.0, 3600.0}) {
+    SCOPED_TRACE(jump);
+    desk->layout.pulseEndTime = 0;
+    const std::size_t before = fake.writes().size();
+    ASSERT_FALSE(run([&] {
+      SwitchAccessory(*desk, 1, "R");
+      fake.setTimeOfDay(fake.timeOfDayNow() + jump);
+      SwitchAccessory(*desk, 2, "R");
+    }));
+    ASSERT_EQ(PositionCommandsSince(fake, before), (std::vector<Bytes>{{33, 1}, {33, 2}}));
+    const double between = fake.writes().back().steadyTime - fake.writes()[before].steadyTime;
+    EXPECT_GE(between, 0.15);
+    EXPECT_LT(between, 0.152);
+  }
+}
+
+TEST_F(AccessorySwitchingTest, ThePulseWaitEndsAtThePulseEndEvenWhereTheTimeOfDayIsCoarse) {
+  // Late in the day a single-precision time of day moves in steps of almost 8 ms; the wait
+  // must neither cut the pulse short nor outlast it by such a step.
+  for (double timeOfDay : {100.0, 43200.0, 72000.3, 86399.5}) {
+    SCOPED_TRACE(timeOfDay);
+    fake.setTimeOfDay(timeOfDay);
+    desk->layout.pulseEndTime = 0;
+    const std::size_t before = fake.writes().size();
+    ASSERT_FALSE(run([&] {
+      SwitchAccessory(*desk, 1, "R");
+      SwitchAccessory(*desk, 2, "R");
+    }));
+    const double between = fake.writes().back().steadyTime - fake.writes()[before].steadyTime;
+    // The fake clock moves on 0.1 ms per reading, some fifteen readings from one send to the
+    // next; a wait that ran a millisecond past the end would show.
+    EXPECT_GE(between, 0.15);
+    EXPECT_LT(between, 0.152);
+  }
 }
 
 TEST_F(AccessorySwitchingTest, AHaltDuringThePulseWaitHoldsTheCommandUntilF2) {

@@ -81,13 +81,18 @@ TEST_F(SolenoidSwitchOffTest, APulseEndingAfterMidnightIsSwitchedOffAfterItsEnd)
   EXPECT_LE(offs[0] - sent, 3.0);
 }
 
-TEST_F(SolenoidSwitchOffTest, AClockSetBackDuringAPulseDoesNotLeaveTheSolenoidEnergised) {
-  const double sent = energise(2000);
-  fake.setTimeOfDay(fake.timeOfDayNow() - 3600.0);
-  runFor(3.0);
-  const std::vector<double> offs = switchOffTimes();
-  ASSERT_EQ(offs.size(), 1u);
-  EXPECT_LE(offs[0] - sent, 1.0);
+TEST_F(SolenoidSwitchOffTest, AClockSetDuringAPulseNeitherCutsItShortNorLeavesItOn) {
+  for (double jump : {-3600.0, 3600.0}) {
+    SCOPED_TRACE(jump);
+    mark = fake.writes().size();
+    const double sent = energise(2000);
+    fake.setTimeOfDay(fake.timeOfDayNow() + jump);
+    runFor(4.0);
+    const std::vector<double> offs = switchOffTimes();
+    ASSERT_EQ(offs.size(), 1u);
+    EXPECT_GE(offs[0] - sent, 2.0);
+    EXPECT_LE(offs[0] - sent, 3.0);
+  }
 }
 
 TEST_F(SolenoidSwitchOffTest, TheSwitchOffGoesOutDuringAnEmergencyHalt) {

@@ -199,6 +199,27 @@ TEST_F(PtyTest, AWriteAfterCloseIsAWriteToAChannelNotOpen) {
   EXPECT_TRUE(MasterIsEmpty());
 }
 
+TEST_F(PtyTest, WhatShouldShowWhileTheLineWaitsRunsOnlyWhenItWaits) {
+  // The desk shows its screen from here: a line that takes the bytes at once must get them
+  // before any screen work, a line that holds them back must not hide the echo meanwhile.
+  SerialSettings quick = kCtsSettings;
+  quick.ctsTimeoutMs = 20;
+  TermiosSerial serial;
+  serial.open(slavePath_, quick);
+  int calls = 0;
+  const auto count = [&] { ++calls; };
+  serial.write(std::vector<uint8_t>{96, 96}, count);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(ReadMaster(2), (std::vector<uint8_t>{96, 96}));
+
+  const int slave = open(slavePath_.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_EQ(tcflow(slave, TCOOFF), 0);
+  EXPECT_THROW(serial.write(std::vector<uint8_t>{97, 97}, count), HandshakeTimeout);
+  EXPECT_EQ(calls, 1) << "once per write, before its first wait";
+  ASSERT_EQ(tcflow(slave, TCOON), 0);
+  close(slave);
+}
+
 TEST(TermiosSerialTest, DeviceFaultsRaiseTheirErrors) {
   struct Case {
     std::string name;

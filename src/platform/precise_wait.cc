@@ -1,0 +1,84 @@
+#include "platform/precise_wait.h"
+
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace precise_wait {
+
+namespace {
+
+constexpr long kNanosecondsPerSecond = 1'000'000'000;
+constexpr unsigned long kTimerSlackNs = 1000;
+
+double SteadyNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+timespec RoundedUp(double seconds) {
+  if (!(seconds > 0)) return timespec{0, 0};
+  double whole = 0;
+  const double fraction = std::modf(seconds, &whole);
+  auto wholeSeconds = static_cast<time_t>(whole);
+  auto nanoseconds = static_cast<long>(std::ceil(fraction * 1e9));
+  if (nanoseconds >= kNanosecondsPerSecond) {
+    ++wholeSeconds;
+    nanoseconds -= kNanosecondsPerSecond;
+  }
+  return timespec{wholeSeconds, nanoseconds};
+}
+
+std::optional<timespec> TimeoutUntil(double deadline, double now) {
+  if (std::isinf(deadline) && deadline > 0) return std::nullopt;
+  return RoundedUp(deadline - now);
+}
+
+Waiter::Waiter() : timer_(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)) {}
+
+Waiter::~Waiter() {
+  if (timer_ >= 0) close(timer_);
+}
+
+short Waiter::untilInputOrDeadline(int fd, double deadline) {
+  const bool timed = !(std::isinf(deadline) && deadline > 0);
+  if (timed && SteadyNow() >= deadline) return 0;
+  pollfd waited[2] = {{fd, POLLIN, 0}, {timer_, POLLIN, 0}};
+  const nfds_t count = fd >= 0 ? 1 : 0;
+  pollfd* first = fd >= 0 ? &waited[0] : &waited[1];
+  nfds_t watched = count;
+  std::optional<timespec> timeout;  // only where there is no timer
+  if (timed && timer_ >= 0) {
+    const itimerspec at{{0, 0}, RoundedUp(deadline)};
+    if (timerfd_settime(timer_, TFD_TIMER_ABSTIME, &at, nullptr) == 0) {
+      ++watched;
+    } else {
+      timeout = TimeoutUntil(deadline, SteadyNow());
+    }
+  } else if (timed) {
+    timeout = TimeoutUntil(deadline, SteadyNow());
+  }
+  // A signal ends the wait early: the caller looks at what it means (a quit request, a resize)
+  // and waits again for whatever is left.
+  const int ready = ppoll(first, watched, timeout ? &*timeout : nullptr, nullptr);
+  if (watched > count) {
+    // Takes the expiry, if any; a timer not yet expired (input came first) is set afresh by
+    // the next wait.
+    uint64_t expirations = 0;
+    [[maybe_unused]] const ssize_t taken = read(timer_, &expirations, sizeof expirations);
+  }
+  return ready > 0 && fd >= 0 ? waited[0].revents : 0;
+}
+
+void TightenTimerSlack() {
+  prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
+}
+
+}  // namespace precise_wait

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <ctime>
+#include <optional>
+
+/// Waits that end when the steady clock (CLOCK_MONOTONIC, the clock of
+/// Platform::steadySeconds) has reached their deadline, to the tens of microseconds.
+namespace precise_wait {
+
+/// `seconds` as a timespec, rounded up to the next nanosecond so that a wait for it never ends
+/// before it; negative values give zero.
+timespec RoundedUp(double seconds);
+
+/// The relative time-out that lets a wait begun at `now` end no earlier than `deadline` (zero
+/// when the deadline has passed); nothing for a deadline that never comes.
+std::optional<timespec> TimeoutUntil(double deadline, double now);
+
+/// Gives up the processor until a file descriptor has input (or hangs up) or the steady clock
+/// reaches a deadline. The deadline is a timer on the absolute moment in the same poll: the
+/// kernel lets a poll time-out run late by a thousandth of its length (a millisecond on the
+/// one-second tick), a timer on a moment it does not.
+class Waiter {
+ public:
+  Waiter();
+  ~Waiter();
+  Waiter(const Waiter&) = delete;
+  Waiter& operator=(const Waiter&) = delete;
+
+  /// With `fd` < 0 only the deadline ends the wait; a signal ends it early as well. Returns
+  /// the poll events of `fd`, 0 otherwise.
+  short untilInputOrDeadline(int fd, double deadline);
+
+ private:
+  int timer_ = -1;  // a timerfd; -1 where there is none, and the poll time-out stands in
+};
+
+/// Lets the kernel end this thread's timed waits within a microsecond of their time-out instead
+/// of the default 50 us; at one wake-up a second there is nothing to gain from coalescing them.
+void TightenTimerSlack();
+
+}  // namespace precise_wait
