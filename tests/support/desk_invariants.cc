@@ -1,0 +1,294 @@
+#include "support/desk_invariants.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/errors.h"
+#include "core/events.h"
+
+namespace {
+
+constexpr uint8_t kSwitchOff = 32;
+constexpr uint8_t kGo = 96;
+constexpr uint8_t kStop = 97;
+
+std::string Bytes(std::span<const uint8_t> bytes) {
+  std::string text;
+  for (uint8_t b : bytes) text += (text.empty() ? "" : " ") + std::to_string(b);
+  return "[" + text + "]";
+}
+
+bool IsStop(std::span<const uint8_t> c) {
+  return c.size() == 2 && c[0] == kStop && c[1] == kStop;
+}
+
+}  // namespace
+
+void DeskInvariants::watch(Desk& desk) {
+  desk_ = &desk;
+  desk.probe = this;
+  desk.console.setObserver(this);
+}
+
+void DeskInvariants::violation(const std::string& what) {
+  const std::string message = what + " (steady time " + std::to_string(fake_.steadyNow()) + ")";
+  if (abortOnViolation) {
+    std::fprintf(stderr, "desk invariant broken: %s\n", message.c_str());
+    std::abort();
+  }
+  if (violations_.size() < 100) violations_.push_back(message);
+}
+
+bool DeskInvariants::wellFormed(std::span<const uint8_t> c) const {
+  const Tables& tables = desk_->tables;
+  if (c.size() == 1) return c[0] == kSwitchOff;
+  if (c.size() != 2) return false;
+  const int first = c[0], second = c[1];
+  if (first == kGo || first == kStop) return second == first;
+  if (first <= 31) return second >= 1 && second <= 80;  // speed command
+  if (first >= 64 && first <= 79) {                     // function command
+    return std::find(tables.decoderAddresses.begin() + 1, tables.decoderAddresses.end(),
+                     second) != tables.decoderAddresses.end();
+  }
+  if (first == 33 || first == 34) {  // solenoid command for an accessory of the element table
+    for (const ElementEntry& e : tables.elements) {
+      if (e.elementType < element_type::kTurnoutDown ||
+          e.elementType > element_type::kThreeWayTurnout) {
+        continue;
+      }
+      if ((e.firstAddress & 0xFF) == second) return true;
+      if (HasSecondAddress(e.elementType) && (e.secondAddress & 0xFF) == second) return true;
+    }
+  }
+  return false;
+}
+
+bool DeskInvariants::allowedDuringHalt(std::span<const uint8_t> c) const {
+  if (IsStop(c)) return true;                      // F1 again, or F10
+  if (c.size() == 1 && c[0] == kSwitchOff) return true;  // the tick ends a pulse
+  const bool speedCommand = c.size() == 2 && c[0] <= 31;
+  return speedCommand && depth(EventId::kTick) > 0;  // the tick's momentum scan
+}
+
+void DeskInvariants::sendStarted(std::span<const uint8_t> command) {
+  ++sendsStarted_;
+  if (!wellFormed(command)) violation("a command outside the command set: " + Bytes(command));
+  if (halted_ && !allowedDuringHalt(command)) {
+    violation("after F1 and before F2 the desk sends " + Bytes(command));
+  }
+  sending_.emplace_back(command.begin(), command.end());
+  notePeaks();
+}
+
+void DeskInvariants::sendFinished(std::span<const uint8_t> command) {
+  if (sending_.empty() || !std::equal(command.begin(), command.end(), sending_.back().begin(),
+                                      sending_.back().end())) {
+    violation("a send finished that was not the innermost one: " + Bytes(command));
+    return;
+  }
+  sending_.pop_back();
+  ++commandsSent_;
+  if (desk_->settings.interfaceSwitch) {
+    expectedLine_.insert(expectedLine_.end(), command.begin(), command.end());
+    matchLine();
+  }
+}
+
+void DeskInvariants::matchLine() {
+  const auto& writes = fake_.writes();
+  for (; writesMatched_ < writes.size(); ++writesMatched_) {
+    for (uint8_t byte : writes[writesMatched_].bytes) {
+      if (expectedLine_.empty()) {
+        violation("the line got a byte that no finished command accounts for: " +
+                  std::to_string(byte));
+        continue;
+      }
+      if (expectedLine_.front() != byte) {
+        // A command that the line lost while the desk was ending leaves a gap; the rest must
+        // still be whole commands in order.
+        if (lineMayLoseTail_) {
+          expectedLine_.clear();
+          continue;
+        }
+        violation("the line got " + std::to_string(byte) + " where " +
+                  std::to_string(expectedLine_.front()) + " was due");
+      }
+      expectedLine_.pop_front();
+    }
+  }
+  if (!expectedLine_.empty() && !lineMayLoseTail_) {
+    violation("a finished command did not reach the line whole: " +
+              std::to_string(expectedLine_.size()) + " bytes missing");
+    expectedLine_.clear();
+  }
+  notePeaks();
+}
+
+void DeskInvariants::eventServing(EventId id) {
+  EventService& events = desk_->events;
+  if (events.handlingError()) violation("an event is served while the error handler runs");
+  if (depth(id) > 0) violation("an event re-enters its own handler");
+  if (id == EventId::kTick && events.tickHolds() != 1) {
+    violation("the tick is served while held " + std::to_string(events.tickHolds() - 1) +
+              " times");
+  }
+  if (id == EventId::kF1) f1ServableSince_ = kNever;
+  if (id == EventId::kF2) halted_ = false;
+  ++depth_[static_cast<int>(id)];
+}
+
+void DeskInvariants::eventServed(EventId id) {
+  --depth_[static_cast<int>(id)];
+  if (id == EventId::kF1) halted_ = true;
+}
+
+void DeskInvariants::cellWritten(int row, int column) {
+  if (row < 1 || row > Console::kRows || column < 1 || column > Console::kColumns) {
+    violation("a write outside the screen at " + std::to_string(row) + "," +
+              std::to_string(column));
+  }
+  if (row != Console::kRows) return;
+  // Only the monitor writes row 25: into the slot at monitorColumn and the blank slot after it,
+  // never beyond column 76.
+  const int slot = desk_->link.monitorColumn;
+  if (column > 76 || column < slot + 1 || column > slot + 8) {
+    violation("row 25 written outside the monitor slots, column " + std::to_string(column));
+  }
+}
+
+void DeskInvariants::scrolled() {
+  violation("the screen scrolled");
+}
+
+void DeskInvariants::checkEventDelays() {
+  if (!desk_) return;
+  const EventService& events = desk_->events;
+  const double now = fake_.steadyNow();
+  const bool f1Servable = desk_->started && events.occurred(EventId::kF1) &&
+                          !events.running(EventId::kF1) && !events.handlingError() &&
+                          events.deferrals() == 0;
+  if (!f1Servable) {
+    f1ServableSince_ = kNever;
+  } else if (f1ServableSince_ == kNever) {
+    f1ServableSince_ = now;
+  } else if (now - f1ServableSince_ > kLongestEventDelay) {
+    violation("an F1 that could be served waits " + std::to_string(now - f1ServableSince_) +
+              " s");
+    f1ServableSince_ = now;
+  }
+  if (!fake_.keysWaiting()) {
+    keyWaitingSince_ = kNever;
+  } else if (keyWaitingSince_ == kNever) {
+    keyWaitingSince_ = now;
+  } else if (now - keyWaitingSince_ > kLongestEventDelay) {
+    violation("a key press waits " + std::to_string(now - keyWaitingSince_) +
+              " s without being detected");
+    keyWaitingSince_ = now;
+  }
+}
+
+void DeskInvariants::atServicePoint() {
+  if (!desk_) return;
+  const EventService& events = desk_->events;
+  const int column = desk_->link.monitorColumn;
+  if (column < 0 || column > 68 || column % 4 != 0) {
+    violation("the monitor position is no slot: " + std::to_string(column));
+  }
+  if (events.tickHolds() < 0) violation("negative tick hold count");
+  if (events.unbalancedReleases() > 0) violation("the tick was released without a hold");
+  if (halted_ && desk_->runningFlag == 1) violation("the desk runs after F1 without a later F2");
+  checkEventDelays();
+  notePeaks();
+}
+
+void DeskInvariants::atClockReading() {
+  checkEventDelays();
+}
+
+void DeskInvariants::atIdle() {
+  if (!desk_) return;
+  checkEventDelays();
+  if (desk_->events.anyReady()) violation("the desk idles while an event is ready");
+}
+
+void DeskInvariants::atWriteTimeout() {
+  // F10's STOP is tried once; when that attempt times out, the line may lose it.
+  if (desk_ && desk_->link.quitting) lineMayLoseTail_ = true;
+}
+
+void DeskInvariants::atMainLoopPoll() {
+  if (!desk_) return;
+  const EventService& events = desk_->events;
+  if (events.tickHolds() != 0) {
+    violation("the main loop polls with " + std::to_string(events.tickHolds()) + " tick holds");
+  }
+  if (events.deferrals() != 0) violation("the main loop polls with serving held back");
+  if (events.handlingError()) violation("the main loop polls while the error handler runs");
+  for (int d : depth_) {
+    if (d != 0) violation("the main loop polls inside an event handler");
+  }
+  if (!sending_.empty()) violation("the main loop polls inside a send");
+}
+
+void DeskInvariants::atEnd(int exitStatus, bool f10Pressed) {
+  if (exitStatus != 0) {
+    violation("the desk ended with status " + std::to_string(exitStatus) + ": " +
+              desk_->errorReason);
+  }
+  if (desk_->settings.interfaceSwitch) matchLine();
+  if (!f10Pressed || !desk_->settings.interfaceSwitch || lineMayLoseTail_) return;
+  const std::vector<uint8_t> line = fake_.lineBytes();
+  if (line.size() < 2 || line[line.size() - 2] != kStop || line.back() != kStop) {
+    violation("F10 ended the desk without STOP as the last command on the line");
+  }
+}
+
+void DeskInvariants::notePeaks() {
+  if (!desk_) return;
+  peaks_.keyboard = std::max(peaks_.keyboard, desk_->keyboard.waiting.size());
+  peaks_.readyEvents = std::max(peaks_.readyEvents, desk_->events.readyCount());
+  peaks_.sendNesting = std::max(peaks_.sendNesting, sending_.size());
+  peaks_.unmatchedLineBytes = std::max(peaks_.unmatchedLineBytes, expectedLine_.size());
+}
+
+float ProbingPlatform::timeOfDay() {
+  const float t = FakePlatform::timeOfDay();
+  invariants.atClockReading();
+  return t;
+}
+
+double ProbingPlatform::steadySeconds() {
+  const double t = FakePlatform::steadySeconds();
+  invariants.atClockReading();
+  return t;
+}
+
+void ProbingPlatform::atServicePoint() {
+  FakePlatform::atServicePoint();
+  invariants.atServicePoint();
+}
+
+void ProbingPlatform::waitForKeyOrDeadline(double deadline) {
+  invariants.atIdle();
+  FakePlatform::waitForKeyOrDeadline(deadline);
+}
+
+void ProbingPlatform::writeChannel(std::span<const uint8_t> bytes) {
+  try {
+    FakePlatform::writeChannel(bytes);
+  } catch (const HandshakeTimeout&) {
+    invariants.atWriteTimeout();
+    throw;
+  }
+}
+
+void ProbingPlatform::openChannel(std::string_view configuration) {
+  try {
+    FakePlatform::openChannel(configuration);
+  } catch (const HandshakeTimeout&) {
+    invariants.atWriteTimeout();
+    throw;
+  }
+}
