@@ -18,6 +18,9 @@ class DeskProbe {
   /// An event's handler is about to run, and has returned.
   virtual void eventServing(EventId id) = 0;
   virtual void eventServed(EventId id) = 0;
+  /// A handler found the running flag at 1 and goes on to its next command: that command is
+  /// under way, like an echo that an F1 interrupts.
+  virtual void runningFlagPassed() = 0;
 };
 
 /// Sees every cell the console writes and every scroll.

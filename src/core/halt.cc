@@ -30,7 +30,26 @@ void EmergencyHalt(Desk& desk) {
   desk.runningFlag = 0;
 }
 
+namespace {
+
+// An F1 served inside the resume would be undone by it: its STOP would reach the interface
+// before the resume's GO, and the resume would then set the running flag back to 1. So nothing
+// is served while the desk resumes; an F1 pressed meanwhile halts it right afterwards.
+class ServingHeldBack {
+ public:
+  explicit ServingHeldBack(EventService& events) : events_(events) { events_.deferServing(); }
+  ~ServingHeldBack() { events_.resumeServing(); }
+  ServingHeldBack(const ServingHeldBack&) = delete;
+  ServingHeldBack& operator=(const ServingHeldBack&) = delete;
+
+ private:
+  EventService& events_;
+};
+
+}  // namespace
+
 void ResumeOperation(Desk& desk) {
+  ServingHeldBack heldBack(desk.events);
   ServeEvents(desk);
   desk.console.placeCursor(kHaltRow, kHaltColumn);
   desk.console.writeText(kHaltFieldBlank);

@@ -39,7 +39,10 @@ void IdleUntilPast(Desk& desk, double seconds) {
 void RunningFlagWait(Desk& desk) {
   for (;;) {
     ServeEvents(desk);
-    if (desk.runningFlag == 1) return;
+    if (desk.runningFlag == 1) {
+      if (desk.probe) desk.probe->runningFlagPassed();
+      return;
+    }
     Idle(desk, std::numeric_limits<double>::infinity());
   }
 }

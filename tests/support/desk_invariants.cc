@@ -49,8 +49,8 @@ bool DeskInvariants::wellFormed(std::span<const uint8_t> c) const {
   if (first == kGo || first == kStop) return second == first;
   if (first <= 31) return second >= 1 && second <= 80;  // speed command
   if (first >= 64 && first <= 79) {                     // function command
-    return std::find(tables.decoderAddresses.begin() + 1, tables.decoderAddresses.end(),
-                     second) != tables.decoderAddresses.end();
+    return std::find(tables.decoderAddresses.begin() + 1, tables.decoderAddresses.end(), second) !=
+           tables.decoderAddresses.end();
   }
   if (first == 33 || first == 34) {  // solenoid command for an accessory of the element table
     for (const ElementEntry& e : tables.elements) {
@@ -66,16 +66,28 @@ bool DeskInvariants::wellFormed(std::span<const uint8_t> c) const {
 }
 
 bool DeskInvariants::allowedDuringHalt(std::span<const uint8_t> c) const {
-  if (IsStop(c)) return true;                      // F1 again, or F10
+  if (IsStop(c)) return true;                            // F1 again, or F10
   if (c.size() == 1 && c[0] == kSwitchOff) return true;  // the tick ends a pulse
   const bool speedCommand = c.size() == 2 && c[0] <= 31;
   return speedCommand && depth(EventId::kTick) > 0;  // the tick's momentum scan
 }
 
+size_t DeskInvariants::nesting() const {
+  size_t n = sending_.size();
+  for (int d : depth_) n += static_cast<size_t>(d);
+  return n;
+}
+
+void DeskInvariants::runningFlagPassed() {
+  underWay_.push_back(nesting());
+}
+
 void DeskInvariants::sendStarted(std::span<const uint8_t> command) {
   ++sendsStarted_;
   if (!wellFormed(command)) violation("a command outside the command set: " + Bytes(command));
-  if (halted_ && !allowedDuringHalt(command)) {
+  const bool wasUnderWay = !underWay_.empty() && underWay_.back() == nesting();
+  if (wasUnderWay) underWay_.pop_back();
+  if (halted_ && !wasUnderWay && !allowedDuringHalt(command)) {
     violation("after F1 and before F2 the desk sends " + Bytes(command));
   }
   sending_.emplace_back(command.begin(), command.end());
@@ -83,8 +95,8 @@ void DeskInvariants::sendStarted(std::span<const uint8_t> command) {
 }
 
 void DeskInvariants::sendFinished(std::span<const uint8_t> command) {
-  if (sending_.empty() || !std::equal(command.begin(), command.end(), sending_.back().begin(),
-                                      sending_.back().end())) {
+  if (sending_.empty() ||
+      !std::equal(command.begin(), command.end(), sending_.back().begin(), sending_.back().end())) {
     violation("a send finished that was not the innermost one: " + Bytes(command));
     return;
   }
@@ -131,8 +143,7 @@ void DeskInvariants::eventServing(EventId id) {
   if (events.handlingError()) violation("an event is served while the error handler runs");
   if (depth(id) > 0) violation("an event re-enters its own handler");
   if (id == EventId::kTick && events.tickHolds() != 1) {
-    violation("the tick is served while held " + std::to_string(events.tickHolds() - 1) +
-              " times");
+    violation("the tick is served while held " + std::to_string(events.tickHolds() - 1) + " times");
   }
   if (id == EventId::kF1) f1ServableSince_ = kNever;
   if (id == EventId::kF2) halted_ = false;
@@ -141,6 +152,8 @@ void DeskInvariants::eventServing(EventId id) {
 
 void DeskInvariants::eventServed(EventId id) {
   --depth_[static_cast<int>(id)];
+  // A handler that has returned has nothing under way any more.
+  while (!underWay_.empty() && underWay_.back() > nesting()) underWay_.pop_back();
   if (id == EventId::kF1) halted_ = true;
 }
 
@@ -174,8 +187,7 @@ void DeskInvariants::checkEventDelays() {
   } else if (f1ServableSince_ == kNever) {
     f1ServableSince_ = now;
   } else if (now - f1ServableSince_ > kLongestEventDelay) {
-    violation("an F1 that could be served waits " + std::to_string(now - f1ServableSince_) +
-              " s");
+    violation("an F1 that could be served waits " + std::to_string(now - f1ServableSince_) + " s");
     f1ServableSince_ = now;
   }
   if (!fake_.keysWaiting()) {
@@ -230,6 +242,7 @@ void DeskInvariants::atMainLoopPoll() {
     if (d != 0) violation("the main loop polls inside an event handler");
   }
   if (!sending_.empty()) violation("the main loop polls inside a send");
+  underWay_.clear();  // the key handlers have returned
 }
 
 void DeskInvariants::atEnd(int exitStatus, bool f10Pressed) {

@@ -40,6 +40,7 @@ class DeskInvariants : public DeskProbe, public ConsoleObserver {
   void sendFinished(std::span<const uint8_t> command) override;
   void eventServing(EventId id) override;
   void eventServed(EventId id) override;
+  void runningFlagPassed() override;
   // ConsoleObserver.
   void cellWritten(int row, int column) override;
   void scrolled() override;
@@ -69,6 +70,8 @@ class DeskInvariants : public DeskProbe, public ConsoleObserver {
   void matchLine();
   void notePeaks();
   int depth(EventId id) const { return depth_[static_cast<int>(id)]; }
+  /// Where a command is being started: how deep in handlers and sends.
+  size_t nesting() const;
 
   FakePlatform& fake_;
   Desk* desk_ = nullptr;
@@ -78,6 +81,8 @@ class DeskInvariants : public DeskProbe, public ConsoleObserver {
   std::vector<std::vector<uint8_t>> sending_;
   uint64_t sendsStarted_ = 0;
   uint64_t commandsSent_ = 0;
+  /// The nesting of each handler that has passed its running flag and not yet sent.
+  std::vector<size_t> underWay_;
   /// Bytes of finished commands that the line has not shown yet.
   std::deque<uint8_t> expectedLine_;
   size_t writesMatched_ = 0;

@@ -144,7 +144,8 @@ ScriptRun PlayDeskScript(ProbingPlatform& fake, const DeskScript& script) {
       if (action.afterServicePoints == 0) {
         Perform(fake, action);
       } else {
-        fake.afterServicePoints(action.afterServicePoints, [&fake, action] { Perform(fake, action); });
+        fake.afterServicePoints(action.afterServicePoints,
+                                [&fake, action] { Perform(fake, action); });
       }
     });
   }

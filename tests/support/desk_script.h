@@ -13,12 +13,12 @@
 /// One thing an operator, the clock or the line does to the desk.
 struct ScriptAction {
   enum class Kind : uint8_t {
-    kKey,           ///< an ordinary key: `value` is its character code
-    kExtendedKey,   ///< an extended key: `value` is its scan code (F1, F2, F10 among them)
-    kWait,          ///< the clock moves on by `seconds`
-    kTimeOfDay,     ///< the time of day is set to `seconds` (the steady clock does not jump)
-    kFailWrites,    ///< the next `value` writes time out after `bytesTaken` bytes each
-    kFailOpens,     ///< the next `value` opens time out
+    kKey,          ///< an ordinary key: `value` is its character code
+    kExtendedKey,  ///< an extended key: `value` is its scan code (F1, F2, F10 among them)
+    kWait,         ///< the clock moves on by `seconds`
+    kTimeOfDay,    ///< the time of day is set to `seconds` (the steady clock does not jump)
+    kFailWrites,   ///< the next `value` writes time out after `bytesTaken` bytes each
+    kFailOpens,    ///< the next `value` opens time out
   };
   Kind kind = Kind::kWait;
   int value = 0;
