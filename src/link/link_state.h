@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct LinkState {
   /// 0 until the first interface reset, then 1 (the lowest channel number not in use).
@@ -11,4 +12,6 @@ struct LinkState {
   uint64_t bytesEchoed = 0;
   /// Set while F10 ends the desk: its STOP command is tried once, a time-out is not retried.
   bool quitting = false;
+  /// The bytes of a command that a timed-out write left unsent while it is being repeated.
+  std::vector<uint8_t> unsentTail;
 };

@@ -95,6 +95,9 @@ void DeskInvariants::sendStarted(std::span<const uint8_t> command) {
 }
 
 void DeskInvariants::sendFinished(std::span<const uint8_t> command) {
+  // F10 pressed while the line stayed silent: its STOP gets one attempt, or none while the
+  // channel could not be opened.
+  if (desk_->link.quitting) lineMayLoseTail_ = true;
   if (sending_.empty() ||
       !std::equal(command.begin(), command.end(), sending_.back().begin(), sending_.back().end())) {
     violation("a send finished that was not the innermost one: " + Bytes(command));
@@ -112,18 +115,16 @@ void DeskInvariants::matchLine() {
   const auto& writes = fake_.writes();
   for (; writesMatched_ < writes.size(); ++writesMatched_) {
     for (uint8_t byte : writes[writesMatched_].bytes) {
+      frameLine(byte);
+      // While the desk ends after a silent line, commands may be missing, but what reaches
+      // the line must still be whole commands.
+      if (lineMayLoseTail_) continue;
       if (expectedLine_.empty()) {
         violation("the line got a byte that no finished command accounts for: " +
                   std::to_string(byte));
         continue;
       }
       if (expectedLine_.front() != byte) {
-        // A command that the line lost while the desk was ending leaves a gap; the rest must
-        // still be whole commands in order.
-        if (lineMayLoseTail_) {
-          expectedLine_.clear();
-          continue;
-        }
         violation("the line got " + std::to_string(byte) + " where " +
                   std::to_string(expectedLine_.front()) + " was due");
       }
@@ -136,6 +137,16 @@ void DeskInvariants::matchLine() {
     expectedLine_.clear();
   }
   notePeaks();
+}
+
+void DeskInvariants::frameLine(uint8_t byte) {
+  lineCommand_.push_back(byte);
+  const size_t length = lineCommand_[0] == kSwitchOff ? 1 : 2;
+  if (lineCommand_.size() < length) return;
+  if (!wellFormed(lineCommand_)) {
+    violation("the line carries " + Bytes(lineCommand_) + ", which is no command");
+  }
+  lineCommand_.clear();
 }
 
 void DeskInvariants::eventServing(EventId id) {
@@ -251,6 +262,9 @@ void DeskInvariants::atEnd(int exitStatus, bool f10Pressed) {
               desk_->errorReason);
   }
   if (desk_->settings.interfaceSwitch) matchLine();
+  if (!lineCommand_.empty() && !lineMayLoseTail_) {
+    violation("the line ends inside a command: " + Bytes(lineCommand_));
+  }
   if (!f10Pressed || !desk_->settings.interfaceSwitch || lineMayLoseTail_) return;
   const std::vector<uint8_t> line = fake_.lineBytes();
   if (line.size() < 2 || line[line.size() - 2] != kStop || line.back() != kStop) {

@@ -68,6 +68,8 @@ class DeskInvariants : public DeskProbe, public ConsoleObserver {
   bool allowedDuringHalt(std::span<const uint8_t> command) const;
   void checkEventDelays();
   void matchLine();
+  /// Cuts the line into commands by their first bytes and checks each.
+  void frameLine(uint8_t byte);
   void notePeaks();
   int depth(EventId id) const { return depth_[static_cast<int>(id)]; }
   /// Where a command is being started: how deep in handlers and sends.
@@ -86,6 +88,7 @@ class DeskInvariants : public DeskProbe, public ConsoleObserver {
   /// Bytes of finished commands that the line has not shown yet.
   std::deque<uint8_t> expectedLine_;
   size_t writesMatched_ = 0;
+  std::vector<uint8_t> lineCommand_;
   bool lineMayLoseTail_ = false;
   /// From the end of an F1 to the start of the next F2.
   bool halted_ = false;
