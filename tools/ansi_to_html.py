@@ -9,10 +9,11 @@ import html
 import re
 import sys
 
-# The sixteen text colours of a PC colour screen.
+# The sixteen text colours of a PC colour screen, in the order of the terminal's colour numbers
+# (1 is red, 4 blue: the PC numbers them the other way round).
 PALETTE = [
-    "#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
-    "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff",
+    "#000000", "#aa0000", "#00aa00", "#aa5500", "#0000aa", "#aa00aa", "#00aaaa", "#aaaaaa",
+    "#555555", "#ff5555", "#55ff55", "#ffff55", "#5555ff", "#ff55ff", "#55ffff", "#ffffff",
 ]
 # What the terminal shows where the program set no colour.
 DEFAULT_FOREGROUND = "#aaaaaa"

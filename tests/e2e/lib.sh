@@ -5,6 +5,8 @@
 # nothing sleeps for a fixed time. Rows and columns count from 1, as on the desk.
 #
 #   e2e_init "$@"                  fresh tmux server and work directory, removed on exit
+#                                  (a third argument, stellpult-sim, is for the scripts that
+#                                  use it)
 #   e2e_start_line                 a recorded pseudo-terminal as the interface; sets E2E_LINE
 #   e2e_stop_line                  ends the recorder and forgets its bytes
 #   e2e_start_desk ARGS...         runs the desk with ARGS in an 80 x 25 pane

@@ -1,0 +1,77 @@
+#include "sim/sim_options.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+namespace sim {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: stellpult-sim [--link PATH] [--record FILE] [--log] [--coil-limit MS] [--help] "
+    "[--version]\n";
+
+constexpr std::string_view kHelp =
+    "A virtual command interface for the stellpult desk: it prints the path of a pseudo-\n"
+    "terminal to give to `stellpult --interface`, decodes every command the desk sends and\n"
+    "shows what the layout does.\n"
+    "\n"
+    "  --link PATH       also make a symbolic link PATH to the device (removed at exit)\n"
+    "  --record FILE     write every decoded command and warning to FILE as JSON Lines\n"
+    "  --log             print those lines on standard output instead of the live view\n"
+    "  --coil-limit MS   warn of a solenoid energised longer than MS milliseconds (1500)\n"
+    "  --help, --version\n"
+    "\n"
+    "q, F10 or Ctrl+C in the live view ends it, as do SIGTERM, SIGINT and SIGHUP.\n";
+
+SimExit UsageError(const std::string& complaint) {
+  return {2, "stellpult-sim: " + complaint + "\n" + std::string(kUsage)};
+}
+
+std::optional<int> PositiveInteger(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || value <= 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::variant<SimOptions, SimExit> ParseSimOptions(const std::vector<std::string>& args,
+                                                  const std::string& version) {
+  SimOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::optional<std::string> inlineValue;
+    if (const size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
+      inlineValue = arg.substr(equals + 1);
+      arg.resize(equals);
+    }
+    const auto value = [&]() -> std::optional<std::string> {
+      if (inlineValue) return inlineValue;
+      if (i + 1 < args.size()) return args[++i];
+      return std::nullopt;
+    };
+    if (arg == "--help" && !inlineValue)
+      return SimExit{0, std::string(kUsage) + std::string(kHelp)};
+    if (arg == "--version" && !inlineValue) return SimExit{0, "stellpult-sim " + version + "\n"};
+    if (arg == "--log" && !inlineValue) {
+      options.log = true;
+    } else if (arg == "--link" || arg == "--record") {
+      const std::optional<std::string> path = value();
+      if (!path || path->empty()) return UsageError(arg + " needs a path");
+      (arg == "--link" ? options.linkPath : options.recordPath) = *path;
+    } else if (arg == "--coil-limit") {
+      const std::optional<std::string> text = value();
+      const std::optional<int> ms = text ? PositiveInteger(*text) : std::nullopt;
+      if (!ms) return UsageError("--coil-limit needs a number of milliseconds above 0");
+      options.coilLimitMs = *ms;
+    } else {
+      return UsageError("unknown argument '" + args[i] + "'");
+    }
+  }
+  return options;
+}
+
+}  // namespace sim

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace sim {
+
+struct SimOptions {
+  std::string linkPath;    ///< empty: no symbolic link to the device
+  std::string recordPath;  ///< empty: no record file
+  bool log = false;        ///< record lines on standard output instead of the live view
+  int coilLimitMs = 1500;  ///< a solenoid on longer than this is warned of
+};
+
+struct SimExit {
+  int status;          ///< 0 for --help and --version, 2 for a usage error
+  std::string output;  ///< printed to stdout (status 0) or stderr (status 2)
+};
+
+/// stellpult-sim [--link PATH] [--record FILE] [--log] [--coil-limit MS] [--help] [--version];
+/// `args` are the arguments after the program name.
+std::variant<SimOptions, SimExit> ParseSimOptions(const std::vector<std::string>& args,
+                                                  const std::string& version);
+
+}  // namespace sim

@@ -1,0 +1,82 @@
+#include "sim/simulator.h"
+
+#include "sim/record_lines.h"
+
+namespace sim {
+
+namespace {
+
+std::string ByteList(const std::vector<uint8_t>& bytes) {
+  std::string text;
+  for (const uint8_t byte : bytes) text += (text.empty() ? "" : " ") + std::to_string(byte);
+  return text;
+}
+
+std::string OnOff(bool on) {
+  return on ? "on" : "off";
+}
+
+}  // namespace
+
+std::string CommandSummary(const DecodedCommand& c) {
+  const std::string address = std::to_string(c.address);
+  switch (c.kind) {
+    case CommandKind::kGo:
+      return "GO";
+    case CommandKind::kStop:
+      return "STOP";
+    case CommandKind::kSpeed:
+      return "loco " + address + (c.reverse() ? " reverse" : " step " + std::to_string(c.step)) +
+             ", light " + OnOff(c.light);
+    case CommandKind::kFunction: {
+      std::string text = "decoder " + address;
+      for (int f = 1; f <= 4; ++f) text += " F" + std::to_string(f) + (c.functionOn(f) ? "+" : "-");
+      return text;
+    }
+    case CommandKind::kSolenoid:
+      return "accessory " + address + " " + c.position + " solenoid on";
+    case CommandKind::kSwitchOff:
+      return "solenoid off";
+    case CommandKind::kUnknown:
+      return "unknown byte " + std::to_string(c.bytes.front()) + (c.incomplete ? " (cut off)" : "");
+  }
+  return {};
+}
+
+void Simulator::receive(std::span<const uint8_t> bytes, double now) {
+  for (const DecodedCommand& command : decoder_.feed(bytes)) take(command, now);
+  advance(now);
+}
+
+void Simulator::advance(double now) {
+  warn(layout_.advance(now), now);
+}
+
+void Simulator::finish(double now) {
+  for (const DecodedCommand& command : decoder_.finish()) take(command, now);
+  advance(now);
+}
+
+void Simulator::take(const DecodedCommand& command, double now) {
+  // A coil warning that fell due before this command is older, so it goes first.
+  warn(layout_.advance(now), now);
+  ++commandCount_;
+  sink_(CommandRecordLine(command, now));
+  remember({now, ByteList(command.bytes), CommandSummary(command), false});
+  warn(layout_.apply(command, now), now);
+}
+
+void Simulator::warn(const std::vector<Warning>& warnings, double now) {
+  for (const Warning& warning : warnings) {
+    ++warningCount_;
+    sink_(WarningRecordLine(warning, now));
+    remember({now, "", std::string(WarningKindName(warning.kind)) + ": " + warning.detail, true});
+  }
+}
+
+void Simulator::remember(TraceEntry entry) {
+  recent_.push_back(std::move(entry));
+  if (recent_.size() > kRecentEntries) recent_.pop_front();
+}
+
+}  // namespace sim

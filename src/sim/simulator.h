@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "link/command_decoder.h"
+#include "sim/layout_model.h"
+
+namespace sim {
+
+/// One line of the view's list of what arrived.
+struct TraceEntry {
+  double t = 0;       ///< seconds since the simulator started
+  std::string bytes;  ///< the bytes in decimal, "18 5"; empty for a warning
+  std::string text;   ///< what the command means, or the warning
+  bool warning = false;
+};
+
+/// The virtual command interface: decodes what arrives on the line, keeps the layout's state,
+/// gives the warnings and writes one record line per decoded command or warning. Time is handed
+/// in (seconds since start), so every case runs on a virtual clock.
+class Simulator {
+ public:
+  using LineSink = std::function<void(std::string_view line)>;
+  static constexpr size_t kRecentEntries = 64;
+
+  Simulator(double coilLimitSeconds, LineSink sink)
+      : layout_(coilLimitSeconds), sink_(std::move(sink)) {}
+
+  /// Bytes as they came off the line at `now`.
+  void receive(std::span<const uint8_t> bytes, double now);
+  /// Lets time pass without bytes: the coil warning falls due.
+  void advance(double now);
+  /// The line has ended: a first byte still held is reported.
+  void finish(double now);
+  /// When advance() next has something to do.
+  std::optional<double> nextDeadline() const { return layout_.nextDeadline(); }
+
+  const LayoutModel& layout() const { return layout_; }
+  /// The newest entries, oldest first.
+  const std::deque<TraceEntry>& recent() const { return recent_; }
+  int warningCount() const { return warningCount_; }
+  int commandCount() const { return commandCount_; }
+
+ private:
+  void take(const DecodedCommand& command, double now);
+  void warn(const std::vector<Warning>& warnings, double now);
+  void remember(TraceEntry entry);
+
+  CommandDecoder decoder_;
+  LayoutModel layout_;
+  LineSink sink_;
+  std::deque<TraceEntry> recent_;
+  int warningCount_ = 0;
+  int commandCount_ = 0;
+};
+
+/// What a command means, in a few words: "loco 5 step 2, light on".
+std::string CommandSummary(const DecodedCommand& command);
+
+}  // namespace sim

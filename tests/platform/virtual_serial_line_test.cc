@@ -1,0 +1,110 @@
+#include "platform/virtual_serial_line.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/serial_config.h"
+#include "platform/termios_serial.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadUntil(VirtualSerialLine& line, size_t expected) {
+  Bytes got;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (got.size() < expected && std::chrono::steady_clock::now() < deadline) {
+    pollfd readable{line.readDescriptor(), POLLIN, 0};
+    if (poll(&readable, 1, 50) <= 0) continue;
+    const Bytes more = line.readAvailable();
+    got.insert(got.end(), more.begin(), more.end());
+  }
+  return got;
+}
+
+TEST(VirtualSerialLineTest, TheDeviceIsSetAsTheInterfacesLine) {
+  VirtualSerialLine line;
+  const int fd = open(line.devicePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  termios modes{};
+  ASSERT_EQ(tcgetattr(fd, &modes), 0);
+  close(fd);
+  EXPECT_EQ(cfgetospeed(&modes), B2400);
+  EXPECT_EQ(modes.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_TRUE(modes.c_cflag & CSTOPB);
+  EXPECT_FALSE(modes.c_cflag & PARENB);
+  // Raw: a byte 10 (decoder 10's address) must not become 13, 10.
+  EXPECT_FALSE(modes.c_oflag & OPOST);
+  EXPECT_FALSE(modes.c_lflag & (ICANON | ECHO));
+}
+
+TEST(VirtualSerialLineTest, NoByteIsLostWhenTheDeskClosesAndReopensTheDevice) {
+  VirtualSerialLine line;
+  TermiosSerial desk;
+  desk.open(line.devicePath(), ParseSerialConfiguration("com1:2400,n,8,2,cs0000"));
+  desk.write(Bytes{96, 96});
+  desk.close();
+  desk.open(line.devicePath(), ParseSerialConfiguration("COM1:2400,N,8,2,cs10000"));
+  desk.write(Bytes{72, 10, 13, 97, 97});
+  desk.close();
+  EXPECT_EQ(ReadUntil(line, 7), (Bytes{96, 96, 72, 10, 13, 97, 97}));
+  EXPECT_TRUE(line.readAvailable().empty()) << "nothing more, and no hang-up";
+}
+
+class DeviceLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("stellpult-link-test-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    link_ = (dir_ / "interface").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path dir_;
+  std::string link_;
+};
+
+TEST_F(DeviceLinkTest, MakesTheLinkAndRemovesOnlyItsOwn) {
+  EXPECT_EQ(MakeDeviceLink(link_, "/dev/pts/7"), "");
+  EXPECT_EQ(fs::read_symlink(link_), "/dev/pts/7");
+  RemoveDeviceLink(link_, "/dev/pts/8");
+  EXPECT_TRUE(fs::is_symlink(link_)) << "another simulator's link stays";
+  RemoveDeviceLink(link_, "/dev/pts/7");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(link_)));
+}
+
+TEST_F(DeviceLinkTest, ReplacesAStaleLinkButNothingElse) {
+  fs::create_symlink("/dev/pts/999999", link_);
+  EXPECT_EQ(MakeDeviceLink(link_, "/dev/pts/7"), "");
+  EXPECT_EQ(fs::read_symlink(link_), "/dev/pts/7");
+
+  // A live device, a link elsewhere and a plain file are someone's: left as they are.
+  VirtualSerialLine live;
+  fs::remove(link_);
+  fs::create_symlink(live.devicePath(), link_);
+  EXPECT_NE(MakeDeviceLink(link_, "/dev/pts/7"), "");
+  EXPECT_EQ(fs::read_symlink(link_), live.devicePath());
+
+  fs::remove(link_);
+  fs::create_symlink("/etc/passwd", link_);
+  EXPECT_NE(MakeDeviceLink(link_, "/dev/pts/7"), "");
+  EXPECT_EQ(fs::read_symlink(link_), "/etc/passwd");
+
+  fs::remove(link_);
+  std::ofstream(link_) << "notes";
+  EXPECT_NE(MakeDeviceLink(link_, "/dev/pts/7"), "");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(link_)));
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "sim/sim_options.h"
+
+#include <gtest/gtest.h>
+
+namespace sim {
+
+namespace {
+
+TEST(SimOptionsTest, ReadsEveryOptionInBothSpellings) {
+  const auto parsed = ParseSimOptions(
+      {"--link", "/tmp/line", "--record=run.jsonl", "--log", "--coil-limit", "900"}, "1");
+  ASSERT_TRUE(std::holds_alternative<SimOptions>(parsed));
+  const SimOptions& options = std::get<SimOptions>(parsed);
+  EXPECT_EQ(options.linkPath, "/tmp/line");
+  EXPECT_EQ(options.recordPath, "run.jsonl");
+  EXPECT_TRUE(options.log);
+  EXPECT_EQ(options.coilLimitMs, 900);
+
+  const SimOptions defaults = std::get<SimOptions>(ParseSimOptions({}, "1"));
+  EXPECT_EQ(defaults.coilLimitMs, 1500);
+  EXPECT_FALSE(defaults.log);
+  EXPECT_TRUE(defaults.linkPath.empty());
+}
+
+TEST(SimOptionsTest, UsageErrorsEndWithStatusTwo) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--link"},
+      {"--record", ""},
+      {"--coil-limit", "0"},
+      {"--coil-limit"},
+      {"--coil-limit", "1s"},
+      {"--coil-limit=-5"},
+      {"--interface"},
+      {"extra"},
+      {"--log=yes"},
+  };
+  for (const auto& args : bad) {
+    const auto parsed = ParseSimOptions(args, "1");
+    ASSERT_TRUE(std::holds_alternative<SimExit>(parsed)) << ::testing::PrintToString(args);
+    EXPECT_EQ(std::get<SimExit>(parsed).status, 2) << ::testing::PrintToString(args);
+  }
+  EXPECT_EQ(std::get<SimExit>(ParseSimOptions({"--help"}, "1")).status, 0);
+  EXPECT_EQ(std::get<SimExit>(ParseSimOptions({"--version"}, "1.2")).output, "stellpult-sim 1.2\n");
+}
+
+}  // namespace
+
+}  // namespace sim

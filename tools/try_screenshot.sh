@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Photographs the desk and the simulator's view as ./try.sh shows them, after the keys
+# X X V 1 7 A F: both run in a private tmux server at 80x25, the desk wired to the simulator.
+# Usage: tools/try_screenshot.sh [out-directory]   (default docs/; needs tmux and chromium)
+# Writes try-desk.png and try-sim.png.
+set -euo pipefail
+
+here=$(dirname "$(realpath "$0")")
+top=$(dirname "$here")
+out=$(realpath -m "${1:-$top/docs}")
+work=$(mktemp -d)
+socket="try-screenshot-$$"
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export LANG="${LANG:-C.UTF-8}"
+cmake -S "$top" -B "$top/build" >/dev/null
+cmake --build "$top/build" -j"$(nproc)" --target stellpult stellpult-sim >/dev/null
+tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+tmux_ new-session -d -x 80 -y 25 -s sim "$top/build/stellpult-sim" --link "$work/interface"
+for _ in $(seq 100); do [ -L "$work/interface" ] && break; sleep 0.05; done
+tmux_ new-session -d -x 80 -y 25 -s desk "$top/build/stellpult" --interface "$work/interface"
+
+# -N keeps the blanks at the ends of rows, which carry the view's background.
+capture() { tmux_ capture-pane -p -e -N -t "$1"; }
+# Polls until the capture of session $1 contains $2 and has settled (two captures alike).
+settle() {
+  local deadline=$((SECONDS + 30)) previous="" current
+  while :; do
+    current=$(capture "$1")
+    if [[ "$current" == *"$2"* && "$current" == "$previous" ]]; then break; fi
+    if ((SECONDS > deadline)); then
+      echo "$1 did not show '$2' within 30 s" >&2
+      exit 1
+    fi
+    previous=$current
+    sleep 0.5
+  done
+  printf '%s\n' "$current" > "$work/$1.ansi"
+}
+settle desk "Richtung Kronsdorf"
+tmux_ send-keys -t desk X X V 1 7 A F
+settle sim "decoder 10 F1+"
+settle desk "Richtung Kronsdorf"
+
+mkdir -p "$out"
+sandbox=()
+[ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox)
+for name in desk sim; do
+  python3 "$here/ansi_to_html.py" < "$work/$name.ansi" > "$work/$name.html"
+  chromium --headless --disable-gpu "${sandbox[@]}" --disable-background-networking \
+    --no-first-run --hide-scrollbars --window-size=984,599 --screenshot="$out/try-$name.png" \
+    "file://$work/$name.html" 2>/dev/null
+  echo "$out/try-$name.png"
+done
