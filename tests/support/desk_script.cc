@@ -1,5 +1,6 @@
 #include "support/desk_script.h"
 
+#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -112,6 +113,17 @@ void Perform(FakePlatform& fake, const ScriptAction& a) {
   }
 }
 
+std::vector<int> MonitorTail(const Desk& desk) {
+  constexpr int kSlots = 18;
+  const uint64_t echoed = desk.link.bytesEchoed;
+  std::vector<int> tail;
+  for (uint64_t i = echoed > kSlots - 1 ? echoed - (kSlots - 1) : 0; i < echoed; ++i) {
+    const int column = static_cast<int>(i % kSlots) * 4 + 1;
+    tail.push_back(std::atoi(desk.console.rowText(25, column, column + 3).c_str()));
+  }
+  return tail;
+}
+
 }  // namespace
 
 DeskScript DecodeDeskScript(std::span<const uint8_t> data) {
@@ -170,6 +182,7 @@ ScriptRun PlayDeskScript(ProbingPlatform& fake, const DeskScript& script) {
     return run;
   }
   run.exitStatus = status.value_or(0);
+  run.monitorTail = MonitorTail(*desk);
   run.simulatedSeconds = fake.steadyNow() - begin;
   invariants.atEnd(run.exitStatus, run.f10Pressed);
   return run;

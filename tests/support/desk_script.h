@@ -42,6 +42,9 @@ struct ScriptRun {
   int exitStatus = 0;
   bool f10Pressed = false;
   double simulatedSeconds = 0;
+  /// The newest bytes on the command monitor at the end, oldest first, read off row 25 (the
+  /// ring shows 17 of its 18 slots; one is always blank).
+  std::vector<int> monitorTail;
 };
 
 /// Starts a desk on `platform`, plays the actions at their moments while the desk runs its main
