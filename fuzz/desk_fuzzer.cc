@@ -9,8 +9,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const DeskScript script = DecodeDeskScript(std::span<const uint8_t>(data, size));
-  // Long scripts only repeat what short ones reach, at the cost of speed.
+  // Long scripts and long runs only repeat what short ones reach, at the cost of speed: every
+  // simulated second runs a tick. The soak covers the long run.
   if (script.actions.size() > 400) return -1;
+  double seconds = 0;
+  for (const ScriptAction& a : script.actions)
+    seconds += a.seconds * (a.kind == ScriptAction::Kind::kWait);
+  if (seconds > 150) return -1;
   ProbingPlatform platform;
   platform.invariants.abortOnViolation = true;
   PlayDeskScript(platform, script);
