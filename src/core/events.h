@@ -78,3 +78,15 @@ class EventService {
   int deferrals_ = 0;
   std::deque<EventId> ready_;
 };
+
+/// Defers serving for its lifetime.
+class ServingDeferred {
+ public:
+  explicit ServingDeferred(EventService& events) : events_(events) { events_.deferServing(); }
+  ~ServingDeferred() { events_.resumeServing(); }
+  ServingDeferred(const ServingDeferred&) = delete;
+  ServingDeferred& operator=(const ServingDeferred&) = delete;
+
+ private:
+  EventService& events_;
+};

@@ -30,26 +30,11 @@ void EmergencyHalt(Desk& desk) {
   desk.runningFlag = 0;
 }
 
-namespace {
-
-// An F1 served inside the resume would be undone by it: its STOP would reach the interface
-// before the resume's GO, and the resume would then set the running flag back to 1. So nothing
-// is served while the desk resumes; an F1 pressed meanwhile halts it right afterwards.
-class ServingHeldBack {
- public:
-  explicit ServingHeldBack(EventService& events) : events_(events) { events_.deferServing(); }
-  ~ServingHeldBack() { events_.resumeServing(); }
-  ServingHeldBack(const ServingHeldBack&) = delete;
-  ServingHeldBack& operator=(const ServingHeldBack&) = delete;
-
- private:
-  EventService& events_;
-};
-
-}  // namespace
-
 void ResumeOperation(Desk& desk) {
-  ServingHeldBack heldBack(desk.events);
+  // An F1 served inside the resume would be undone by it: its STOP would reach the interface
+  // before the resume's GO, and the resume would then set the running flag back to 1. So
+  // nothing is served while the desk resumes; an F1 pressed meanwhile halts it right afterwards.
+  ServingDeferred deferred(desk.events);
   ServeEvents(desk);
   desk.console.placeCursor(kHaltRow, kHaltColumn);
   desk.console.writeText(kHaltFieldBlank);
@@ -61,6 +46,9 @@ void ResumeOperation(Desk& desk) {
 }
 
 void QuitDesk(Desk& desk) {
+  // The STOP must be the last command before the end: an F2 served after it would start the
+  // layout again, and the tick could send after it.
+  ServingDeferred deferred(desk.events);
   ServeEvents(desk);
   EmergencyHalt(desk);
   throw ProgramEnd{0};

@@ -109,6 +109,15 @@ TEST_F(HaltTest, F1PressedRightAfterF2HaltsTheDeskWithStopAfterGo) {
   }
 }
 
+// F2 (or the tick) served inside F10's handler after its STOP would leave the layout running
+// when the desk has gone: the STOP must be the last command on the line.
+TEST_F(HaltTest, NothingServedInsideF10UndoesItsStop) {
+  fake.pressF10();
+  fake.pressF2();
+  EXPECT_EQ(runUntilIdle(), 0);
+  EXPECT_EQ(lineSinceStartUp(), (std::vector<uint8_t>{97, 97}));
+}
+
 TEST_F(HaltTest, F1DuringATwoByteEchoTakesTheSlotsBetweenItsBytes) {
   const uint64_t mark = echoed();
   // Service points of the send: before its first step, before each byte.
