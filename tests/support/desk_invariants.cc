@@ -90,7 +90,7 @@ void DeskInvariants::sendStarted(std::span<const uint8_t> command) {
   if (halted_ && !wasUnderWay && !allowedDuringHalt(command)) {
     violation("after F1 and before F2 the desk sends " + Bytes(command));
   }
-  sending_.emplace_back(command.begin(), command.end());
+  sending_.push_back({{command.begin(), command.end()}, sendsStarted_, desk_->link.bytesEchoed});
   notePeaks();
 }
 
@@ -99,15 +99,51 @@ void DeskInvariants::sendFinished(std::span<const uint8_t> command) {
   // channel could not be opened.
   if (desk_->link.quitting) lineMayLoseTail_ = true;
   if (sending_.empty() ||
-      !std::equal(command.begin(), command.end(), sending_.back().begin(), sending_.back().end())) {
+      !std::equal(command.begin(), command.end(), sending_.back().command.begin(),
+                  sending_.back().command.end())) {
     violation("a send finished that was not the innermost one: " + Bytes(command));
     return;
   }
+  checkEcho(sending_.back());
   sending_.pop_back();
   ++commandsSent_;
   if (desk_->settings.interfaceSwitch) {
     expectedLine_.insert(expectedLine_.end(), command.begin(), command.end());
     matchLine();
+  }
+}
+
+void DeskInvariants::checkEcho(const Send& send) {
+  const uint64_t echoed = desk_->link.bytesEchoed - send.bytesEchoedBefore;
+  if (!desk_->settings.monitorSwitch) {
+    if (echoed != 0) violation("the monitor echoes with the monitor switch off");
+    return;
+  }
+  // A command sent inside this one's echo takes slots between its bytes; only a send that
+  // nothing interrupted is read back whole.
+  if (sendsStarted_ != send.sendsStartedBefore) return;
+  if (echoed != send.command.size()) {
+    violation("the monitor echoed " + std::to_string(echoed) + " bytes of " + Bytes(send.command));
+    return;
+  }
+  constexpr int kSlots = 18;
+  for (size_t i = 0; i <= send.command.size(); ++i) {
+    // The four columns after the newest byte are blank: the next slot, or 73 to 76 after the
+    // last slot of the ring.
+    const uint64_t echo = send.bytesEchoedBefore + i - (i == send.command.size());
+    const int slot = static_cast<int>(echo % kSlots);
+    const int column = slot * 4 + 1 + (i == send.command.size() ? 4 : 0);
+    const std::string shown = desk_->console.rowText(Console::kRows, column, column + 3);
+    std::string wanted = "    ";
+    if (i < send.command.size()) {
+      const std::string digits = std::to_string(send.command[i]);
+      wanted = std::string(4 - digits.size(), ' ') + digits;
+    }
+    if (shown != wanted) {
+      violation("the monitor shows \"" + shown + "\" at column " + std::to_string(column) +
+                " for " + Bytes(send.command));
+      return;
+    }
   }
 }
 

@@ -79,8 +79,14 @@ class DeskInvariants : public DeskProbe, public ConsoleObserver {
   Desk* desk_ = nullptr;
   std::vector<std::string> violations_;
   std::array<int, 4> depth_{};
+  struct Send {
+    std::vector<uint8_t> command;
+    uint64_t sendsStartedBefore;
+    uint64_t bytesEchoedBefore;
+  };
   /// Commands handed to the link whose send has not finished, innermost last.
-  std::vector<std::vector<uint8_t>> sending_;
+  std::vector<Send> sending_;
+  void checkEcho(const Send& send);
   uint64_t sendsStarted_ = 0;
   uint64_t commandsSent_ = 0;
   /// The nesting of each handler that has passed its running flag and not yet sent.
