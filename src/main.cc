@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "core/command_line.h"
 #include "core/desk.h"
 #include "core/startup.h"
+#include "platform/terminal_check.h"
 #include "platform/terminal_platform.h"
 
 namespace {
@@ -30,6 +32,11 @@ int main(int argc, char** argv) {
   if (const auto* exit = std::get_if<CommandLineExit>(&parsed)) {
     std::fputs(exit->output.c_str(), exit->status == 0 ? stdout : stderr);
     return exit->status;
+  }
+  // Refused before anything is opened: nothing goes out on the line.
+  if (const std::optional<std::string> reason = RefusalReason(InspectTerminal())) {
+    std::fprintf(stderr, "stellpult: %s\n", reason->c_str());
+    return 2;
   }
   try {
     return RunOnTerminal(std::get<Settings>(parsed));

@@ -8,20 +8,32 @@ constexpr std::string_view kUsage =
     "Aufruf: stellpult [--interface GERÄT] [--no-monitor] [--help] [--version]\n";
 
 constexpr std::string_view kHelp =
-    "Stellpult für eine digitale Modellbahn.\n"
+    "Stellpult für eine digitale Modellbahn: zeigt den Stellpult im Terminal und sendet jeden\n"
+    "Tastendruck als Befehl an die Zentrale.\n"
     "\n"
-    "  --interface GERÄT  jeden Befehl über GERÄT (z. B. /dev/ttyUSB0) an die Zentrale\n"
-    "                     senden; ohne diese Angabe bleibt die Schnittstelle aus\n"
+    "  --interface GERÄT, --interface=GERÄT\n"
+    "                     jeden Befehl über GERÄT (z. B. /dev/serial/by-id/…) an die\n"
+    "                     Zentrale senden; ohne diese Angabe bleibt die Schnittstelle aus\n"
     "  --no-monitor       die Befehle nicht in Zeile 25 anzeigen\n"
-    "  --help             diese Hilfe zeigen\n"
-    "  --version          die Version zeigen\n"
+    "  --help             diese Hilfe anzeigen und beenden\n"
+    "  --version          die Version anzeigen und beenden\n"
     "\n"
-    "Tasten: F1 Nothalt, F2 Weiterfahrt, F10 Ende.\n";
+    "Tasten: F1 Nothalt, F2 Weiterfahrt, F10 oder Strg+C Nothalt und Ende.\n"
+    "Das Terminal braucht 80 × 25 Zeichen.\n"
+    "\n"
+    "Exit-Status:\n"
+    "  0    nach F10, Strg+C oder einem Signal (SIGTERM, SIGHUP, SIGINT)\n"
+    "  1    das Terminal ließ sich nicht einrichten\n"
+    "  2    falscher Aufruf, oder Ein- oder Ausgabe ist kein nutzbares Terminal\n"
+    "  sonst die Fehlernummer eines Fehlerendes, z. B. 68: Gerät nicht verfügbar oder belegt\n"
+    "\n"
+    "Ausführlich: man stellpult\n";
 
 constexpr std::string_view kInterfaceOption = "--interface";
 
 CommandLineExit UsageError(const std::string& complaint) {
-  return {2, "stellpult: " + complaint + "\n" + std::string(kUsage)};
+  return {2, "stellpult: " + complaint + "\n" + std::string(kUsage) +
+                 "„stellpult --help“ gibt weitere Informationen.\n"};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 /// Error numbers that the desk raises itself or maps device faults to.
 namespace error {
@@ -49,6 +50,21 @@ class HandshakeTimeout : public std::runtime_error {
   /// discarded.
   explicit HandshakeTimeout(const std::string& what, size_t bytesSent = 0)
       : std::runtime_error(what), bytesSent_(bytesSent) {}
+  size_t bytesSent() const { return bytesSent_; }
+
+ private:
+  size_t bytesSent_;
+};
+
+/// The line to the interface has gone (a write or a modem-line query failed with EIO, ENXIO or
+/// ENODEV: the USB adapter was unplugged or reset). Error 57 where nothing survives it; a write
+/// on the interface channel waits for the device to come back instead.
+class LineLost : public DeskError {
+ public:
+  /// `bytesSent`: how many bytes of the write had been handed over before the line went.
+  explicit LineLost(std::string detail, size_t bytesSent = 0)
+      : DeskError(error::kDeviceIoError, ErrorModule::kLink, 0, std::move(detail)),
+        bytesSent_(bytesSent) {}
   size_t bytesSent() const { return bytesSent_; }
 
  private:

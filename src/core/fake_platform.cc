@@ -90,6 +90,8 @@ void FakePlatform::waitForKeyOrDeadline(double deadline) {
 }
 
 void FakePlatform::openChannel(std::string_view configuration) {
+  openAttempts_.push_back(steady_);
+  if (lineLost_) RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0, "fake device gone");
   if (failingOpens_ > 0) {
     --failingOpens_;
     throw HandshakeTimeout("fake open timed out");
@@ -102,6 +104,13 @@ void FakePlatform::writeChannel(std::span<const uint8_t> bytes) {
   ++writeAttempts_;
   if (beforeWriteAttempt) beforeWriteAttempt();
   if (!open_) RaiseError(error::kChannelNotOpen, ErrorModule::kLink, 0, "channel not open");
+  if (lineLost_) {
+    const size_t taken = std::min(bytesTakenByFailingWrite_, bytes.size());
+    if (taken > 0)
+      writes_.push_back({std::vector<uint8_t>(bytes.begin(), bytes.begin() + taken), steady_});
+    bytesTakenByFailingWrite_ = 0;  // the line is gone after these
+    throw LineLost("fake line gone", taken);
+  }
   if (failingWrites_ > 0) {
     --failingWrites_;
     const size_t taken = std::min(bytesTakenByFailingWrite_, bytes.size());
@@ -123,4 +132,11 @@ std::vector<uint8_t> FakePlatform::lineBytes() const {
   std::vector<uint8_t> all;
   for (const auto& write : writes_) all.insert(all.end(), write.bytes.begin(), write.bytes.end());
   return all;
+}
+
+void FakePlatform::awaitAnyKey() {
+  ++anyKeyWaits_;
+  if (pending_.empty()) return;
+  promptAnswer = pending_.front();
+  pending_.pop_front();
 }

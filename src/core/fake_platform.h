@@ -44,6 +44,9 @@ class FakePlatform : public Platform {
   void pressF10() { press(key::Extended(key::kF10)); }
   bool keysWaiting() const { return !pending_.empty(); }
   std::optional<KeyText> nextKeyPress() override;
+  /// False stands for a terminal too small for the whole desk.
+  bool wholeDesk = true;
+  bool showsWholeDesk() override { return wholeDesk; }
 
   // Script.
   /// Runs `action` when the desk reaches its `number`-th service point (counted from 1).
@@ -56,7 +59,12 @@ class FakePlatform : public Platform {
   void atServicePoint() override;
 
   // Idling.
-  void present(const Console&) override { ++presents_; }
+  void present(const Console&) override {
+    ++presents_;
+    if (afterPresent) afterPresent();
+  }
+  /// Runs after every present, when the desk's screen is what the operator sees.
+  std::function<void()> afterPresent;
   void waitForKeyOrDeadline(double deadline) override;
   int presents() const { return presents_; }
   int idles() const { return idles_; }
@@ -77,6 +85,15 @@ class FakePlatform : public Platform {
   }
   /// The next `count` opens time out.
   void failOpens(int count) { failingOpens_ = count; }
+  /// The device goes away (adapter unplugged): writes fail with LineLost, each after the first
+  /// `bytesTaken` of its bytes went out, and opens fail with error 68 until restoreLine().
+  void loseLine(size_t bytesTaken = 0) {
+    lineLost_ = true;
+    bytesTakenByFailingWrite_ = bytesTaken;
+  }
+  void restoreLine() { lineLost_ = false; }
+  /// Steady clock readings of every open attempt, the failed ones included.
+  const std::vector<double>& openAttempts() const { return openAttempts_; }
   /// Runs before every write attempt, a timed-out one included.
   std::function<void()> beforeWriteAttempt;
   /// Runs after the channel has been closed.
@@ -91,8 +108,16 @@ class FakePlatform : public Platform {
   // Program end.
   bool interactive = false;
   bool isInteractive() override { return interactive; }
-  void awaitAnyKey() override { ++anyKeyWaits_; }
+  void discardTypedKeys() override {
+    pending_.clear();
+    ++discards_;
+  }
+  /// Takes the next waiting key press as the answer to the prompt.
+  void awaitAnyKey() override;
   int anyKeyWaits() const { return anyKeyWaits_; }
+  int discards() const { return discards_; }
+  /// The key press awaitAnyKey took, if any.
+  std::optional<KeyText> promptAnswer;
 
  private:
   void runDueTimedActions();
@@ -113,4 +138,7 @@ class FakePlatform : public Platform {
   std::vector<Write> writes_;
   std::vector<std::string> channelLog_;
   int anyKeyWaits_ = 0;
+  int discards_ = 0;
+  bool lineLost_ = false;
+  std::vector<double> openAttempts_;
 };

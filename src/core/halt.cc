@@ -3,6 +3,7 @@
 #include "core/desk.h"
 #include "core/errors.h"
 #include "core/service_point.h"
+#include "layout/accessories.h"
 #include "link/commands.h"
 #include "link/reset_interface.h"
 #include "link/send_command.h"
@@ -51,5 +52,7 @@ void QuitDesk(Desk& desk) {
   ServingDeferred deferred(desk.events);
   ServeEvents(desk);
   EmergencyHalt(desk);
+  ServeEvents(desk);
+  SwitchOffEnergisedSolenoid(desk);
   throw ProgramEnd{0};
 }

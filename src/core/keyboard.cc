@@ -27,10 +27,13 @@ bool HaltPressedOrInForce(const Desk& desk) {
 }
 
 void DetectKeyPress(Desk& desk, KeyText keyText) {
-  if (auto id = FunctionKeyEvent(keyText); id && desk.events.enabled(*id)) {
+  const std::optional<EventId> id = FunctionKeyEvent(keyText);
+  if (id && desk.events.enabled(*id)) {
     desk.events.occur(*id);
     return;
   }
+  // On a terminal too small for the whole desk no key may act unseen; F1, F2 and F10 still do.
+  if (!id && !desk.platform.showsWholeDesk()) return;
   // A key typed during an emergency halt must not act after F2, not even by waiting in the
   // buffer behind a handler that sits in its running-flag wait. The halt counts from the F1
   // press, not from the moment F1 is served.

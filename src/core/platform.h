@@ -37,6 +37,8 @@ class Platform {
   // Keyboard.
   /// The next key press in typing order, without waiting; F1, F2 and F10 included.
   virtual std::optional<KeyText> nextKeyPress() = 0;
+  /// False while the terminal is too small to show the whole desk: keys would act unseen.
+  virtual bool showsWholeDesk() { return true; }
 
   // Idling.
   /// Shows the screen model on the real screen (a no-op where there is none).
@@ -61,6 +63,8 @@ class Platform {
   // Program end.
   /// True when the program's input and output are both a terminal.
   virtual bool isInteractive() = 0;
-  /// After a short pause, discards waiting key presses and waits for one key press.
+  /// After a short pause, discards the key presses typed so far.
+  virtual void discardTypedKeys() = 0;
+  /// Waits for one key press.
   virtual void awaitAnyKey() = 0;
 };

@@ -20,3 +20,7 @@ void ApplyAccessoryDefaults(Desk& desk);
 /// pulse is over (a pulse without a timed end at once, a timed pulse at the first tick after
 /// its end). Sends nothing while no pulse is pending or a timed pulse still runs.
 void EndSolenoidPulse(Desk& desk);
+
+/// On the way out: switches the solenoid energised last off at once if no switch-off has
+/// followed its command yet, whether or not its pulse is over. A solenoid left on burns out.
+void SwitchOffEnergisedSolenoid(Desk& desk);

@@ -15,3 +15,8 @@ void EndSolenoidPulse(Desk& desk) {
     SendAccessoryCommand(desk, 0, "Aus", -1);
   }
 }
+
+void SwitchOffEnergisedSolenoid(Desk& desk) {
+  if (desk.layout.pulseEndTime == kNoPulsePending) return;
+  SendAccessoryCommand(desk, 0, "Aus", -1);
+}

@@ -8,9 +8,28 @@
 #include "core/error_handling.h"
 #include "core/errors.h"
 
+namespace {
+
+bool DeviceGone(int16_t number) {
+  return number == error::kDeviceUnavailable || number == error::kDeviceIoError;
+}
+
+}  // namespace
+
 void OpenInterfaceChannel(Desk& desk, std::string_view configuration) {
-  const std::string config(configuration);
-  RepeatUntilLineAnswers(desk, [&] { desk.platform.openChannel(config); });
+  desk.link.openConfiguration = std::string(configuration);
+  RepeatUntilLineAnswers(desk, [&] {
+    try {
+      desk.platform.openChannel(desk.link.openConfiguration);
+    } catch (const LineLost&) {
+      throw;
+    } catch (const DeskError& error) {
+      // Missing at start-up is a wrong device name; missing later is an adapter unplugged.
+      if (desk.link.openedOnce && DeviceGone(error.number())) throw LineLost(error.what());
+      throw;
+    }
+  });
+  desk.link.openedOnce = true;
 }
 
 namespace {
@@ -26,8 +45,14 @@ bool FinishInterruptedCommand(Desk& desk) {
     tail.clear();
   } catch (const HandshakeTimeout& timeout) {
     tail.erase(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(timeout.bytesSent()));
+  } catch (const LineLost& lost) {
+    tail.erase(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(lost.bytesSent()));
   }
   return tail.empty();
+}
+
+void RememberUnsent(Desk& desk, std::span<const uint8_t> bytes, size_t sent) {
+  desk.link.unsentTail.assign(bytes.begin() + static_cast<std::ptrdiff_t>(sent), bytes.end());
 }
 
 }  // namespace
@@ -42,16 +67,24 @@ void WriteInterfaceChannel(Desk& desk, std::span<const uint8_t> bytes) {
   // A retry sends only what has not gone out: repeating a byte the interface already has would
   // pair it with the wrong partner and make a different command.
   size_t sent = 0;
-  RepeatUntilLineAnswers(desk, [&] {
-    if (sent == bytes.size()) return;
-    try {
-      desk.platform.writeChannel(bytes.subspan(sent));
-    } catch (const HandshakeTimeout& timeout) {
-      sent += timeout.bytesSent();
-      desk.link.unsentTail.assign(bytes.begin() + static_cast<std::ptrdiff_t>(sent), bytes.end());
-      throw;
-    }
-  });
+  const WriteInProgress write{bytes, sent};
+  RepeatUntilLineAnswers(
+      desk,
+      [&] {
+        if (sent == bytes.size()) return;
+        try {
+          desk.platform.writeChannel(bytes.subspan(sent));
+        } catch (const HandshakeTimeout& timeout) {
+          sent += timeout.bytesSent();
+          RememberUnsent(desk, bytes, sent);
+          throw;
+        } catch (const LineLost& lost) {
+          sent += lost.bytesSent();
+          RememberUnsent(desk, bytes, sent);
+          throw;
+        }
+      },
+      &write);
   desk.link.unsentTail.clear();
 }
 

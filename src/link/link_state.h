@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct LinkState {
@@ -10,6 +11,12 @@ struct LinkState {
   int16_t monitorColumn = 0;
   /// Bytes echoed on the monitor so far; tells a reader of the ring where the newest byte is.
   uint64_t bytesEchoed = 0;
+  /// The configuration the channel was last opened with; the channel is reopened with it when
+  /// the line comes back.
+  std::string openConfiguration;
+  /// True once the channel has been opened: from then on a device that cannot be opened has
+  /// gone away (unplugged), and the desk waits for it.
+  bool openedOnce = false;
   /// Set while F10 ends the desk: its STOP command is tried once, a time-out is not retried.
   bool quitting = false;
   /// The bytes of a command that a timed-out write left unsent while it is being repeated.

@@ -30,9 +30,14 @@ bool HandOver(SerialLine& line, double deadline, uint8_t byte) {
 void WriteWithHandshake(SerialLine& line, std::span<const uint8_t> bytes, bool checkCts,
                         double deadline) {
   for (size_t sent = 0; sent < bytes.size(); ++sent) {
-    const bool ok = (!checkCts || WaitFor(line, deadline, [&] { return line.clearToSend(); })) &&
-                    HandOver(line, deadline, bytes[sent]) &&
-                    (!checkCts || WaitFor(line, deadline, [&] { return line.outputDrained(); }));
+    bool ok = false;
+    try {
+      ok = (!checkCts || WaitFor(line, deadline, [&] { return line.clearToSend(); })) &&
+           HandOver(line, deadline, bytes[sent]) &&
+           (!checkCts || WaitFor(line, deadline, [&] { return line.outputDrained(); }));
+    } catch (const LineLost& lost) {
+      throw LineLost(lost.what(), sent);  // the caller resends only what had not gone out
+    }
     if (!ok) {
       line.discardOutput();
       throw HandshakeTimeout("the interface was not ready in time, after " + std::to_string(sent) +

@@ -20,6 +20,7 @@
 #include "core/cp437.h"
 #include "core/errors.h"
 #include "platform/serial_config.h"
+#include "platform/size_notice.h"
 #include "platform/terminal_guard.h"
 #include "platform/terminal_keys.h"
 
@@ -31,8 +32,9 @@ constexpr std::array<short, 8> kCgaToCurses = {
     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE,
 };
 
-// Escape alone reacts at once; escape sequences from the terminal arrive within this.
-constexpr int kEscapeDelayMs = 25;
+// Escape alone reacts at once; escape sequences from the terminal arrive within this, also
+// over a slow SSH connection.
+constexpr double kEscapeDelaySeconds = 0.05;
 constexpr int kPromptPauseMs = 500;
 
 double ClockSeconds(clockid_t clock) {
@@ -57,6 +59,20 @@ std::string Capability(const char* name) {
 // What a way out writes to leave curses' screen when curses itself cannot run any more.
 std::string LeaveSequence() {
   return Capability("sgr0") + Capability("cnorm") + Capability("rmkx") + Capability("rmcup");
+}
+
+// The sequences this TERM's terminfo gives for the keys curses knows, with their key texts.
+std::vector<std::pair<std::string, KeyText>> TerminfoKeys() {
+  std::vector<std::pair<std::string, KeyText>> keys;
+  for (int code = KEY_MIN; code <= KEY_MAX; ++code) {
+    const std::optional<KeyText> text = KeyTextForKeyCode(code);
+    if (!text) continue;
+    char* sequence = keybound(code, 0);
+    if (sequence == nullptr) continue;
+    keys.emplace_back(sequence, *text);
+    std::free(sequence);
+  }
+  return keys;
 }
 
 std::string TrimmedRow(const Console& console, int row) {
@@ -89,14 +105,18 @@ TerminalPlatform::TerminalPlatform(std::string interfaceDevice)
                              ")");
   }
   terminal_guard::Arm(LeaveSequence());
-  raw();  // Ctrl+C, Ctrl+S and Ctrl+Z are keys: F10 is the way out, and it sends STOP
+  // Ctrl+C, Ctrl+Backslash and Ctrl+Z are keys, no signals: the desk's key decoder gives them their
+  // meaning, so that none of them ends or suspends the desk without a STOP.
+  raw();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
+  // curses hands over the bytes as they come; the decoder knows more terminals than TERM says.
+  keypad(stdscr, FALSE);
+  meta(stdscr, TRUE);
+  decoder_ = KeyDecoder(TerminfoKeys());
   nodelay(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   leaveok(stdscr, TRUE);
-  set_escdelay(kEscapeDelayMs);
   curs_set(0);
   if (has_colors()) {
     start_color();
@@ -136,32 +156,42 @@ double TerminalPlatform::steadySeconds() {
   return ClockSeconds(CLOCK_MONOTONIC);
 }
 
-std::optional<KeyText> TerminalPlatform::readKey() {
-  if (!keyboardOpen_) return std::nullopt;
-  for (;;) {
-    wint_t key = 0;
-    const int status = get_wch(&key);
-    if (status == ERR) return std::nullopt;
-    std::optional<KeyText> text;
-    if (status == KEY_CODE_YES) {
-      if (key == KEY_RESIZE) resized_ = true;
-      text = KeyTextForKeyCode(static_cast<int>(key));
-    } else {
-      text = KeyTextForCharacter(static_cast<char32_t>(key));
-    }
-    if (text) return text;
+void TerminalPlatform::readTerminal() {
+  if (!keyboardOpen_) return;
+  std::string bytes;
+  for (int c = wgetch(stdscr); c != ERR; c = wgetch(stdscr)) {
+    if (c == KEY_RESIZE) resized_ = true;
+    if (c >= 0 && c <= 0xff) bytes.push_back(static_cast<char>(c));
   }
+  std::vector<KeyText> keys;
+  if (!bytes.empty()) {
+    keys = decoder_.feed(bytes);
+    escapeDeadline_ = steadySeconds() + kEscapeDelaySeconds;
+  } else if (decoder_.pending() && steadySeconds() >= escapeDeadline_) {
+    keys = decoder_.flush();
+  }
+  for (KeyText& text : keys) typedAhead_.push_back(std::move(text));
 }
 
 std::optional<KeyText> TerminalPlatform::nextKeyPress() {
   if (terminal_guard::TakeQuitRequest()) return key::Extended(key::kF10);
-  if (typedAhead_.empty()) return readKey();
+  if (typedAhead_.empty()) readTerminal();
+  if (typedAhead_.empty()) return std::nullopt;
   KeyText text = std::move(typedAhead_.front());
   typedAhead_.pop_front();
   return text;
 }
 
-void TerminalPlatform::pollKeyboard(int timeoutMs) {
+bool TerminalPlatform::showsWholeDesk() {
+  return ShowsWholeDesk(COLS, LINES);
+}
+
+void TerminalPlatform::pollKeyboard(double deadline) {
+  if (decoder_.pending()) deadline = std::min(deadline, escapeDeadline_);
+  const double remaining = deadline - steadySeconds();
+  if (remaining <= 0) return;
+  const double ms = std::ceil(remaining * 1000.0);
+  const int timeoutMs = ms >= std::numeric_limits<int>::max() ? -1 : static_cast<int>(ms);
   if (!keyboardOpen_) {
     // Nothing can ever be typed: only the deadline ends the wait.
     poll(nullptr, 0, timeoutMs);
@@ -176,15 +206,10 @@ void TerminalPlatform::pollKeyboard(int timeoutMs) {
 void TerminalPlatform::waitForKeyOrDeadline(double deadline) {
   // curses may already hold typed-ahead input that the file descriptor no longer shows.
   if (!typedAhead_.empty() || terminal_guard::QuitRequested()) return;
-  if (std::optional<KeyText> text = readKey()) {
-    typedAhead_.push_back(std::move(*text));
-    return;
-  }
+  readTerminal();
+  if (!typedAhead_.empty()) return;
   if (resized_) return;  // back to the desk, which presents the screen again
-  const double remaining = deadline - steadySeconds();
-  if (remaining <= 0) return;
-  const double ms = std::ceil(remaining * 1000.0);
-  pollKeyboard(ms >= std::numeric_limits<int>::max() ? -1 : static_cast<int>(ms));
+  pollKeyboard(deadline);
 }
 
 short TerminalPlatform::colourPair(int foreground, int background) {
@@ -208,7 +233,9 @@ void TerminalPlatform::present(const Console& console) {
   if (presented_ && !resized_ && console.revision() == presentedRevision_) return;
   if (resized_) erase();  // the terminal may have grown past the desk
   resized_ = false;
-  const int rows = std::min(LINES, Console::kRows);
+  const bool whole = ShowsWholeDesk(COLS, LINES);
+  // Too small a terminal keeps its last row for the notice.
+  const int rows = std::min(whole ? LINES : LINES - 1, Console::kRows);
   const int columns = std::min(COLS, Console::kColumns);
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
@@ -224,9 +251,17 @@ void TerminalPlatform::present(const Console& console) {
       mvadd_wch(row - 1, column - 1, &drawn);
     }
   }
+  if (!whole) presentSizeNotice();
   refresh();
   presented_ = true;
   presentedRevision_ = console.revision();
+}
+
+void TerminalPlatform::presentSizeNotice() {
+  if (LINES < 1 || COLS < 1) return;
+  attr_set(A_REVERSE, 0, nullptr);
+  mvaddstr(LINES - 1, 0, SizeNotice(COLS, LINES).c_str());
+  attr_set(A_NORMAL, 0, nullptr);
 }
 
 void TerminalPlatform::openChannel(std::string_view configuration) {
@@ -249,15 +284,17 @@ bool TerminalPlatform::isInteractive() {
   return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
-void TerminalPlatform::awaitAnyKey() {
+void TerminalPlatform::discardTypedKeys() {
   napms(kPromptPauseMs);
   flushinp();
+  decoder_.reset();
   typedAhead_.clear();
+}
+
+void TerminalPlatform::awaitAnyKey() {
   while (keyboardOpen_) {
-    wint_t key = 0;
-    const int status = get_wch(&key);
-    if (status == KEY_CODE_YES && key == KEY_RESIZE) continue;
-    if (status != ERR) return;
-    pollKeyboard(-1);
+    readTerminal();
+    if (!typedAhead_.empty()) return;
+    pollKeyboard(std::numeric_limits<double>::infinity());
   }
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/platform.h"
+#include "platform/key_decoder.h"
 #include "platform/termios_serial.h"
 
 struct screen;
@@ -27,6 +28,7 @@ class TerminalPlatform : public Platform {
   double steadySeconds() override;
 
   std::optional<KeyText> nextKeyPress() override;
+  bool showsWholeDesk() override;
 
   /// Copies the screen model to the terminal, which curses then updates where it changed.
   void present(const Console& console) override;
@@ -38,6 +40,7 @@ class TerminalPlatform : public Platform {
   bool channelIsOpen() const override { return serial_.isOpen(); }
 
   bool isInteractive() override;
+  void discardTypedKeys() override;
   void awaitAnyKey() override;
 
   /// Gives the terminal back and prints `finalScreen` on the normal screen, so that the desk's
@@ -45,10 +48,12 @@ class TerminalPlatform : public Platform {
   void shutdown(const Console& finalScreen);
 
  private:
-  /// Reads keys from curses until one has a key text; nothing when no key is waiting.
-  std::optional<KeyText> readKey();
-  /// Waits until input arrives or `timeoutMs` passes (-1: no time limit).
-  void pollKeyboard(int timeoutMs);
+  /// Reads what the terminal has sent and queues the keys it completes; once the escape delay
+  /// has passed after a held-back ESC, queues what that means alone.
+  void readTerminal();
+  /// Waits until input arrives, `deadline` passes or the escape delay ends.
+  void pollKeyboard(double deadline);
+  void presentSizeNotice();
   short colourPair(int foreground, int background);
   void endCurses();
 
@@ -56,6 +61,9 @@ class TerminalPlatform : public Platform {
   TermiosSerial serial_;
   screen* screen_ = nullptr;
   bool keyboardOpen_ = true;
+  KeyDecoder decoder_;
+  /// When the bytes the decoder holds back stand for themselves (steadySeconds).
+  double escapeDeadline_ = 0;
   std::deque<KeyText> typedAhead_;
   bool presented_ = false;
   uint64_t presentedRevision_ = 0;

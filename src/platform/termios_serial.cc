@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -60,7 +61,10 @@ bool NoModemLines(int errorNumber) {
   RaiseError(number, ErrorModule::kLink, errorNumber, what + ": " + std::strerror(errorNumber));
 }
 
+// The adapter gone is survived: the desk waits for it to come back. Any other fault of the
+// line is error 57.
 [[noreturn]] void RaiseLineFault(const std::string& what, int errorNumber) {
+  if (LineFailed(errorNumber)) throw LineLost(what + ": " + std::strerror(errorNumber));
   RaiseForErrno(error::kDeviceIoError, what, errorNumber);
 }
 
@@ -107,6 +111,18 @@ std::string SettingsMismatch(const termios& wanted, const termios& actual) {
   if (actual.c_iflag & kForbiddenInputFlags) return "input translation";
   if (actual.c_oflag & kForbiddenOutputFlags) return "output translation";
   return {};
+}
+
+[[noreturn]] void RaiseInUse(const std::string& device) {
+  RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0,
+             device + " is in use by another program (another desk?)");
+}
+
+// The exclusive mode outlives this descriptor as long as another one (the other side's, say)
+// keeps the device open: without clearing it, the desk's own reopen at F2 would be refused.
+void CloseExclusive(int fd) {
+  ioctl(fd, TIOCNXCL);
+  ::close(fd);
 }
 
 double SteadyNow() {
@@ -181,10 +197,18 @@ void TermiosSerial::open(const std::string& device, const SerialSettings& settin
   // Non-blocking, so that neither a missing carrier nor a stalled line can hang the desk;
   // every wait on the line has its own deadline.
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == EBUSY) RaiseInUse(device);  // held with TIOCEXCL
   if (fd < 0) RaiseForErrno(error::kDeviceUnavailable, "opening " + device, errno);
   try {
     if (!isatty(fd)) {
       RaiseError(error::kDeviceFault, ErrorModule::kLink, 0, device + " is not a serial device");
+    }
+    // Two desks on one line would each undo the other's emergency halt. The lock keeps out
+    // other desks (and holds for root too); TIOCEXCL keeps out other programs that open the
+    // device without locking it.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) RaiseInUse(device);
+      RaiseForErrno(error::kDeviceUnavailable, "locking " + device, errno);
     }
     termios current{};
     if (tcgetattr(fd, &current) != 0) RaiseSettingsFault("reading the line settings", errno);
@@ -203,8 +227,9 @@ void TermiosSerial::open(const std::string& device, const SerialSettings& settin
         RaiseSettingsFault("raising RTS", errno);
       }
     }
+    ioctl(fd, TIOCEXCL);
   } catch (...) {
-    ::close(fd);
+    CloseExclusive(fd);
     throw;
   }
   fd_ = fd;
@@ -225,6 +250,6 @@ void TermiosSerial::write(std::span<const uint8_t> bytes) {
 
 void TermiosSerial::close() {
   if (fd_ < 0) return;
-  ::close(fd_);
+  CloseExclusive(fd_);
   fd_ = -1;
 }

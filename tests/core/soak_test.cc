@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -80,11 +81,13 @@ TEST(SoakTest, ADayOfOperationKeepsEveryRuleAndNoQueueGrows) {
   std::printf("commands %llu, line bytes %zu, write attempts %d\n",
               static_cast<unsigned long long>(invariants.commandsSent()),
               platform.lineBytes().size(), platform.writeAttempts());
-  // Monitor and line agree: the monitor shows the line's last bytes, F10's STOP the newest.
+  // Monitor and line agree: the monitor shows the line's last bytes, F10's STOP among the
+  // newest (the way out may switch a solenoid off after it).
   const std::vector<uint8_t> line = platform.lineBytes();
   ASSERT_EQ(run.monitorTail.size(), 17u);
   EXPECT_EQ(run.monitorTail, std::vector<int>(line.end() - 17, line.end()));
-  EXPECT_EQ(std::vector<int>(line.end() - 2, line.end()), (std::vector<int>{97, 97}));
+  const std::vector<int> stop{97, 97};
+  EXPECT_NE(std::search(line.end() - 3, line.end(), stop.begin(), stop.end()), line.end());
 }
 
 }  // namespace

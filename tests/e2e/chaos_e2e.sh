@@ -73,7 +73,9 @@ random_keys 150
 e2e_send_keys F2 F10
 e2e_wait_until "the desk to end" e2e_has_ended
 [ "$(e2e_exit_status)" = 0 ] || e2e_fail "exit status $(e2e_exit_status), not 0"
-e2e_wait_until "everything the desk wrote to arrive" test "$(e2e_line_bytes | awk '{print $(NF-1), $NF}')" = "97 97"
+# STOP, and after it at most the switch-off of a solenoid left energised.
+stop_at_the_end() { e2e_line_bytes | grep -qE '97 97( 32)?$'; }
+e2e_wait_until "everything the desk wrote to arrive" stop_at_the_end
 line_is_whole_commands || e2e_fail "the line carries something that is no whole command"
 e2e_terminal_restored || e2e_fail "the terminal is not restored: $(cat "$E2E_DIR/stty")"
 echo "PASS: random keys and a stalling line; $(line_count) bytes on the line, all whole commands"

@@ -9,7 +9,10 @@
 #                                  use it)
 #   e2e_start_line                 a recorded pseudo-terminal as the interface; sets E2E_LINE
 #   e2e_stop_line                  ends the recorder and forgets its bytes
-#   e2e_start_desk ARGS...         runs the desk with ARGS in an 80 x 25 pane
+#   e2e_start_line_at LINK         as e2e_start_line, with LINK pointing at the pseudo-terminal
+#   e2e_start_desk ARGS...         runs the desk with ARGS in an 80 x 25 pane; E2E_ENV (e.g.
+#                                  "TERM=vt100") goes into its environment, E2E_ROWS sets the
+#                                  pane's height and E2E_STDERR names a file for its stderr
 #   e2e_wait_until WHAT CMD...     polls CMD until it succeeds; fails the test with WHAT
 #   e2e_send_keys KEY...           tmux key names: F1, Enter, q ...
 #   e2e_text ROW COL LEN           the glyphs of LEN cells
@@ -86,6 +89,13 @@ e2e_start_line() {
   E2E_LINE=$(head -n 1 "$E2E_DIR/recorder.out")
 }
 
+# A device name that outlives the line, like /dev/serial/by-id/...: a new line behind the same
+# name stands for the adapter plugged in again.
+e2e_start_line_at() {
+  e2e_start_line
+  ln -sfn "$E2E_LINE" "$1"
+}
+
 # Ends the recorder and forgets what it recorded, so a script can start a fresh line.
 e2e_stop_line() {
   [ -n "$E2E_RECORDER_PID" ] || return 0
@@ -99,10 +109,12 @@ e2e_start_desk() {
   local command
   rm -f "$E2E_DIR/status"
   command=$(printf '%q ' "$E2E_DESK" "$@")
+  [ -z "${E2E_ENV:-}" ] || command="env $E2E_ENV $command"
+  [ -z "${E2E_STDERR:-}" ] || command="$command 2> $(printf '%q' "$E2E_STDERR")"
   # The terminal settings the desk leaves behind are kept, so a test can check they are restored.
   printf '%s\nstatus=$?\nstty -a > %q 2>&1\necho $status > %q\n' "$command" \
     "$E2E_DIR/stty" "$E2E_DIR/status" > "$E2E_DIR/run.sh"
-  e2e_tmux new-session -d -x 80 -y 25 -s desk "sh $E2E_DIR/run.sh"
+  e2e_tmux new-session -d -x 80 -y "${E2E_ROWS:-25}" -s desk "sh $E2E_DIR/run.sh"
 }
 
 e2e_send_keys() { e2e_tmux send-keys -t desk "$@"; }
@@ -190,3 +202,4 @@ e2e_terminal_restored() {
 e2e_text_is() { [ "$(e2e_text "$1" "$2" "${#3}")" = "$3" ]; }
 e2e_line_bytes_are() { [ "$(e2e_line_bytes)" = "$1" ]; }
 e2e_has_ended() { [ -s "$E2E_DIR/status" ]; }
+e2e_line_bytes_start() { [[ "$(e2e_line_bytes)" == "$1"* ]]; }

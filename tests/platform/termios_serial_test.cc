@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -131,7 +132,7 @@ TEST_F(PtyTest, ALineThatTakesNoByteTimesOutAndTheRetrySendsOnce) {
   close(slave);
 }
 
-TEST_F(PtyTest, AVanishedLineIsAnIoError) {
+TEST_F(PtyTest, AVanishedLineIsALostLine) {
   TermiosSerial serial;
   serial.open(slavePath_, kCtsSettings);
   close(master_);
@@ -139,9 +140,50 @@ TEST_F(PtyTest, AVanishedLineIsAnIoError) {
   try {
     serial.write(std::vector<uint8_t>{96, 96});
     ADD_FAILURE() << "the write went through";
-  } catch (const DeskError& e) {
-    EXPECT_EQ(e.number(), error::kDeviceIoError);
+  } catch (const LineLost& e) {
+    EXPECT_EQ(e.number(), error::kDeviceIoError);  // where it is not survived
+    EXPECT_EQ(e.bytesSent(), 0u);
   }
+}
+
+// Two desks on one line would each lift the other's emergency halt.
+TEST_F(PtyTest, ASecondChannelOnTheSameDeviceIsRefusedUntilTheFirstCloses) {
+  TermiosSerial first;
+  first.open(slavePath_, kCtsSettings);
+  TermiosSerial second;
+  try {
+    second.open(slavePath_, kCtsSettings);
+    ADD_FAILURE() << "the second channel opened";
+  } catch (const DeskError& e) {
+    EXPECT_EQ(e.number(), error::kDeviceUnavailable);
+    EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(second.isOpen());
+  first.write(std::vector<uint8_t>{97, 97});
+  first.close();
+  second.open(slavePath_, kCtsSettings);
+  second.write(std::vector<uint8_t>{96, 96});
+  EXPECT_EQ(ReadMaster(4), (std::vector<uint8_t>{97, 97, 96, 96}));
+}
+
+// The exclusive mode would outlive the close while another descriptor keeps the device open,
+// and refuse the desk's own reopen.
+TEST_F(PtyTest, TheDeviceIsExclusiveWhileOpenAndFreeAgainAfterTheClose) {
+  const int watcher = open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(watcher, 0);
+  const auto exclusive = [&] {
+    int value = 0;
+    EXPECT_EQ(ioctl(watcher, TIOCGEXCL, &value), 0);
+    return value != 0;
+  };
+  TermiosSerial serial;
+  serial.open(slavePath_, kCtsSettings);
+  EXPECT_TRUE(exclusive());
+  serial.open(slavePath_, kGoSettings);  // a reopen closes first
+  EXPECT_TRUE(exclusive());
+  serial.close();
+  EXPECT_FALSE(exclusive());
+  close(watcher);
 }
 
 TEST_F(PtyTest, AWriteAfterCloseIsAWriteToAChannelNotOpen) {

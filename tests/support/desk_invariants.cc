@@ -182,6 +182,7 @@ void DeskInvariants::frameLine(uint8_t byte) {
   if (!wellFormed(lineCommand_)) {
     violation("the line carries " + Bytes(lineCommand_) + ", which is no command");
   }
+  if (lineCommand_.size() != 1) lastPositionOrStop_ = lineCommand_;
   lineCommand_.clear();
 }
 
@@ -302,9 +303,9 @@ void DeskInvariants::atEnd(int exitStatus, bool f10Pressed) {
     violation("the line ends inside a command: " + Bytes(lineCommand_));
   }
   if (!f10Pressed || !desk_->settings.interfaceSwitch || lineMayLoseTail_) return;
-  const std::vector<uint8_t> line = fake_.lineBytes();
-  if (line.size() < 2 || line[line.size() - 2] != kStop || line.back() != kStop) {
-    violation("F10 ended the desk without STOP as the last command on the line");
+  // The way out may switch the solenoid energised last off after the STOP.
+  if (!IsStop(lastPositionOrStop_)) {
+    violation("F10 ended the desk without STOP as the last command but a switch-off");
   }
 }
 

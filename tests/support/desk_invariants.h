@@ -95,6 +95,8 @@ class DeskInvariants : public DeskProbe, public ConsoleObserver {
   std::deque<uint8_t> expectedLine_;
   size_t writesMatched_ = 0;
   std::vector<uint8_t> lineCommand_;
+  /// The newest command on the line other than a switch-off.
+  std::vector<uint8_t> lastPositionOrStop_;
   bool lineMayLoseTail_ = false;
   /// From the end of an F1 to the start of the next F2.
   bool halted_ = false;

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# At 80 x 24, the default of many terminals, the command monitor on row 25 is missing: the
+# desk says so on the last row, drops ordinary keys (none may act unseen) and keeps F1 working.
+# Once the terminal grows, the whole desk is there with what changed meanwhile.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" || exit 1
+e2e_init "$@"
+
+notice="Terminal 80 × 24 – der Stellpult braucht 80 × 25"
+e2e_start_line
+E2E_ROWS=24 e2e_start_desk --interface "$E2E_LINE"
+e2e_wait_until "GO twice on the line" e2e_line_bytes_are "96 96 96 96"
+e2e_wait_until "the size notice on row 24" e2e_text_is 24 1 "$notice"
+e2e_tmux capture-pane -p -e -t desk | sed -n 24p | grep -q $'\e\\[7m' ||
+  e2e_fail "the notice is not in reverse video"
+
+e2e_send_keys x 1
+e2e_send_keys F1
+e2e_wait_until "STOP after F1 on the small terminal" e2e_line_bytes_are "96 96 96 96 97 97"
+e2e_wait_until "the halt message" e2e_text_is 20 33 " n o t h a l t "
+e2e_send_keys F2
+e2e_wait_until "GO after F2" e2e_line_bytes_are "96 96 96 96 97 97 96 96"
+
+e2e_tmux resize-window -t desk -x 80 -y 25
+e2e_wait_until "the command monitor on row 25" e2e_text_is 25 1 "  96  96  96  96  97  97  96  96"
+e2e_wait_until "the desk's bottom row in place of the notice" e2e_text_is 24 1 "╚═══"
+e2e_send_keys x
+e2e_wait_until "speed step 1 once the whole desk shows" e2e_line_bytes_are "96 96 96 96 97 97 96 96 1 5"
+
+e2e_send_keys F10
+e2e_wait_until "the desk to end" e2e_has_ended
+echo "PASS: a terminal of 80 x 24 gets a notice and drops ordinary keys until it grows"

@@ -1,0 +1,28 @@
+#include "platform/size_notice.h"
+
+#include <gtest/gtest.h>
+
+#include "core/cp437.h"
+
+namespace {
+
+TEST(SizeNoticeTest, SaysWhatTheTerminalHasAndWhatTheDeskNeeds) {
+  EXPECT_EQ(SizeNotice(80, 24),
+            "Terminal 80 × 24 – der Stellpult braucht 80 × 25" + std::string(32, ' '));
+  EXPECT_EQ(Cp437FromUtf8(SizeNotice(80, 24)).size(), 80u);
+}
+
+TEST(SizeNoticeTest, IsClippedToANarrowTerminalOnACharacterBoundary) {
+  EXPECT_EQ(SizeNotice(13, 20), "Terminal 13 ×");
+  EXPECT_EQ(SizeNotice(1, 20), "T");
+  EXPECT_EQ(SizeNotice(0, 20), "");
+}
+
+TEST(SizeNoticeTest, OnlyEightyByTwentyFiveOrMoreShowsTheWholeDesk) {
+  EXPECT_TRUE(ShowsWholeDesk(80, 25));
+  EXPECT_TRUE(ShowsWholeDesk(200, 60));
+  EXPECT_FALSE(ShowsWholeDesk(80, 24));
+  EXPECT_FALSE(ShowsWholeDesk(79, 25));
+}
+
+}  // namespace
