@@ -6,12 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 desk_seconds=${1:-40}
-parser_seconds=$(((desk_seconds + 1) / 2))
+parser_seconds=$(((desk_seconds + 2) / 3))
 dir=build-fuzz
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -DSTELLPULT_FUZZ=ON -DBUILD_TESTING=OFF \
   -DSTELLPULT_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dir" -j"$(nproc)" --target desk_fuzzer serial_config_fuzzer command_decoder_fuzzer \
+cmake --build "$dir" -j"$(nproc)" --target desk_fuzzer serial_config_fuzzer command_decoder_fuzzer key_decoder_fuzzer \
   >"$dir/build.log" || { tail -40 "$dir/build.log" >&2; exit 1; }
 
 fuzz() {
@@ -30,11 +30,12 @@ fuzz() {
   fi
 }
 
-# Two cores: the desk on one, the two parsers one after the other on the other.
+# Two cores: the desk on one, the parsers one after the other on the other.
 fuzz desk "$desk_seconds" &
 desk_pid=$!
 status=0
 fuzz serial_config "$parser_seconds" || status=1
 fuzz command_decoder "$parser_seconds" || status=1
+fuzz key_decoder "$parser_seconds" || status=1
 wait "$desk_pid" || status=1
 exit "$status"
