@@ -90,7 +90,8 @@ void DeskInvariants::sendStarted(std::span<const uint8_t> command) {
   if (halted_ && !wasUnderWay && !allowedDuringHalt(command)) {
     violation("after F1 and before F2 the desk sends " + Bytes(command));
   }
-  sending_.push_back({{command.begin(), command.end()}, sendsStarted_, desk_->link.bytesEchoed});
+  sending_.push_back(
+      {{command.begin(), command.end()}, sendsStarted_, desk_->link.bytesEchoed, lineLosses_});
   notePeaks();
 }
 
@@ -122,6 +123,8 @@ void DeskInvariants::checkEcho(const Send& send) {
   // A command sent inside this one's echo takes slots between its bytes; only a send that
   // nothing interrupted is read back whole.
   if (sendsStarted_ != send.sendsStartedBefore) return;
+  // The line went away meanwhile: the desk echoed its recovery STOP after this command.
+  if (lineLosses_ != send.lineLossesBefore) return;
   if (echoed != send.command.size()) {
     violation("the monitor echoed " + std::to_string(echoed) + " bytes of " + Bytes(send.command));
     return;
@@ -147,27 +150,51 @@ void DeskInvariants::checkEcho(const Send& send) {
   }
 }
 
+bool DeskInvariants::takeRecoveryStop() {
+  if (!recoveryStopDue_ || unmatchedLine_.size() < 2 || unmatchedLine_[0] != kStop ||
+      unmatchedLine_[1] != kStop) {
+    return false;
+  }
+  unmatchedLine_.pop_front();
+  unmatchedLine_.pop_front();
+  recoveryStopDue_ = false;
+  return true;
+}
+
 void DeskInvariants::matchLine() {
   const auto& writes = fake_.writes();
   for (; writesMatched_ < writes.size(); ++writesMatched_) {
     for (uint8_t byte : writes[writesMatched_].bytes) {
       frameLine(byte);
-      // While the desk ends after a silent line, commands may be missing, but what reaches
-      // the line must still be whole commands.
-      if (lineMayLoseTail_) continue;
-      if (expectedLine_.empty()) {
-        violation("the line got a byte that no finished command accounts for: " +
-                  std::to_string(byte));
-        continue;
-      }
-      if (expectedLine_.front() != byte) {
-        violation("the line got " + std::to_string(byte) + " where " +
-                  std::to_string(expectedLine_.front()) + " was due");
-      }
-      expectedLine_.pop_front();
+      unmatchedLine_.push_back(byte);
     }
   }
-  if (!expectedLine_.empty() && !lineMayLoseTail_) {
+  // While the desk ends after a silent line, commands may be missing, but what reaches the
+  // line must still be whole commands.
+  if (lineMayLoseTail_) {
+    unmatchedLine_.clear();
+    notePeaks();
+    return;
+  }
+  while (!unmatchedLine_.empty() && !expectedLine_.empty()) {
+    if (unmatchedLine_.front() == expectedLine_.front()) {
+      unmatchedLine_.pop_front();
+      expectedLine_.pop_front();
+      continue;
+    }
+    if (takeRecoveryStop()) continue;
+    violation("the line got " + std::to_string(unmatchedLine_.front()) + " where " +
+              std::to_string(expectedLine_.front()) + " was due");
+    unmatchedLine_.pop_front();
+    expectedLine_.pop_front();
+  }
+  takeRecoveryStop();
+  if (!unmatchedLine_.empty()) {
+    violation("the line got bytes that no finished command accounts for: " +
+              Bytes(std::vector<uint8_t>(unmatchedLine_.begin(), unmatchedLine_.end())));
+    unmatchedLine_.clear();
+  }
+  if (!expectedLine_.empty()) {
     violation("a finished command did not reach the line whole: " +
               std::to_string(expectedLine_.size()) + " bytes missing");
     expectedLine_.clear();
@@ -345,6 +372,10 @@ void ProbingPlatform::writeChannel(std::span<const uint8_t> bytes) {
   } catch (const HandshakeTimeout&) {
     invariants.atWriteTimeout();
     throw;
+  } catch (const LineLost&) {
+    invariants.atWriteTimeout();
+    invariants.atLineLost();
+    throw;
   }
 }
 
@@ -352,6 +383,11 @@ void ProbingPlatform::openChannel(std::string_view configuration) {
   try {
     FakePlatform::openChannel(configuration);
   } catch (const HandshakeTimeout&) {
+    invariants.atWriteTimeout();
+    throw;
+  } catch (const DeskError& error) {
+    // The device is gone: after the first open the desk takes this for a lost line.
+    if (error.number() == error::kDeviceUnavailable) invariants.atLineLost();
     invariants.atWriteTimeout();
     throw;
   }

@@ -30,6 +30,12 @@ class DeskInvariants : public DeskProbe, public ConsoleObserver {
   void atClockReading();
   void atIdle();
   void atWriteTimeout();
+  /// The platform found the device gone: the desk owes the line a STOP of its own once it is
+  /// back, outside any send.
+  void atLineLost() {
+    ++lineLosses_;
+    recoveryStopDue_ = true;
+  }
   /// The main loop is about to poll the keyboard.
   void atMainLoopPoll();
   /// The desk has ended with `exitStatus`; `f10Pressed`: F10 was typed before the end.
@@ -68,6 +74,7 @@ class DeskInvariants : public DeskProbe, public ConsoleObserver {
   bool allowedDuringHalt(std::span<const uint8_t> command) const;
   void checkEventDelays();
   void matchLine();
+  bool takeRecoveryStop();
   /// Cuts the line into commands by their first bytes and checks each.
   void frameLine(uint8_t byte);
   void notePeaks();
@@ -83,6 +90,7 @@ class DeskInvariants : public DeskProbe, public ConsoleObserver {
     std::vector<uint8_t> command;
     uint64_t sendsStartedBefore;
     uint64_t bytesEchoedBefore;
+    uint64_t lineLossesBefore;
   };
   /// Commands handed to the link whose send has not finished, innermost last.
   std::vector<Send> sending_;
@@ -94,6 +102,9 @@ class DeskInvariants : public DeskProbe, public ConsoleObserver {
   /// Bytes of finished commands that the line has not shown yet.
   std::deque<uint8_t> expectedLine_;
   size_t writesMatched_ = 0;
+  std::deque<uint8_t> unmatchedLine_;
+  uint64_t lineLosses_ = 0;
+  bool recoveryStopDue_ = false;
   std::vector<uint8_t> lineCommand_;
   /// The newest command on the line other than a switch-off.
   std::vector<uint8_t> lastPositionOrStop_;

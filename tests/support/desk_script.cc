@@ -74,9 +74,12 @@ ScriptAction DecodeAction(ByteReader& in) {
       a.seconds = (w & 1) ? kDay - (w >> 1) * 0.0001 : (w >> 1) * (kDay / 32768);
       break;
     }
-    case 11: {
+    case 11: {  // the line misbehaves
       const uint8_t b = in.byte();
-      a.kind = (b & 0x80) ? ScriptAction::Kind::kFailOpens : ScriptAction::Kind::kFailWrites;
+      a.kind = ScriptAction::Kind::kFailWrites;
+      if ((b & 0x70) == 0x70) a.kind = ScriptAction::Kind::kLoseLine;
+      if ((b & 0x70) == 0x60) a.kind = ScriptAction::Kind::kRestoreLine;
+      if (b & 0x80) a.kind = ScriptAction::Kind::kFailOpens;
       a.value = 1 + (b & 3);
       a.bytesTaken = (b >> 2) & 1;
       break;
@@ -107,6 +110,12 @@ void Perform(FakePlatform& fake, const ScriptAction& a) {
       break;
     case ScriptAction::Kind::kFailOpens:
       fake.failOpens(a.value);
+      break;
+    case ScriptAction::Kind::kLoseLine:
+      fake.loseLine(static_cast<size_t>(a.bytesTaken));
+      break;
+    case ScriptAction::Kind::kRestoreLine:
+      fake.restoreLine();
       break;
     case ScriptAction::Kind::kWait:
       break;
@@ -161,8 +170,9 @@ ScriptRun PlayDeskScript(ProbingPlatform& fake, const DeskScript& script) {
       }
     });
   }
-  // The operator ends the session.
-  fake.atTime(at + 1.0, [&fake] { fake.pressF10(); });
+  // The line comes back, and the operator ends the session.
+  fake.atTime(at + 0.5, [&fake] { fake.restoreLine(); });
+  fake.atTime(at + 1.5, [&fake] { fake.pressF10(); });
   run.f10Pressed = true;
 
   try {

@@ -19,6 +19,8 @@ struct ScriptAction {
     kTimeOfDay,    ///< the time of day is set to `seconds` (the steady clock does not jump)
     kFailWrites,   ///< the next `value` writes time out after `bytesTaken` bytes each
     kFailOpens,    ///< the next `value` opens time out
+    kLoseLine,     ///< the device goes away; writes that meet it send `bytesTaken` bytes first
+    kRestoreLine,  ///< the device is back
   };
   Kind kind = Kind::kWait;
   int value = 0;
