@@ -85,7 +85,9 @@ void WriteInterfaceChannel(Desk& desk, std::span<const uint8_t> bytes) {
         }
       },
       &write);
-  desk.link.unsentTail.clear();
+  // While the desk ends, a write that timed out is given up half done, and so is a recovery
+  // STOP after a lost line; what the line is still owed goes first in the next write.
+  if (sent == bytes.size() && !desk.link.quitting) desk.link.unsentTail.clear();
 }
 
 void CloseInterfaceChannel(Desk& desk) {

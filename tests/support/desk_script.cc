@@ -170,9 +170,12 @@ ScriptRun PlayDeskScript(ProbingPlatform& fake, const DeskScript& script) {
       }
     });
   }
-  // The line comes back, and the operator ends the session.
+  // The line comes back, and the operator ends the session. An action a number of service
+  // points late may still take the line away; then F10's STOP waits for it, and the operator
+  // presses F10 again to give it up.
   fake.atTime(at + 0.5, [&fake] { fake.restoreLine(); });
   fake.atTime(at + 1.5, [&fake] { fake.pressF10(); });
+  for (double later : {5.0, 10.0}) fake.atTime(at + later, [&fake] { fake.pressF10(); });
   run.f10Pressed = true;
 
   try {
