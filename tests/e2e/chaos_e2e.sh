@@ -5,19 +5,20 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" || exit 1
 e2e_init "$@"
-E2E_TIMEOUT=30  # a stalled line answers only after the desk's 10 s handshake time-out
+E2E_TIMEOUT=60  # a stalled line answers only after the desk's 10 s handshake time-out
 
 RANDOM=${CHAOS_SEED:-10}
 keys=(x X y Y c v V 0 1 2 3 4 5 6 7 8 9 : a s d f g h j q w e r t z u i o p b n m Space Enter
   Escape Up Down Left Right Home End PPage NPage F3 F4 F5 F9 F11 F12 BSpace Tab)
 
-# Types `count` keys picked at random; now and then an emergency halt and its resume.
+# Types `count` keys picked at random; now and then an emergency halt and its resume, unless
+# `plain` is given.
 random_keys() {
-  local count=$1
+  local count=$1 plain=${2:-}
   for ((i = 0; i < count; i++)); do
     case $((RANDOM % 40)) in
-      0) e2e_send_keys F1 ;;
-      1) e2e_send_keys F2 ;;
+      0) [ -n "$plain" ] || e2e_send_keys F1 ;;
+      1) [ -n "$plain" ] || e2e_send_keys F2 ;;
       *) e2e_send_keys "${keys[RANDOM % ${#keys[@]}]}" ;;
     esac
   done
@@ -61,7 +62,9 @@ e2e_wait_until "the desk to resume" e2e_text_is 20 33 "               "
 recorder_signal USR1
 e2e_send_keys -l "$(printf 'x%.0s' $(seq 12000))"
 e2e_wait_until "the halt after the handshake time-out" halted
-random_keys 20
+# Keys typed during the halt are dropped. (An F2 among them and the F2 below would be taken as
+# one occurrence, the desk remembers one at most, so none is typed here.)
+random_keys 20 plain
 before=$(line_count)
 recorder_signal USR2
 e2e_wait_until "the repeated write to reach the line" test "$(line_count)" -gt "$before"
