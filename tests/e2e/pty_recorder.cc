@@ -24,8 +24,12 @@ namespace {
 
 volatile sig_atomic_t stalled = 0;
 
-void Stall(int) { stalled = 1; }
-void Resume(int) { stalled = 0; }
+void Stall(int) {
+  stalled = 1;
+}
+void Resume(int) {
+  stalled = 0;
+}
 
 // Without SA_RESTART, so that a read waiting for bytes returns at once when the reader stalls.
 void OnSignal(int signal, void (*handler)(int)) {
