@@ -150,14 +150,20 @@ void DeskInvariants::checkEcho(const Send& send) {
   }
 }
 
+void DeskInvariants::atLineLost() {
+  ++lineLosses_;
+  if (!lineGone_) ++recoveryStopsDue_;
+  lineGone_ = true;
+}
+
 bool DeskInvariants::takeRecoveryStop() {
-  if (!recoveryStopDue_ || unmatchedLine_.size() < 2 || unmatchedLine_[0] != kStop ||
+  if (recoveryStopsDue_ == 0 || unmatchedLine_.size() < 2 || unmatchedLine_[0] != kStop ||
       unmatchedLine_[1] != kStop) {
     return false;
   }
   unmatchedLine_.pop_front();
   unmatchedLine_.pop_front();
-  recoveryStopDue_ = false;
+  --recoveryStopsDue_;
   return true;
 }
 
@@ -188,7 +194,8 @@ void DeskInvariants::matchLine() {
     unmatchedLine_.pop_front();
     expectedLine_.pop_front();
   }
-  takeRecoveryStop();
+  while (takeRecoveryStop()) {
+  }
   if (!unmatchedLine_.empty()) {
     violation("the line got bytes that no finished command accounts for: " +
               Bytes(std::vector<uint8_t>(unmatchedLine_.begin(), unmatchedLine_.end())));
@@ -369,6 +376,7 @@ void ProbingPlatform::waitForKeyOrDeadline(double deadline) {
 void ProbingPlatform::writeChannel(std::span<const uint8_t> bytes) {
   try {
     FakePlatform::writeChannel(bytes);
+    invariants.atWriteThrough();
   } catch (const HandshakeTimeout&) {
     invariants.atWriteTimeout();
     throw;

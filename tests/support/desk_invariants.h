@@ -32,10 +32,9 @@ class DeskInvariants : public DeskProbe, public ConsoleObserver {
   void atWriteTimeout();
   /// The platform found the device gone: the desk owes the line a STOP of its own once it is
   /// back, outside any send.
-  void atLineLost() {
-    ++lineLosses_;
-    recoveryStopDue_ = true;
-  }
+  void atLineLost();
+  /// A write went through: the line is there.
+  void atWriteThrough() { lineGone_ = false; }
   /// The main loop is about to poll the keyboard.
   void atMainLoopPoll();
   /// The desk has ended with `exitStatus`; `f10Pressed`: F10 was typed before the end.
@@ -104,7 +103,9 @@ class DeskInvariants : public DeskProbe, public ConsoleObserver {
   size_t writesMatched_ = 0;
   std::deque<uint8_t> unmatchedLine_;
   uint64_t lineLosses_ = 0;
-  bool recoveryStopDue_ = false;
+  /// One recovery STOP is owed for every time the line went away and came back.
+  int recoveryStopsDue_ = 0;
+  bool lineGone_ = false;
   std::vector<uint8_t> lineCommand_;
   /// The newest command on the line other than a switch-off.
   std::vector<uint8_t> lastPositionOrStop_;
