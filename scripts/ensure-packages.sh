@@ -2,8 +2,10 @@
 # Installs the Debian packages the desk needs to build and test, when they are missing.
 set -euo pipefail
 
-# dpkg-dev: dpkg-shlibdeps works out the Debian package's dependencies.
-packages=(cmake make g++ libncurses-dev libgtest-dev tmux perl procps dpkg-dev)
+# dpkg-dev: dpkg-shlibdeps works out the Debian package's dependencies. clang-14 and
+# libfuzzer-14-dev build the fuzz targets; the two versions must match.
+packages=(cmake make g++ libncurses-dev libgtest-dev tmux perl procps dpkg-dev clang-14
+  libfuzzer-14-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

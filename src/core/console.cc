@@ -51,6 +51,7 @@ void Console::writeChar(int code) {
   if (code < 0 || code > 255) RaiseError(error::kIllegalFunctionCall, ErrorModule::kCore, code);
   if (cursor_.column > kColumns) endLine();  // the cursor waited at the end of the row
   at(cursor_.row, cursor_.column) = Cell{static_cast<uint8_t>(code), foreground_, background_};
+  if (observer_) observer_->cellWritten(cursor_.row, cursor_.column);
   ++cursor_.column;  // 81 after column 80: waiting, not wrapped, so nothing scrolls yet
   ++revision_;
 }
@@ -80,6 +81,7 @@ void Console::writeInteger(int value) {
 }
 
 void Console::scrollUp() {
+  if (observer_) observer_->scrolled();
   for (int row = 1; row < kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) at(row, column) = at(row + 1, column);
   }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/desk_probe.h"
+
 /// The colours the desk is written in: black on light grey.
 inline constexpr int kDeskForeground = 0;
 inline constexpr int kDeskBackground = 7;
@@ -67,6 +69,9 @@ class Console {
   /// Counts every change of the grid or cursor, so a presenter can skip unchanged frames.
   uint64_t revision() const { return revision_; }
 
+  /// Lets a test watch every write; nullptr (the default) for none.
+  void setObserver(ConsoleObserver* observer) { observer_ = observer; }
+
  private:
   void scrollUp();
   Cell& at(int row, int column);
@@ -76,4 +81,5 @@ class Console {
   int8_t background_ = kTerminalColour;
   CursorPosition cursor_{};
   uint64_t revision_ = 0;
+  ConsoleObserver* observer_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/console.h"
+#include "core/desk_probe.h"
 #include "core/events.h"
 #include "core/keyboard.h"
 #include "core/platform.h"
@@ -33,6 +34,8 @@ struct Desk {
   /// Why an error end ended the desk, in plain words for the shell (the desk's own error line
   /// names only the error number's text).
   std::string errorReason;
+  /// Watches the desk for the fuzzer and the soak; nullptr in the shipped desk.
+  DeskProbe* probe = nullptr;
 
   Tables tables;
   LinkState link;

@@ -1,5 +1,8 @@
 #include "core/error_handling.h"
 
+#include <cstddef>
+#include <vector>
+
 #include "core/desk.h"
 #include "core/errors.h"
 #include "core/halt.h"
@@ -68,6 +71,20 @@ bool HalfSent(const WriteInProgress* write) {
 
 // The layout ran unattended while the line was gone: once the device answers, STOP goes out
 // before anything else but the rest of a half-sent command. The halt stays in force until F2.
+// What the interface still needs before the next command can be read right: the rest of a
+// half-sent command, or of a half-sent STOP. F10 pressed meanwhile sends it before its own STOP.
+void NoteWhatTheLineIsOwed(Desk& desk, const WriteInProgress* write, const Command& stop,
+                           size_t stopSent) {
+  std::vector<uint8_t>& owed = desk.link.unsentTail;
+  owed.clear();
+  if (HalfSent(write)) {
+    owed.assign(write->bytes.begin() + static_cast<std::ptrdiff_t>(write->sent),
+                write->bytes.end());
+  } else if (stopSent > 0 && stopSent < stop.size) {
+    owed.assign(stop.view().begin() + static_cast<std::ptrdiff_t>(stopSent), stop.view().end());
+  }
+}
+
 void AwaitLineReturn(Desk& desk, const WriteInProgress* write) {
   ShowHaltMessage(desk);
   desk.runningFlag = 0;
@@ -77,6 +94,7 @@ void AwaitLineReturn(Desk& desk, const WriteInProgress* write) {
   size_t stopSent = 0;
   bool stopEchoed = false;
   for (;;) {
+    NoteWhatTheLineIsOwed(desk, write, stop, stopSent);
     WaitBeforeReopening(desk);
     if (desk.link.quitting) return;  // F10 again during F10's own STOP: give the line up
     size_t* progress = &stopSent;
@@ -91,6 +109,7 @@ void AwaitLineReturn(Desk& desk, const WriteInProgress* write) {
       if (!stopEchoed) EchoStop(desk);
       stopEchoed = true;
       platform.writeChannel(stop.view().subspan(stopSent));
+      desk.link.unsentTail.clear();
       return;
     } catch (const HandshakeTimeout& timeout) {
       *progress += timeout.bytesSent();  // the line is back, only slow: keep it open

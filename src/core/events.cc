@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/desk.h"
+
 void EventService::bind(EventId id, EventHandler handler) {
   event(id).handler = handler;
 }
@@ -48,7 +50,10 @@ void EventService::holdTick() {
 }
 
 void EventService::releaseTick() {
-  if (tickHolds_ == 0) return;
+  if (tickHolds_ == 0) {
+    ++unbalancedReleases_;
+    return;
+  }
   if (--tickHolds_ == 0) makeReadyIfServable(EventId::kTick);
 }
 
@@ -75,6 +80,8 @@ void EventService::serveOne(Desk& desk) {
   ready_.pop_front();
   event(id).occurred = false;
   hold(id);
+  if (desk.probe) desk.probe->eventServing(id);
   if (EventHandler handler = event(id).handler) handler(desk);
+  if (desk.probe) desk.probe->eventServed(id);
   release(id);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
@@ -35,11 +36,16 @@ class EventService {
   void holdTick();
   void releaseTick();
   int tickHolds() const { return tickHolds_; }
+  /// Releases of the tick that found no hold in force; a fault of their caller.
+  int unbalancedReleases() const { return unbalancedReleases_; }
 
   /// While deferred, nothing is served; events that become ready meanwhile keep their order and
   /// are served once the last deferral ends. Counted like the tick hold.
   void deferServing() { ++deferrals_; }
   void resumeServing() { --deferrals_; }
+  int deferrals() const { return deferrals_; }
+  /// How many events are ready, in ready order.
+  size_t readyCount() const { return ready_.size(); }
 
   /// No event is served while the error handler runs.
   void setHandlingError(bool handling) { handlingError_ = handling; }
@@ -67,7 +73,20 @@ class EventService {
 
   std::array<Event, kEventCount> events_{};
   int tickHolds_ = 0;
+  int unbalancedReleases_ = 0;
   bool handlingError_ = false;
   int deferrals_ = 0;
   std::deque<EventId> ready_;
+};
+
+/// Defers serving for its lifetime.
+class ServingDeferred {
+ public:
+  explicit ServingDeferred(EventService& events) : events_(events) { events_.deferServing(); }
+  ~ServingDeferred() { events_.resumeServing(); }
+  ServingDeferred(const ServingDeferred&) = delete;
+  ServingDeferred& operator=(const ServingDeferred&) = delete;
+
+ private:
+  EventService& events_;
 };

@@ -34,6 +34,10 @@ void EmergencyHalt(Desk& desk) {
 }
 
 void ResumeOperation(Desk& desk) {
+  // An F1 served inside the resume would be undone by it: its STOP would reach the interface
+  // before the resume's GO, and the resume would then set the running flag back to 1. So
+  // nothing is served while the desk resumes; an F1 pressed meanwhile halts it right afterwards.
+  ServingDeferred deferred(desk.events);
   ServeEvents(desk);
   desk.console.placeCursor(kHaltRow, kHaltColumn);
   desk.console.writeText(kHaltFieldBlank);
@@ -46,6 +50,9 @@ void ResumeOperation(Desk& desk) {
 }
 
 void QuitDesk(Desk& desk) {
+  // The STOP must be the last command before the end: an F2 served after it would start the
+  // layout again, and the tick could send after it.
+  ServingDeferred deferred(desk.events);
   ServeEvents(desk);
   EmergencyHalt(desk);
   ServeEvents(desk);

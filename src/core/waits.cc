@@ -37,7 +37,10 @@ void Idle(Desk& desk, double maxSeconds) {
 void RunningFlagWait(Desk& desk) {
   for (;;) {
     ServeEvents(desk);
-    if (desk.runningFlag == 1) return;
+    if (desk.runningFlag == 1) {
+      if (desk.probe) desk.probe->runningFlagPassed();
+      return;
+    }
     Idle(desk, std::numeric_limits<double>::infinity());
   }
 }

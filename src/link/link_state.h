@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct LinkState {
   /// 0 until the first interface reset, then 1 (the lowest channel number not in use).
@@ -18,4 +19,6 @@ struct LinkState {
   bool openedOnce = false;
   /// Set while F10 ends the desk: its STOP command is tried once, a time-out is not retried.
   bool quitting = false;
+  /// The bytes of a command that a timed-out write left unsent while it is being repeated.
+  std::vector<uint8_t> unsentTail;
 };

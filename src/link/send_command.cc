@@ -21,9 +21,11 @@ void EchoOnMonitor(Desk& desk, const Command& command) {
 }  // namespace
 
 void SendCommand(Desk& desk, const Command& command) {
+  if (desk.probe) desk.probe->sendStarted(command.view());
   ServeEvents(desk);
   if (desk.settings.monitorSwitch) EchoOnMonitor(desk, command);
   ServeEvents(desk);
   // The whole string is one write, so commands never interleave on the line.
   if (desk.settings.interfaceSwitch) WriteInterfaceChannel(desk, command.view());
+  if (desk.probe) desk.probe->sendFinished(command.view());
 }

@@ -16,7 +16,10 @@ void StopAndReverse(Desk& desk) {
   desk.loco.records[address].speedStep = 0;
   ServeEvents(desk);
   // During an emergency halt the interface has stopped everything already.
-  if (desk.runningFlag == 1) SendSpeedCommand(desk, address);
+  if (desk.runningFlag == 1) {
+    if (desk.probe) desk.probe->runningFlagPassed();
+    SendSpeedCommand(desk, address);
+  }
   ServeEvents(desk);
   desk.loco.stopPauseStart = desk.platform.timeOfDay();
   ClockPause(desk, kStopPause);  // timed on the steady clock, so it ends across midnight too

@@ -30,16 +30,22 @@ bool HandOver(SerialLine& line, double deadline, uint8_t byte) {
 void WriteWithHandshake(SerialLine& line, std::span<const uint8_t> bytes, bool checkCts,
                         double deadline) {
   for (size_t sent = 0; sent < bytes.size(); ++sent) {
-    bool ok = false;
+    bool ready = false;
+    bool handedOver = false;
+    bool drained = false;
     try {
-      ok = (!checkCts || WaitFor(line, deadline, [&] { return line.clearToSend(); })) &&
-           HandOver(line, deadline, bytes[sent]) &&
-           (!checkCts || WaitFor(line, deadline, [&] { return line.outputDrained(); }));
+      ready = !checkCts || WaitFor(line, deadline, [&] { return line.clearToSend(); });
+      handedOver = ready && HandOver(line, deadline, bytes[sent]);
+      drained = handedOver &&
+                (!checkCts || WaitFor(line, deadline, [&] { return line.outputDrained(); }));
     } catch (const LineLost& lost) {
       throw LineLost(lost.what(), sent);  // the caller resends only what had not gone out
     }
-    if (!ok) {
-      line.discardOutput();
+    if (!drained) {
+      // A driver with no room holds only bytes that have been counted as sent (on a
+      // pseudo-terminal whose reader stalls, many commands' worth): discarding them would cut
+      // commands in half. Otherwise what is queued is this byte, which the retry sends again.
+      if (!ready || handedOver) line.discardOutput();
       throw HandshakeTimeout("the interface was not ready in time, after " + std::to_string(sent) +
                                  " of " + std::to_string(bytes.size()) + " bytes",
                              sent);

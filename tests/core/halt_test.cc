@@ -140,6 +140,36 @@ TEST_F(HaltTest, AKeyPressedAsTheOtherKeysCommandLeavesDecidesTheState) {
   }
 }
 
+// F2 and then F1, pressed so close together that F1 is detected while F2's handler runs: the
+// halt pressed last must win. Served inside the resume, F1's STOP would go out before the GO
+// and the resume would set the running flag back to 1 with the layout running.
+TEST_F(HaltTest, F1PressedRightAfterF2HaltsTheDeskWithStopAfterGo) {
+  for (int servicePoint = 1; servicePoint <= 12; ++servicePoint) {
+    fake.pressF2();
+    runUntilIdle();
+    const size_t mark = fake.lineBytes().size();
+    fake.pressF2();
+    // The F1 press lands at one of the service points of the resume.
+    fake.afterServicePoints(servicePoint + 1, [&] { fake.pressF1(); });
+    runUntilIdle();
+    const std::vector<uint8_t> line = fake.lineBytes();
+    EXPECT_EQ(std::vector<uint8_t>(line.begin() + mark, line.end()),
+              (std::vector<uint8_t>{96, 96, 97, 97}))
+        << "F1 at service point " << servicePoint;
+    EXPECT_EQ(desk->runningFlag, 0) << "F1 at service point " << servicePoint;
+    EXPECT_EQ(text(20, 33, 47), kHaltMessage) << "F1 at service point " << servicePoint;
+  }
+}
+
+// F2 (or the tick) served inside F10's handler after its STOP would leave the layout running
+// when the desk has gone: the STOP must be the last command on the line.
+TEST_F(HaltTest, NothingServedInsideF10UndoesItsStop) {
+  fake.pressF10();
+  fake.pressF2();
+  EXPECT_EQ(runUntilIdle(), 0);
+  EXPECT_EQ(lineSinceStartUp(), (std::vector<uint8_t>{97, 97}));
+}
+
 TEST_F(HaltTest, F1DuringATwoByteEchoTakesTheSlotsBetweenItsBytes) {
   const uint64_t mark = echoed();
   // Service points of the send: before its first step, before each byte.

@@ -83,6 +83,35 @@ TEST_F(HandshakeTimeoutTest, F10BetweenAttemptsTriesItsStopOnceAndEnds) {
   EXPECT_FALSE(fake.channelIsOpen());
 }
 
+// Part of a command has gone out when F10 is pressed between the attempts. A STOP right after
+// that part would be read as its missing byte, so the rest of the command goes first, and
+// without it the STOP stays off the line.
+TEST_F(HandshakeTimeoutTest, F10AfterPartOfACommandSendsTheRestBeforeTheStopOrNoStop) {
+  struct Case {
+    const char* line;
+    int laterFailures;  // attempts that time out after F10, sending nothing
+    std::vector<std::vector<uint8_t>> writes;
+  };
+  const Case cases[] = {
+      {"answers again", 1, {{7}, {5}, {97, 97}}},
+      {"stays silent", 1000, {{7}}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    fake.failWrites(1, 1);  // the first byte leaves, the second times out
+    int attempt = 0;
+    fake.beforeWriteAttempt = [&] {
+      if (++attempt != 2) return;
+      fake.pressF10();
+      fake.failWrites(c.laterFailures, 0);
+    };
+    EXPECT_EQ(send(SpeedCommand(5, 7, false)), 0) << c.line;
+    EXPECT_EQ(writesSinceStartUp(), c.writes) << c.line;
+    fake.beforeWriteAttempt = nullptr;
+    fake.failWrites(0);
+  }
+}
+
 TEST_F(HandshakeTimeoutTest, AnF1PressedWithF10BetweenAttemptsIsNotServedOnTheWayOut) {
   fake.failWrites(1000);
   int attempt = 0;

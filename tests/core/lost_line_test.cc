@@ -130,3 +130,30 @@ TEST(LostLineAtStartUpTest, AMissingDeviceAtStartUpIsStillAnErrorEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// F10 while the desk waits for the line, after it had sent the rest of a half-sent command and
+// half of its recovery STOP: the interface holds that half STOP, so its other half goes first,
+// once, and F10's STOP after it. Sending the command's rest again, or F10's STOP right away,
+// would pair bytes of different commands on the line.
+TEST_F(LostLineTest, F10WhileTheRecoveryStopIsHalfSentFinishesItOnceBeforeItsOwnStop) {
+  fake.loseLine(1);  // the command's first byte leaves, then the line goes
+  restoreLineAfter(1.2);
+  bool halfStop = false;
+  fake.beforeWriteAttempt = [&] {
+    // Once the rest of the command is out (after start-up's GO twice), the line times out
+    // after one byte of the STOP.
+    if (!halfStop && fake.lineBytes().size() == 4 + 2) {
+      halfStop = true;
+      fake.failWrites(1, 1);
+      fake.pressF10();
+    }
+  };
+  EXPECT_EQ(send(SpeedCommand(5, 7, false)), 0);
+  const std::vector<uint8_t> line = fake.lineBytes();
+  EXPECT_EQ(std::vector<uint8_t>(line.begin() + 4, line.end()),
+            (std::vector<uint8_t>{7, 5, 97, 97, 97, 97}));
+}
+
+}  // namespace

@@ -148,3 +148,40 @@ TEST_F(WaitsTest, AClockPauseLastsItsLengthWhenTheTimeOfDayGoesBack) {
 }
 
 }  // namespace
+
+// F1 must be served inside every wait as soon as it is pressed: a wait that only noticed the
+// press and served it after its end would leave the layout running for the rest of the pause.
+class HaltInsideAWaitTest : public DeskFixture {
+ protected:
+  void SetUp() override { start(WithInterface()); }
+};
+
+TEST_F(HaltInsideAWaitTest, F1IsServedAtOnceInsideEveryClockWait) {
+  struct Case {
+    const char* wait;
+    std::string keys;
+    double f1After;  // seconds after the keys, inside the wait
+  };
+  const Case cases[] = {
+      {"the stop pause of C", "C", 0.25},
+      {"a route step pause", "7", 0.1},
+      {"the wait for the previous solenoid pulse", "12", 0.07},
+  };
+  for (const Case& c : cases) {
+    runFor(2.0);  // the previous case has settled, its pulses have ended
+    const double typedAt = fake.steadyNow();
+    fake.type(c.keys);
+    fake.atTime(typedAt + c.f1After, [&] { fake.pressF1(); });
+    // F2 lets the halted handler finish.
+    fake.atTime(typedAt + c.f1After + 1.0, [&] { fake.pressF2(); });
+    const size_t mark = fake.writes().size();
+    runFor(c.f1After + 2.0);
+    double stopAt = -1;
+    for (size_t i = mark; i < fake.writes().size(); ++i) {
+      if (fake.writes()[i].bytes == std::vector<uint8_t>{97, 97})
+        stopAt = fake.writes()[i].steadyTime;
+    }
+    ASSERT_GE(stopAt, 0) << c.wait;
+    EXPECT_LT(stopAt - (typedAt + c.f1After), 0.005) << c.wait;
+  }
+}

@@ -20,6 +20,8 @@
 #                                  for the terminal's own colour
 #   e2e_line_bytes                 the bytes recorded on the line, as "96 96 97 97"
 #   e2e_exit_status                the desk's exit status, once it has ended (else empty)
+#   e2e_terminal_restored          true when the desk left the terminal as it found it: line
+#                                  editing and echo on, the normal screen shown
 #
 # A script whose requirement is missing exits 77, which CTest counts as skipped.
 
@@ -109,7 +111,9 @@ e2e_start_desk() {
   command=$(printf '%q ' "$E2E_DESK" "$@")
   [ -z "${E2E_ENV:-}" ] || command="env $E2E_ENV $command"
   [ -z "${E2E_STDERR:-}" ] || command="$command 2> $(printf '%q' "$E2E_STDERR")"
-  printf '%s\necho $? > %q\n' "$command" "$E2E_DIR/status" > "$E2E_DIR/run.sh"
+  # The terminal settings the desk leaves behind are kept, so a test can check they are restored.
+  printf '%s\nstatus=$?\nstty -a > %q 2>&1\necho $status > %q\n' "$command" \
+    "$E2E_DIR/stty" "$E2E_DIR/status" > "$E2E_DIR/run.sh"
   e2e_tmux new-session -d -x 80 -y "${E2E_ROWS:-25}" -s desk "sh $E2E_DIR/run.sh"
 }
 
@@ -185,6 +189,14 @@ e2e_line_bytes() {
 }
 
 e2e_exit_status() { cat "$E2E_DIR/status" 2> /dev/null || true; }
+
+e2e_terminal_restored() {
+  local on='(^|[[:space:]])%s([[:space:]]|;|$)'
+  # shellcheck disable=SC2059
+  grep -qE "$(printf "$on" icanon)" "$E2E_DIR/stty" &&
+    grep -qE "$(printf "$on" echo)" "$E2E_DIR/stty" &&
+    [ "$(e2e_tmux display-message -p -t desk '#{alternate_on}')" = 0 ]
+}
 
 # Predicates for e2e_wait_until.
 e2e_text_is() { [ "$(e2e_text "$1" "$2" "${#3}")" = "$3" ]; }

@@ -5,8 +5,12 @@
 // interface device. Then appends every byte that arrives on the master side to OUTPUT as one
 // decimal value per line, until it is killed. It keeps the slave side open itself, so the desk
 // may close and reopen the channel without the line hanging up.
+//
+// SIGUSR1 makes it stall: it stops reading, as an interface that holds CTS down does, until
+// SIGUSR2 lets it read again.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,6 +21,23 @@
 #include <string>
 
 namespace {
+
+volatile sig_atomic_t stalled = 0;
+
+void Stall(int) {
+  stalled = 1;
+}
+void Resume(int) {
+  stalled = 0;
+}
+
+// Without SA_RESTART, so that a read waiting for bytes returns at once when the reader stalls.
+void OnSignal(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
 
 int Fail(const char* what) {
   std::fprintf(stderr, "pty_recorder: %s: %s\n", what, std::strerror(errno));
@@ -53,10 +74,16 @@ int main(int argc, char** argv) {
   const int output = open(argv[1], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (output < 0) return Fail(argv[1]);
 
+  OnSignal(SIGUSR1, Stall);
+  OnSignal(SIGUSR2, Resume);
   std::printf("%s\n", slavePath);
   std::fflush(stdout);
 
   for (;;) {
+    if (stalled) {
+      usleep(10000);
+      continue;
+    }
     unsigned char buffer[256];
     const ssize_t n = read(master, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;

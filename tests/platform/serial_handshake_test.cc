@@ -138,6 +138,19 @@ TEST(SerialHandshakeTest, WithoutCtsCheckNeitherCtsNorDrainIsAwaited) {
   EXPECT_DOUBLE_EQ(line.t, 0.0);
 }
 
+// A driver without room holds bytes of earlier commands that were counted as sent (a
+// pseudo-terminal whose reader stalls holds thousands); throwing them away on the time-out
+// would cut commands in half on the line.
+TEST(SerialHandshakeTest, ATimeOutForRoomInTheDriverDiscardsNothingAlreadySent) {
+  for (bool checkCts : {false, true}) {
+    FakeLine line;
+    line.hasModemLines = false;  // a pseudo-terminal
+    line.roomFrom = 12.0;
+    EXPECT_THROW(WriteWithHandshake(line, kStop, checkCts, 10.0), HandshakeTimeout);
+    EXPECT_EQ(line.discards, 0) << "checkCts " << checkCts;
+  }
+}
+
 TEST(SerialHandshakeTest, AFullDriverIsWaitedForWithinTheDeadline) {
   struct Case {
     double roomFrom;

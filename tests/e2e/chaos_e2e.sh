@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The real desk under random keys while its interface misbehaves: the reader of the line stalls
+# until the desk's write times out, then reads again. Whatever happened, only whole commands of
+# the command set reach the line, F10 ends the desk with STOP, and the terminal is restored.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" || exit 1
+e2e_init "$@"
+E2E_TIMEOUT=60  # a stalled line answers only after the desk's 10 s handshake time-out
+
+RANDOM=${CHAOS_SEED:-10}
+keys=(x X y Y c v V 0 1 2 3 4 5 6 7 8 9 : a s d f g h j q w e r t z u i o p b n m Space Enter
+  Escape Up Down Left Right Home End PPage NPage F3 F4 F5 F9 F11 F12 BSpace Tab)
+
+# Types `count` keys picked at random; now and then an emergency halt and its resume, unless
+# `plain` is given.
+random_keys() {
+  local count=$1 plain=${2:-}
+  for ((i = 0; i < count; i++)); do
+    case $((RANDOM % 40)) in
+      0) [ -n "$plain" ] || e2e_send_keys F1 ;;
+      1) [ -n "$plain" ] || e2e_send_keys F2 ;;
+      *) e2e_send_keys "${keys[RANDOM % ${#keys[@]}]}" ;;
+    esac
+  done
+}
+
+# Every byte on the line belongs to a whole command of the command set, in order.
+line_is_whole_commands() {
+  e2e_line_bytes | perl -ne '
+    my @b = split; my $i = 0;
+    my %decoder = map { $_ => 1 } (10, 20, 30);
+    my %accessory = map { $_ => 1 } (1 .. 10);
+    while ($i < @b) {
+      my $f = $b[$i];
+      if ($f == 32) { $i++; next }
+      die "a lone first byte $f at the end\n" if $i + 1 >= @b;
+      my $s = $b[$i + 1];
+      my $ok = ($f == 96 || $f == 97) ? $s == $f
+             : $f <= 31 ? ($s >= 1 && $s <= 80)
+             : ($f >= 64 && $f <= 79) ? $decoder{$s}
+             : ($f == 33 || $f == 34) ? $accessory{$s}
+             : 0;
+      die "no command: $f $s at byte $i\n" unless $ok;
+      $i += 2;
+    }'
+}
+
+recorder_signal() { kill -s "$1" "$E2E_RECORDER_PID"; }
+halted() { e2e_text_is 20 33 " n o t h a l t "; }
+line_count() { [ -f "$E2E_DIR/line" ] && wc -l < "$E2E_DIR/line" || echo 0; }
+
+e2e_start_line
+e2e_start_desk --interface "$E2E_LINE"
+e2e_wait_until "GO twice on the line" e2e_line_bytes_are "96 96 96 96"
+
+random_keys 150
+e2e_send_keys F2
+e2e_wait_until "the desk to resume" e2e_text_is 20 33 "               "
+
+# The interface stops reading. Once the pseudo-terminal's buffer is full, a write waits for it
+# and times out; the desk shows the halt and repeats the write.
+recorder_signal USR1
+e2e_send_keys -l "$(printf 'x%.0s' $(seq 12000))"
+e2e_wait_until "the halt after the handshake time-out" halted
+# Keys typed during the halt are dropped. (An F2 among them and the F2 below would be taken as
+# one occurrence, the desk remembers one at most, so none is typed here.)
+random_keys 20 plain
+before=$(line_count)
+recorder_signal USR2
+e2e_wait_until "the repeated write to reach the line" test "$(line_count)" -gt "$before"
+
+e2e_send_keys F2
+e2e_wait_until "the desk to resume after the stall" e2e_text_is 20 33 "               "
+random_keys 150
+
+e2e_send_keys F2 F10
+e2e_wait_until "the desk to end" e2e_has_ended
+[ "$(e2e_exit_status)" = 0 ] || e2e_fail "exit status $(e2e_exit_status), not 0"
+# STOP, and after it at most the switch-off of a solenoid left energised.
+stop_at_the_end() { e2e_line_bytes | grep -qE '97 97( 32)?$'; }
+e2e_wait_until "everything the desk wrote to arrive" stop_at_the_end
+line_is_whole_commands || e2e_fail "the line carries something that is no whole command"
+e2e_terminal_restored || e2e_fail "the terminal is not restored: $(cat "$E2E_DIR/stty")"
+echo "PASS: random keys and a stalling line; $(line_count) bytes on the line, all whole commands"
