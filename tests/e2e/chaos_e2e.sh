@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real desk under random keys while its interface misbehaves: the reader of the line stalls
-# until the desk's write times out, then reads again. Whatever happened, only whole commands of
+# until the desk's write times out, then reads again; later the line drops away (an adapter
+# reset) and comes back behind the same name, twice. Whatever happened, only whole commands of
 # the command set reach the line, F10 ends the desk with STOP, and the terminal is restored.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" || exit 1
@@ -24,9 +25,10 @@ random_keys() {
   done
 }
 
-# Every byte on the line belongs to a whole command of the command set, in order.
+# Every byte on the line, over every line the desk had, belongs to a whole command of the
+# command set, in order.
 line_is_whole_commands() {
-  e2e_line_bytes | perl -ne '
+  echo "$earlier_lines $(e2e_line_bytes)" | perl -ne '
     my @b = split; my $i = 0;
     my %decoder = map { $_ => 1 } (10, 20, 30);
     my %accessory = map { $_ => 1 } (1 .. 10);
@@ -48,9 +50,19 @@ line_is_whole_commands() {
 recorder_signal() { kill -s "$1" "$E2E_RECORDER_PID"; }
 halted() { e2e_text_is 20 33 " n o t h a l t "; }
 line_count() { [ -f "$E2E_DIR/line" ] && wc -l < "$E2E_DIR/line" || echo 0; }
+resumed() { e2e_text_is 20 33 "               "; }
+# Nothing new on the line for a second (a tick's switch-off or a route may still be under way).
+line_quiet() {
+  local before
+  before=$(line_count)
+  sleep 1
+  [ "$(line_count)" = "$before" ]
+}
 
-e2e_start_line
-e2e_start_desk --interface "$E2E_LINE"
+earlier_lines=""
+adapter="$E2E_DIR/serial-by-id"
+e2e_start_line_at "$adapter"
+e2e_start_desk --interface "$adapter"
 e2e_wait_until "GO twice on the line" e2e_line_bytes_are "96 96 96 96"
 
 random_keys 150
@@ -70,8 +82,28 @@ recorder_signal USR2
 e2e_wait_until "the repeated write to reach the line" test "$(line_count)" -gt "$before"
 
 e2e_send_keys F2
-e2e_wait_until "the desk to resume after the stall" e2e_text_is 20 33 "               "
+e2e_wait_until "the desk to resume after the stall" resumed
 random_keys 150
+
+# The adapter drops away while the desk is quiet and comes back behind the same name: the halt
+# is shown, STOP is the first thing on the new line, and F2 lets the desk act again.
+for round in 1 2; do
+  e2e_send_keys F2
+  e2e_wait_until "the desk to resume before the line drops ($round)" resumed
+  e2e_wait_until "a quiet line before it drops ($round)" line_quiet
+  earlier_lines="$earlier_lines $(e2e_line_bytes)"
+  e2e_stop_line
+  random_keys 30 plain
+  e2e_send_keys x
+  e2e_wait_until "the halt once the line is gone ($round)" halted
+  e2e_has_ended && e2e_fail "the desk ended when the line was lost ($round)"
+  e2e_start_line_at "$adapter"
+  stop_first() { e2e_line_bytes | grep -qE '^([0-9]+ )?97 97'; }
+  e2e_wait_until "STOP first on the line that came back ($round)" stop_first
+  e2e_send_keys F2
+  e2e_wait_until "the desk to resume after the line came back ($round)" resumed
+  random_keys 100
+done
 
 e2e_send_keys F2 F10
 e2e_wait_until "the desk to end" e2e_has_ended
@@ -81,4 +113,4 @@ stop_at_the_end() { e2e_line_bytes | grep -qE '97 97( 32)?$'; }
 e2e_wait_until "everything the desk wrote to arrive" stop_at_the_end
 line_is_whole_commands || e2e_fail "the line carries something that is no whole command"
 e2e_terminal_restored || e2e_fail "the terminal is not restored: $(cat "$E2E_DIR/stty")"
-echo "PASS: random keys and a stalling line; $(line_count) bytes on the line, all whole commands"
+echo "PASS: random keys, a stalling line and a line lost twice; all bytes whole commands"
