@@ -5,7 +5,7 @@
 # ./desk.sh keeps using `build` as it is.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/ensure-packages.sh
+scripts/ensure-packages.sh --tests
 jobs=$(nproc)
 
 run_suite() {

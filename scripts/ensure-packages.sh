@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the desk needs to build and test, when they are missing.
+# Installs the Debian packages the desk needs to build and run, when they are missing; with
+# --tests also those that only the full test run needs.
 set -euo pipefail
 
-# dpkg-dev: dpkg-shlibdeps works out the Debian package's dependencies. clang-14 and
-# libfuzzer-14-dev build the fuzz targets; the two versions must match.
-packages=(cmake make g++ libncurses-dev libgtest-dev tmux perl procps dpkg-dev clang-14
-  libfuzzer-14-dev)
+packages=(cmake make g++ libncurses-dev libgtest-dev tmux perl procps)
+if [ "${1:-}" = --tests ]; then
+  # dpkg-dev: dpkg-shlibdeps works out the Debian package's dependencies. clang-14 and
+  # libfuzzer-14-dev build the fuzz targets; the two versions must match.
+  packages+=(dpkg-dev clang-14 libfuzzer-14-dev)
+fi
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
