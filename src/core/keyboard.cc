@@ -26,9 +26,17 @@ bool HaltPressedOrInForce(const Desk& desk) {
          desk.events.running(EventId::kF1);
 }
 
+// A key typed after F2 was pressed belongs to the resumed desk: it waits in the buffer and acts
+// once F2 has run, as it would have had the operator typed it a moment later.
+bool ResumePressedAndPending(const Desk& desk) {
+  return desk.keyboard.resumePressedLast &&
+         (desk.events.occurred(EventId::kF2) || desk.events.running(EventId::kF2));
+}
+
 void DetectKeyPress(Desk& desk, KeyText keyText) {
   const std::optional<EventId> id = FunctionKeyEvent(keyText);
   if (id && desk.events.enabled(*id)) {
+    if (*id != EventId::kF10) desk.keyboard.resumePressedLast = *id == EventId::kF2;
     desk.events.occur(*id);
     return;
   }
@@ -36,8 +44,8 @@ void DetectKeyPress(Desk& desk, KeyText keyText) {
   if (!id && !desk.platform.showsWholeDesk()) return;
   // A key typed during an emergency halt must not act after F2, not even by waiting in the
   // buffer behind a handler that sits in its running-flag wait. The halt counts from the F1
-  // press, not from the moment F1 is served.
-  if (desk.started && HaltPressedOrInForce(desk)) return;
+  // press, not from the moment F1 is served, and ends at the F2 press.
+  if (desk.started && HaltPressedOrInForce(desk) && !ResumePressedAndPending(desk)) return;
   desk.keyboard.waiting.push_back(std::move(keyText));
 }
 

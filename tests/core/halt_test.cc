@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -185,5 +186,48 @@ TEST_F(HaltTest, F10InsideAWaitEndsTheDeskFromThere) {
   fake.atTime(fake.steadyNow() + 3, [&] { fake.pressF10(); });
   EXPECT_EQ(RunGuarded(*desk, [&] { RunningFlagWait(*desk); }), 0);
 }
+
+// The halt counts from the F1 press to the F2 press: what is typed in between is dropped, what is
+// typed after F2 acts once F2 has run, even when it arrives before F2 is served.
+struct TypedAroundTheHalt {
+  const char* name;
+  std::vector<const char*> presses;  // "F1", "F2", "run" (until idle) or keys to type
+  std::vector<uint8_t> line;
+};
+
+void PrintTo(const TypedAroundTheHalt& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class KeysAroundTheHaltTest : public HaltTest,
+                              public ::testing::WithParamInterface<TypedAroundTheHalt> {};
+
+TEST_P(KeysAroundTheHaltTest, OnlyKeysTypedOutsideTheHaltAct) {
+  for (const std::string press : GetParam().presses) {
+    if (press == "F1") {
+      fake.pressF1();
+    } else if (press == "F2") {
+      fake.pressF2();
+    } else if (press == "run") {
+      runUntilIdle();
+    } else {
+      fake.type(press);
+    }
+  }
+  runUntilIdle();
+  EXPECT_EQ(lineSinceStartUp(), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HaltTest, KeysAroundTheHaltTest,
+    ::testing::Values(
+        TypedAroundTheHalt{"XRightAfterF2", {"F1", "run", "F2", "x"}, {97, 97, 96, 96, 1, 5}},
+        TypedAroundTheHalt{"XBetweenF1AndF2", {"F1", "run", "x", "F2"}, {97, 97, 96, 96}},
+        TypedAroundTheHalt{
+            "XAfterF2ThenF1", {"F1", "run", "F2", "F1", "x"}, {97, 97, 96, 96, 97, 97}},
+        // F2 is served inside F1's handler, whose STOP then goes out last: the desk stays halted.
+        TypedAroundTheHalt{"XAfterF1AndF2PressedTogether", {"F1", "F2", "x"}, {96, 96, 97, 97}},
+        TypedAroundTheHalt{"XAfterF2WhileRunning", {"F2", "x"}, {96, 96, 1, 5}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
