@@ -69,8 +69,6 @@ bool HalfSent(const WriteInProgress* write) {
   return write && write->sent > 0 && write->sent < write->bytes.size();
 }
 
-// The layout ran unattended while the line was gone: once the device answers, STOP goes out
-// before anything else but the rest of a half-sent command. The halt stays in force until F2.
 // What the interface still needs before the next command can be read right: the rest of a
 // half-sent command, or of a half-sent STOP. F10 pressed meanwhile sends it before its own STOP.
 void NoteWhatTheLineIsOwed(Desk& desk, const WriteInProgress* write, const Command& stop,
@@ -85,6 +83,8 @@ void NoteWhatTheLineIsOwed(Desk& desk, const WriteInProgress* write, const Comma
   }
 }
 
+// The layout ran unattended while the line was gone: once the device answers, STOP goes out
+// before anything else but the rest of a half-sent command. The halt stays in force until F2.
 void AwaitLineReturn(Desk& desk, const WriteInProgress* write) {
   ShowHaltMessage(desk);
   desk.runningFlag = 0;

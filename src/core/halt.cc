@@ -44,8 +44,6 @@ void ResumeOperation(Desk& desk) {
   desk.console.endLine();
   ServeEvents(desk);
   ResetInterface(desk);
-  // As in EmergencyHalt: an F1 pressed during the reset waits for the next service point, which
-  // comes after the flag, so its STOP is not undone by a resume.
   desk.runningFlag = 1;
 }
 

@@ -104,42 +104,26 @@ std::optional<char32_t> DecodeUtf8(std::string_view s) {
 
 // Modifier groups as xterm numbers them in "ESC [ 1 ; m P": 1 none, 2 Shift, 3 Alt, 5 Ctrl.
 // The PC has scan codes for these four groups of function keys only; other combinations are
-// no key at all, and a modified F1, F2 or F10 never passes for the plain one.
-enum class Modifier { kNone, kShift, kAlt, kCtrl, kOther };
+// no key at all (nothing here), and a modified F1, F2 or F10 never passes for the plain one.
+using Modifier = std::optional<FunctionKeyModifier>;
 
 Modifier ModifierFromParameter(int m) {
   switch (m) {
     case 1:
-      return Modifier::kNone;
+      return FunctionKeyModifier::kNone;
     case 2:
-      return Modifier::kShift;
+      return FunctionKeyModifier::kShift;
     case 3:
-      return Modifier::kAlt;
+      return FunctionKeyModifier::kAlt;
     case 5:
-      return Modifier::kCtrl;
+      return FunctionKeyModifier::kCtrl;
     default:
-      return Modifier::kOther;
+      return std::nullopt;
   }
 }
 
 std::optional<KeyText> FunctionKey(int number, Modifier modifier) {
-  struct Group {
-    Modifier modifier;
-    uint8_t f1;   // F2 to F10 follow
-    uint8_t f11;  // F12 follows
-  };
-  constexpr std::array<Group, 4> kGroups = {{
-      {Modifier::kNone, 59, 133},
-      {Modifier::kShift, 84, 135},
-      {Modifier::kCtrl, 94, 137},
-      {Modifier::kAlt, 104, 139},
-  }};
-  for (const Group& group : kGroups) {
-    if (group.modifier != modifier) continue;
-    if (number >= 1 && number <= 10) return key::Extended(group.f1 + number - 1);
-    if (number == 11 || number == 12) return key::Extended(group.f11 + number - 11);
-  }
-  return std::nullopt;
+  return modifier ? FunctionKeyText(number, *modifier) : std::nullopt;
 }
 
 // Cursor and editing keys are the same key with or without a modifier.
@@ -163,7 +147,8 @@ std::optional<KeyText> LetterKey(char final, Modifier modifier) {
     case 'S':
       return FunctionKey(final - 'P' + 1, modifier);
     case 'Z':
-      return modifier == Modifier::kNone ? std::optional(key::Extended(15)) : std::nullopt;
+      return modifier == FunctionKeyModifier::kNone ? std::optional(key::Extended(15))
+                                                    : std::nullopt;
     default:
       return std::nullopt;
   }
@@ -219,7 +204,8 @@ std::optional<KeyText> BuiltinKey(std::string_view sequence, bool alt) {
   const std::string_view body = sequence.substr(2, sequence.size() - 3);
   if (sequence[1] == '[' && sequence[2] == '[') {
     if (final < 'A' || final > 'E') return std::nullopt;
-    return FunctionKey(final - 'A' + 1, alt ? Modifier::kAlt : Modifier::kNone);
+    return FunctionKey(final - 'A' + 1,
+                       alt ? FunctionKeyModifier::kAlt : FunctionKeyModifier::kNone);
   }
   std::optional<std::array<int, 2>> parameters;
   if (sequence[1] == 'O') {

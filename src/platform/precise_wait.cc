@@ -15,13 +15,13 @@ namespace {
 constexpr long kNanosecondsPerSecond = 1'000'000'000;
 constexpr unsigned long kTimerSlackNs = 1000;
 
+}  // namespace
+
 double SteadyNow() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
-
-}  // namespace
 
 timespec RoundedUp(double seconds) {
   if (!(seconds > 0)) return timespec{0, 0};

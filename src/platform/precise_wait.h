@@ -7,6 +7,9 @@
 /// Platform::steadySeconds) has reached their deadline, to the tens of microseconds.
 namespace precise_wait {
 
+/// The steady clock in seconds: the clock that every deadline of the desk and its line runs on.
+double SteadyNow();
+
 /// `seconds` as a timespec, rounded up to the next nanosecond so that a wait for it never ends
 /// before it; negative values give zero.
 timespec RoundedUp(double seconds);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "core/cp437.h"
 
@@ -49,20 +50,24 @@ constexpr std::array<KeyMapping, 28> kKeyCodes = {{
     {KEY_BACKSPACE, 8, false},
 }};
 
-// Terminals report Shift, Ctrl and Alt with F1 to F12 as F13 to F60, twelve to a modifier;
-// the PC has scan codes for the plain, shifted, Ctrl and Alt groups only.
 struct FunctionKeyGroup {
-  int firstCursesNumber;  ///< curses function key number of this group's F1
-  uint8_t f1;             ///< scan code of F1; F2 to F10 follow it
-  uint8_t f11;            ///< scan code of F11; F12 follows it
+  FunctionKeyModifier modifier;
+  uint8_t f1;   ///< scan code of F1; F2 to F10 follow it
+  uint8_t f11;  ///< scan code of F11; F12 follows it
 };
 
 constexpr std::array<FunctionKeyGroup, 4> kFunctionKeyGroups = {{
-    {1, 59, 133},    // F1 to F12
-    {13, 84, 135},   // Shift
-    {25, 94, 137},   // Ctrl
-    {49, 104, 139},  // Alt
+    {FunctionKeyModifier::kNone, 59, 133},
+    {FunctionKeyModifier::kShift, 84, 135},
+    {FunctionKeyModifier::kCtrl, 94, 137},
+    {FunctionKeyModifier::kAlt, 104, 139},
 }};
+
+// Terminals report Shift, Ctrl and Alt with F1 to F12 as F13 to F60, twelve to a modifier in
+// this order (Ctrl+Shift, which the PC has no scan codes for, fourth).
+constexpr std::array<std::optional<FunctionKeyModifier>, 5> kCursesFunctionKeyModifiers = {
+    FunctionKeyModifier::kNone, FunctionKeyModifier::kShift, FunctionKeyModifier::kCtrl,
+    std::nullopt, FunctionKeyModifier::kAlt};
 
 // Control characters whose PC key text differs from the character a terminal sends.
 constexpr std::array<KeyMapping, 3> kControlCharacters = {{
@@ -83,21 +88,29 @@ const KeyMapping* Find(const std::array<KeyMapping, N>& table, int key) {
   return row == table.end() ? nullptr : &*row;
 }
 
-std::optional<KeyText> FunctionKeyText(int cursesKey) {
-  const int number = cursesKey - KEY_F0;
-  for (const FunctionKeyGroup& group : kFunctionKeyGroups) {
-    const int inGroup = number - group.firstCursesNumber;  // 0 for F1
-    if (inGroup >= 0 && inGroup < 10) return key::Extended(group.f1 + inGroup);
-    if (inGroup >= 10 && inGroup < 12) return key::Extended(group.f11 + inGroup - 10);
+std::optional<KeyText> CursesFunctionKeyText(int cursesKey) {
+  const int index = cursesKey - KEY_F0 - 1;  // 0 for F1
+  const size_t group = static_cast<size_t>(index / 12);
+  if (group >= kCursesFunctionKeyModifiers.size() || !kCursesFunctionKeyModifiers[group]) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return FunctionKeyText(index % 12 + 1, *kCursesFunctionKeyModifiers[group]);
 }
 
 }  // namespace
 
+std::optional<KeyText> FunctionKeyText(int number, FunctionKeyModifier modifier) {
+  const auto group =
+      std::find_if(kFunctionKeyGroups.begin(), kFunctionKeyGroups.end(),
+                   [&](const FunctionKeyGroup& g) { return g.modifier == modifier; });
+  if (number >= 1 && number <= 10) return key::Extended(group->f1 + number - 1);
+  if (number == 11 || number == 12) return key::Extended(group->f11 + number - 11);
+  return std::nullopt;
+}
+
 std::optional<KeyText> KeyTextForKeyCode(int cursesKey) {
   if (const KeyMapping* row = Find(kKeyCodes, cursesKey)) return TextOf(*row);
-  if (cursesKey > KEY_F0 && cursesKey <= KEY_F(63)) return FunctionKeyText(cursesKey);
+  if (cursesKey > KEY_F0 && cursesKey <= KEY_F(63)) return CursesFunctionKeyText(cursesKey);
   return std::nullopt;
 }
 

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <clocale>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -40,12 +39,6 @@ constexpr double kEscapeDelaySeconds = 0.05;
 constexpr int kPromptPauseMs = 500;
 // How long a service point that found no key lets the next ones pass without looking again.
 constexpr double kKeyCheckInterval = 50e-6;
-
-double ClockSeconds(clockid_t clock) {
-  timespec now{};
-  clock_gettime(clock, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // The desk's glyphs need a UTF-8 locale. A C locale is nearly always a missing LANG on a
 // terminal that speaks UTF-8 anyway. Only the character set is taken from the environment:
@@ -160,7 +153,7 @@ float TerminalPlatform::timeOfDay() {
 }
 
 double TerminalPlatform::steadySeconds() {
-  return ClockSeconds(CLOCK_MONOTONIC);
+  return precise_wait::SteadyNow();
 }
 
 void TerminalPlatform::readTerminal() {

@@ -15,9 +15,12 @@
 #include <ctime>
 
 #include "core/errors.h"
+#include "platform/precise_wait.h"
 #include "platform/serial_handshake.h"
 
 namespace {
+
+using precise_wait::SteadyNow;
 
 struct BaudRate {
   int baud;
@@ -123,12 +126,6 @@ std::string SettingsMismatch(const termios& wanted, const termios& actual) {
 void CloseExclusive(int fd) {
   ioctl(fd, TIOCNXCL);
   ::close(fd);
-}
-
-double SteadyNow() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 int MillisecondsUntil(double deadline) {
