@@ -2,15 +2,11 @@
 
 #include <array>
 
+#include "link/command_bytes.h"
+
 namespace {
 
-constexpr uint8_t kGo = 96;
-constexpr uint8_t kStop = 97;
-constexpr uint8_t kSwitchOff = 32;
-constexpr uint8_t kDiverging = 33;
-constexpr uint8_t kStraight = 34;
-constexpr uint8_t kFunctionBase = 64;
-constexpr uint8_t kLightBit = 16;
+using namespace command_bytes;
 
 enum class Shape { kUnknown, kOneByte, kTwoBytes, kRepeated };
 
