@@ -112,7 +112,7 @@ std::optional<Command> RebuildCommand(const DecodedCommand& command) {
       return StopCommand();
     case CommandKind::kSpeed:
       // The desk's builder refuses such an address rather than send it.
-      if (command.address < 1 || command.address > 80) return std::nullopt;
+      if (!IsLocoAddress(command.address)) return std::nullopt;
       return SpeedCommand(command.address, command.step, command.light);
     case CommandKind::kFunction:
       return FunctionCommand(command.address, command.functionBits);

@@ -21,8 +21,12 @@ Command StopCommand() {
   return TwoBytes(kStop, kStop);
 }
 
+bool IsLocoAddress(int address) {
+  return address >= 1 && address <= 80;
+}
+
 void RequireLocoAddress(int address) {
-  if (address < 1 || address > 80) {
+  if (!IsLocoAddress(address)) {
     RaiseError(error::kOutOfRange, ErrorModule::kLink, address, "address outside 1 to 80");
   }
 }
