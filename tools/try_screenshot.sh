@@ -4,19 +4,10 @@
 # Usage: tools/try_screenshot.sh [out-directory]   (default docs/; needs tmux and chromium)
 # Writes try-desk.png and try-sim.png.
 set -euo pipefail
+source "$(dirname "$(realpath "$0")")/screenshot_lib.sh"
 
-here=$(dirname "$(realpath "$0")")
-top=$(dirname "$here")
 out=$(realpath -m "${1:-$top/docs}")
-work=$(mktemp -d)
-socket="try-screenshot-$$"
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export LANG="${LANG:-C.UTF-8}"
+screenshot_init try-screenshot
 cmake -S "$top" -B "$top/build" >/dev/null
 cmake --build "$top/build" -j"$(nproc)" --target stellpult stellpult-sim >/dev/null
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
@@ -47,12 +38,7 @@ settle sim "decoder 10 F1+"
 settle desk "Richtung Kronsdorf"
 
 mkdir -p "$out"
-sandbox=()
-[ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox)
 for name in desk sim; do
-  python3 "$here/ansi_to_html.py" < "$work/$name.ansi" > "$work/$name.html"
-  chromium --headless --disable-gpu "${sandbox[@]}" --disable-background-networking \
-    --no-first-run --hide-scrollbars --window-size=984,599 --screenshot="$out/try-$name.png" \
-    "file://$work/$name.html" 2>/dev/null
+  photograph "$work/$name.ansi" "$out/try-$name.png"
   echo "$out/try-$name.png"
 done

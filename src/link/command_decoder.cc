@@ -2,15 +2,11 @@
 
 #include <array>
 
+#include "link/command_bytes.h"
+
 namespace {
 
-constexpr uint8_t kGo = 96;
-constexpr uint8_t kStop = 97;
-constexpr uint8_t kSwitchOff = 32;
-constexpr uint8_t kDiverging = 33;
-constexpr uint8_t kStraight = 34;
-constexpr uint8_t kFunctionBase = 64;
-constexpr uint8_t kLightBit = 16;
+using namespace command_bytes;
 
 enum class Shape { kUnknown, kOneByte, kTwoBytes, kRepeated };
 
@@ -116,7 +112,7 @@ std::optional<Command> RebuildCommand(const DecodedCommand& command) {
       return StopCommand();
     case CommandKind::kSpeed:
       // The desk's builder refuses such an address rather than send it.
-      if (command.address < 1 || command.address > 80) return std::nullopt;
+      if (!IsLocoAddress(command.address)) return std::nullopt;
       return SpeedCommand(command.address, command.step, command.light);
     case CommandKind::kFunction:
       return FunctionCommand(command.address, command.functionBits);

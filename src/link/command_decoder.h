@@ -15,6 +15,11 @@ enum class CommandKind { kGo, kStop, kSpeed, kFunction, kSolenoid, kSwitchOff, k
 /// "function", "solenoid", "switch-off", "unknown".
 std::string_view CommandKindName(CommandKind kind);
 
+/// Function `number` (1 to 4) in function bits: F1 = 8, F2 = 4, F3 = 2, F4 = 1.
+inline bool FunctionBitOn(int bits, int number) {
+  return (bits >> (4 - number)) & 1;
+}
+
 /// One command string read back from the line, with its fields decoded. Only the fields of its
 /// kind carry meaning; the others stay at their defaults.
 struct DecodedCommand {
@@ -32,7 +37,7 @@ struct DecodedCommand {
 
   bool reverse() const { return kind == CommandKind::kSpeed && step == 15; }
   /// Function `number` (1 to 4) of a function command.
-  bool functionOn(int number) const { return (functionBits >> (4 - number)) & 1; }
+  bool functionOn(int number) const { return FunctionBitOn(functionBits, number); }
   bool operator==(const DecodedCommand&) const = default;
 };
 

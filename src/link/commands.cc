@@ -3,15 +3,10 @@
 #include <cctype>
 
 #include "core/errors.h"
+#include "link/command_bytes.h"
 
 namespace {
-constexpr uint8_t kGo = 96;
-constexpr uint8_t kStop = 97;
-constexpr uint8_t kLightBit = 16;
-constexpr uint8_t kFunctionBase = 64;
-constexpr uint8_t kDiverging = 33;  // "R": turnout diverging, signal at stop
-constexpr uint8_t kStraight = 34;   // "G": turnout straight, signal clear
-constexpr uint8_t kSwitchOff = 32;  // "A": the energised solenoid off
+using namespace command_bytes;
 
 Command TwoBytes(int first, int second) {
   return Command{{static_cast<uint8_t>(first), static_cast<uint8_t>(second)}, 2};
@@ -26,8 +21,12 @@ Command StopCommand() {
   return TwoBytes(kStop, kStop);
 }
 
+bool IsLocoAddress(int address) {
+  return address >= 1 && address <= 80;
+}
+
 void RequireLocoAddress(int address) {
-  if (address < 1 || address > 80) {
+  if (!IsLocoAddress(address)) {
     RaiseError(error::kOutOfRange, ErrorModule::kLink, address, "address outside 1 to 80");
   }
 }

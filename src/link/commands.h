@@ -21,7 +21,10 @@ Command StopCommand();  ///< 97, 97
 /// first character counts, in either case ("Aus", "aus" and "A" are all 'A').
 char FirstLetter(const std::string& text);
 
-/// Raises error 255 unless 1 <= address <= 80 (locomotive and function decoder addresses).
+/// True for 1 <= address <= 80, the locomotive and function decoder addresses.
+bool IsLocoAddress(int address);
+
+/// Raises error 255 unless IsLocoAddress(address).
 void RequireLocoAddress(int address);
 
 /// step + 16 with the light on, then the address. Raises error 255 for an address outside

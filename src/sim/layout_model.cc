@@ -3,13 +3,11 @@
 #include <array>
 #include <cmath>
 
+#include "link/commands.h"
+
 namespace sim {
 
 namespace {
-constexpr int kFirstAddress = 1;
-constexpr int kLastAddress = 80;
-constexpr int kDirectionChange = 15;
-
 std::string Milliseconds(double seconds) {
   return std::to_string(std::lround(seconds * 1000.0)) + " ms";
 }
@@ -32,7 +30,7 @@ std::optional<Warning> LayoutModel::checkAddress(const DecodedCommand& command) 
                      : command.kind == CommandKind::kFunction ? "decoder"
                                                               : nullptr;
   if (what == nullptr) return std::nullopt;
-  if (command.address >= kFirstAddress && command.address <= kLastAddress) return std::nullopt;
+  if (IsLocoAddress(command.address)) return std::nullopt;
   return Warning{
       WarningKind::kAddressOutOfRange,
       std::string(what) + " address " + std::to_string(command.address) + " outside 1 to 80"};
@@ -59,7 +57,7 @@ std::vector<Warning> LayoutModel::apply(const DecodedCommand& command, double no
     case CommandKind::kSpeed: {
       LocoState& loco = locos_[command.address];
       loco.light = command.light;
-      if (command.step == kDirectionChange) {
+      if (command.reverse()) {
         // The decoder brakes to a halt and runs the other way from then on.
         loco.forward = !loco.forward;
         loco.step = 0;

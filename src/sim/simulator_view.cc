@@ -121,7 +121,7 @@ void DrawDecoders(Console& console, const LayoutModel& layout) {
     Put(console, row, kDecoderColumn, Format("%4d", address));
     for (int f = 1; f <= 4; ++f) {
       console.placeCursor(row, kDecoderColumn + 3 * f + 2);
-      console.writeChar((bits >> (4 - f)) & 1 ? kFunctionOnGlyph : kFunctionOffGlyph);
+      console.writeChar(FunctionBitOn(bits, f) ? kFunctionOnGlyph : kFunctionOffGlyph);
     }
   });
 }

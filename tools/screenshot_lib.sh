@@ -1,0 +1,30 @@
+# Shared by the screenshot tools, which source it: a private tmux server and work directory,
+# removed on exit, and the step from a pane captured with its colours to a PNG.
+#
+#   here, top              the tools directory and the top of the tree
+#   screenshot_init NAME   sets work (a fresh directory) and socket (NAME plus the process id)
+#   photograph ANSI PNG    renders the capture in the file ANSI, 80 x 25 cells, as PNG
+
+here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+top=$(dirname "$here")
+
+screenshot_init() {
+  work=$(mktemp -d)
+  socket="$1-$$"
+  trap screenshot_cleanup EXIT
+  export LANG="${LANG:-C.UTF-8}"
+}
+
+screenshot_cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+
+photograph() {
+  local html="${1%.ansi}.html" sandbox=()
+  python3 "$here/ansi_to_html.py" < "$1" > "$html"
+  [ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox)
+  chromium --headless --disable-gpu "${sandbox[@]}" --disable-background-networking \
+    --no-first-run --hide-scrollbars --window-size=984,599 --screenshot="$2" "file://$html" \
+    2>/dev/null
+}
