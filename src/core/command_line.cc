@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "core/escaped_text.h"
+
 namespace {
 
 constexpr std::string_view kUsage =
@@ -58,7 +60,7 @@ std::variant<Settings, CommandLineExit> ParseCommandLine(const std::vector<std::
       settings.interfaceSwitch = true;
       settings.interfaceDevice = device;
     } else {
-      return UsageError("unbekanntes Argument „" + arg + "“");
+      return UsageError("unbekanntes Argument „" + EscapeControlCharacters(arg) + "“");
     }
   }
   return settings;
