@@ -6,6 +6,7 @@
 #include "core/console.h"
 #include "core/desk_probe.h"
 #include "core/events.h"
+#include "core/flight_recorder.h"
 #include "core/keyboard.h"
 #include "core/platform.h"
 #include "core/settings.h"
@@ -36,6 +37,8 @@ struct Desk {
   std::string errorReason;
   /// Watches the desk for the fuzzer and the soak; nullptr in the shipped desk.
   DeskProbe* probe = nullptr;
+  /// What went out and why; records nothing unless a trace was asked for.
+  FlightRecorder trace;
 
   Tables tables;
   LinkState link;

@@ -31,6 +31,7 @@ void EmergencyHalt(Desk& desk) {
   // and resume, and then this flag would halt the desk behind a blank field while the
   // interface runs. So the flag always follows the command that went out last.
   desk.runningFlag = 0;
+  TraceEventWithCause(desk, "halt");
 }
 
 void ResumeOperation(Desk& desk) {
@@ -45,6 +46,7 @@ void ResumeOperation(Desk& desk) {
   ServeEvents(desk);
   ResetInterface(desk);
   desk.runningFlag = 1;
+  TraceEventWithCause(desk, "resume");
 }
 
 void QuitDesk(Desk& desk) {

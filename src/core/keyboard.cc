@@ -53,6 +53,7 @@ void DetectKeyPress(Desk& desk, KeyText keyText) {
 
 void DetectEvents(Desk& desk) {
   while (auto keyText = desk.platform.nextKeyPress()) DetectKeyPress(desk, std::move(*keyText));
+  if (desk.trace.recording()) TraceTerminalSize(desk, desk.platform.showsWholeDesk());
   DetectTick(desk);
 }
 

@@ -22,6 +22,7 @@ constexpr int16_t kKeyA = 65;
 }  // namespace
 
 void StartUp(Desk& desk) {
+  const TraceCause cause(desk, "start");
   ServeEvents(desk);
   desk.console.clear();  // before any colour is set: cleared cells keep the terminal's colours
   ServeEvents(desk);
@@ -79,11 +80,13 @@ std::optional<int> RunGuarded(Desk& desk, const std::function<void()>& body) {
 }
 
 int RunDesk(Desk& desk) {
+  TraceStart(desk);
   const std::optional<int> status = RunGuarded(desk, [&] {
     StartUp(desk);
     for (;;) {
       if (!MainLoopPass(desk)) Idle(desk, std::numeric_limits<double>::infinity());
     }
   });
+  TraceEvent(desk, "end", [&](RecordLine& line) { line.number("status", status.value_or(0)); });
   return status.value_or(0);
 }

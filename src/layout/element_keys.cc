@@ -3,12 +3,11 @@
 #include "layout/element_kinds.h"
 #include "layout/element_lookup.h"
 #include "layout/elements.h"
+#include "layout/route_keys.h"
 #include "layout/routes.h"
 
 namespace {
 constexpr int16_t kDigitZero = 48;
-// Route keys are elements 7, 8 and 9 and set routes 1, 2 and 3.
-constexpr int16_t kRouteKeyOffset = 6;
 }  // namespace
 
 void PressElementKey(Desk& desk, int16_t keyCode) {

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int16_t kRouteKeys[] = {7, 8, 9};
-constexpr int16_t kRouteKeyOffset = 6;
 constexpr int kDigitZero = 48;
 constexpr int kHighlightForeground = 2;
 constexpr int kHighlightBackground = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <ctime>
 #include <deque>
 #include <map>
@@ -28,6 +29,9 @@ class TerminalPlatform : public Platform {
 
   float timeOfDay() override;
   double steadySeconds() override;
+  std::chrono::system_clock::time_point wallClock() override {
+    return std::chrono::system_clock::now();
+  }
 
   std::optional<KeyText> nextKeyPress() override;
   bool showsWholeDesk() override;
