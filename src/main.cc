@@ -8,6 +8,7 @@
 
 #include "core/command_line.h"
 #include "core/desk.h"
+#include "core/escaped_text.h"
 #include "core/startup.h"
 #include "platform/terminal_check.h"
 #include "platform/terminal_platform.h"
@@ -20,7 +21,7 @@ int RunOnTerminal(const Settings& settings) {
   const int status = RunDesk(*desk);
   platform.shutdown(desk->console);
   if (!desk->errorReason.empty())
-    std::fprintf(stderr, "stellpult: %s\n", desk->errorReason.c_str());
+    std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(desk->errorReason).c_str());
   return status;
 }
 
@@ -35,14 +36,14 @@ int main(int argc, char** argv) {
   }
   // Refused before anything is opened: nothing goes out on the line.
   if (const std::optional<std::string> reason = RefusalReason(InspectTerminal())) {
-    std::fprintf(stderr, "stellpult: %s\n", reason->c_str());
+    std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(*reason).c_str());
     return 2;
   }
   try {
     return RunOnTerminal(std::get<Settings>(parsed));
   } catch (const std::exception& e) {
     // The platform has given the terminal back while the exception left RunOnTerminal.
-    std::fprintf(stderr, "stellpult: %s\n", e.what());
+    std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(e.what()).c_str());
     return 1;
   }
 }

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "core/escaped_text.h"
+
 namespace {
 
 constexpr std::string_view kUsage =
@@ -59,7 +61,7 @@ std::variant<Settings, CommandLineExit> ParseCommandLine(const std::vector<std::
       settings.interfaceSwitch = true;
       settings.interfaceDevice = device;
     } else {
-      return UsageError("unknown argument '" + arg + "'");
+      return UsageError("unknown argument '" + EscapeControlCharacters(arg) + "'");
     }
   }
   return settings;

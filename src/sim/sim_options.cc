@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "core/escaped_text.h"
+
 namespace sim {
 
 namespace {
@@ -70,7 +72,7 @@ std::variant<SimOptions, SimExit> ParseSimOptions(const std::vector<std::string>
       if (!ms) return UsageError("--coil-limit needs a number of milliseconds above 0");
       options.coilLimitMs = *ms;
     } else {
-      return UsageError("unknown argument '" + args[i] + "'");
+      return UsageError("unknown argument '" + EscapeControlCharacters(args[i]) + "'");
     }
   }
   return options;

@@ -51,6 +51,10 @@ TEST(CommandLineTest, HelpVersionAndMistakesEndAtOnce) {
       {{"--interfaces=/dev/x"}, 2, "stellpult: unknown argument"},
       {{"/dev/ttyUSB0"}, 2, "stellpult: unknown argument '/dev/ttyUSB0'"},
       {{"--bogus", "--help"}, 2, "stellpult: unknown argument '--bogus'"},
+      // An argument with control characters must not clear the screen or retitle the window.
+      {{"/x\n\x1b[2J\x1b]2;PWNED\x07"},
+       2,
+       "stellpult: unknown argument '/x\\n\\x1b[2J\\x1b]2;PWNED\\x07'\n"},
   };
   for (const ExitCase& c : cases) {
     const auto parsed = ParseCommandLine(c.args, "1.2.3");

@@ -47,6 +47,14 @@ TEST(SimOptionsTest, UsageErrorsEndWithStatusTwo) {
   EXPECT_EQ(std::get<SimExit>(ParseSimOptions({"--version"}, "1.2")).output, "stellpult-sim 1.2\n");
 }
 
+TEST(SimOptionsTest, AnEchoedArgumentShowsItsControlCharactersEscaped) {
+  const auto parsed = ParseSimOptions({"/x\n\x1b]2;PWNED\x07"}, "1");
+  ASSERT_TRUE(std::holds_alternative<SimExit>(parsed));
+  EXPECT_TRUE(std::get<SimExit>(parsed).output.starts_with(
+      "stellpult-sim: unknown argument '/x\\n\\x1b]2;PWNED\\x07'\n"))
+      << std::get<SimExit>(parsed).output;
+}
+
 }  // namespace
 
 }  // namespace sim
