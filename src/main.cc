@@ -9,6 +9,7 @@
 
 #include "core/command_line.h"
 #include "core/desk.h"
+#include "core/escaped_text.h"
 #include "core/startup.h"
 #include "platform/interface_device.h"
 #include "platform/terminal_check.h"
@@ -22,7 +23,7 @@ int RunOnTerminal(const Settings& settings, std::optional<DeviceHandle> device) 
   const int status = RunDesk(*desk);
   platform.shutdown(desk->console);
   if (!desk->errorReason.empty())
-    std::fprintf(stderr, "stellpult: %s\n", desk->errorReason.c_str());
+    std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(desk->errorReason).c_str());
   return status;
 }
 
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
   }
   // Refused before anything is opened: nothing goes out on the line.
   if (const std::optional<std::string> reason = RefusalReason(InspectTerminal())) {
-    std::fprintf(stderr, "stellpult: %s\n", reason->c_str());
+    std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(*reason).c_str());
     return 2;
   }
   const Settings& settings = std::get<Settings>(parsed);
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
     return RunOnTerminal(settings, std::move(device));
   } catch (const std::exception& e) {
     // The platform has given the terminal back while the exception left RunOnTerminal.
-    std::fprintf(stderr, "stellpult: %s\n", e.what());
+    std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(e.what()).c_str());
     return 1;
   }
 }
