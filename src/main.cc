@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
   if (settings.interfaceSwitch) {
     auto opened = OpenInterfaceDevice(settings.interfaceDevice, FindOwnTerminal());
     if (const auto* refusal = std::get_if<DeviceRefusal>(&opened)) {
-      std::fprintf(stderr, "stellpult: %s: %s\n", settings.interfaceDevice.c_str(),
+      std::fprintf(stderr, "stellpult: %s: %s\n",
+                   EscapeControlCharacters(settings.interfaceDevice).c_str(),
                    refusal->reason.c_str());
       return refusal->status;
     }
