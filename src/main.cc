@@ -14,12 +14,18 @@
 #include "platform/interface_device.h"
 #include "platform/terminal_check.h"
 #include "platform/terminal_platform.h"
+#include "platform/trace_file.h"
 
 namespace {
 
-int RunOnTerminal(const Settings& settings, std::optional<DeviceHandle> device) {
+// At the end the writer gets this long to put the last lines on a slow medium.
+constexpr double kTraceFlushPatience = 2.0;
+
+int RunOnTerminal(const Settings& settings, std::optional<DeviceHandle> device,
+                  TraceWriter* trace) {
   TerminalPlatform platform(settings.interfaceDevice, std::move(device));
   auto desk = std::make_unique<Desk>(platform, settings);
+  if (trace) desk->trace.attach(*trace, platform.steadySeconds(), STELLPULT_VERSION);
   const int status = RunDesk(*desk);
   platform.shutdown(desk->console);
   if (!desk->errorReason.empty())
@@ -42,6 +48,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Settings& settings = std::get<Settings>(parsed);
+  // A trace that cannot be written is refused before the device is touched.
+  std::unique_ptr<TraceWriter> trace;
+  if (!settings.traceFile.empty()) {
+    auto opened =
+        OpenTraceFile(settings.traceFile, {{settings.interfaceDevice, "the interface device"}});
+    if (const auto* refusal = std::get_if<std::string>(&opened)) {
+      std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(*refusal).c_str());
+      return 2;
+    }
+    trace = std::get<std::unique_ptr<TraceWriter>>(std::move(opened));
+  }
   // The device is opened and checked before the terminal is taken over, so that a wrong name
   // is said plainly instead of behind a drawn desk; it stays open for the first reset.
   std::optional<DeviceHandle> device;
@@ -55,11 +72,13 @@ int main(int argc, char** argv) {
     }
     device = std::get<DeviceHandle>(std::move(opened));
   }
+  int status = 1;
   try {
-    return RunOnTerminal(settings, std::move(device));
+    status = RunOnTerminal(settings, std::move(device), trace.get());
   } catch (const std::exception& e) {
     // The platform has given the terminal back while the exception left RunOnTerminal.
     std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(e.what()).c_str());
-    return 1;
   }
+  if (trace) trace->close(kTraceFlushPatience);
+  return status;
 }

@@ -7,7 +7,8 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: stellpult [--interface DEVICE] [--no-monitor] [--help] [--version]\n";
+    "usage: stellpult [--interface DEVICE] [--no-monitor] [--trace FILE] [--help]\n"
+    "                 [--version]\n";
 
 constexpr std::string_view kHelp =
     "A control desk for a digital model railway: draws the desk in the terminal and\n"
@@ -17,6 +18,9 @@ constexpr std::string_view kHelp =
     "                     send every command to the serial device DEVICE, e.g.\n"
     "                     /dev/serial/by-id/...; without it nothing goes to a line\n"
     "  --no-monitor       do not echo the commands on row 25\n"
+    "  --trace FILE, --trace=FILE\n"
+    "                     append every command sent, with its cause, and the\n"
+    "                     desk's events to FILE as JSON Lines\n"
     "  -h, --help         show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
@@ -35,6 +39,20 @@ constexpr std::string_view kHelp =
     "More: man stellpult\n";
 
 constexpr std::string_view kInterfaceOption = "--interface";
+constexpr std::string_view kTraceOption = "--trace";
+
+bool IsOption(const std::string& arg, std::string_view option) {
+  return arg == option ||
+         (arg.starts_with(option) && arg.size() > option.size() && arg[option.size()] == '=');
+}
+
+// The value of "--option VALUE" or "--option=VALUE"; empty when none is given.
+std::string OptionValue(const std::vector<std::string>& args, size_t& i, std::string_view option) {
+  const std::string& arg = args[i];
+  if (arg.size() > option.size()) return arg.substr(option.size() + 1);
+  if (i + 1 < args.size()) return args[++i];
+  return {};
+}
 
 CommandLineExit UsageError(const std::string& complaint) {
   return {2, "stellpult: " + complaint + "\n" + std::string(kUsage) +
@@ -53,16 +71,14 @@ std::variant<Settings, CommandLineExit> ParseCommandLine(const std::vector<std::
     if (arg == "--version") return CommandLineExit{0, "stellpult " + version + "\n"};
     if (arg == "--no-monitor") {
       settings.monitorSwitch = false;
-    } else if (arg == kInterfaceOption || arg.starts_with(std::string(kInterfaceOption) + "=")) {
-      std::string device;
-      if (arg.size() > kInterfaceOption.size()) {
-        device = arg.substr(kInterfaceOption.size() + 1);
-      } else if (i + 1 < args.size()) {
-        device = args[++i];
-      }
+    } else if (IsOption(arg, kInterfaceOption)) {
+      std::string device = OptionValue(args, i, kInterfaceOption);
       if (device.empty()) return UsageError("--interface needs a device");
       settings.interfaceSwitch = true;
       settings.interfaceDevice = device;
+    } else if (IsOption(arg, kTraceOption)) {
+      settings.traceFile = OptionValue(args, i, kTraceOption);
+      if (settings.traceFile.empty()) return UsageError("--trace needs a file");
     } else {
       return UsageError("unknown argument '" + EscapeControlCharacters(arg) + "'");
     }

@@ -10,4 +10,6 @@ struct Settings {
   bool interfaceSwitch = false;
   /// The serial device standing in for COM1 when the interface switch is on.
   std::string interfaceDevice;
+  /// Where the flight recorder appends its lines; empty: no trace.
+  std::string traceFile;
 };

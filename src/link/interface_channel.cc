@@ -74,6 +74,7 @@ void WriteInterfaceChannel(Desk& desk, std::span<const uint8_t> bytes) {
         if (sent == bytes.size()) return;
         try {
           desk.platform.writeChannel(bytes.subspan(sent));
+          sent = bytes.size();
         } catch (const HandshakeTimeout& timeout) {
           sent += timeout.bytesSent();
           RememberUnsent(desk, bytes, sent);
@@ -88,6 +89,7 @@ void WriteInterfaceChannel(Desk& desk, std::span<const uint8_t> bytes) {
   // While the desk ends, a write that timed out is given up half done, and so is a recovery
   // STOP after a lost line; what the line is still owed goes first in the next write.
   if (sent == bytes.size() && !desk.link.quitting) desk.link.unsentTail.clear();
+  if (sent == bytes.size()) TraceCommand(desk, bytes);
 }
 
 void CloseInterfaceChannel(Desk& desk) {
