@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/desk.h"
-#include "core/startup.h"
+#include "core/error_handling.h"
 #include "support/desk_fixture.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/error_handling.h"
 #include "core/startup.h"
 #include "core/waits.h"
 

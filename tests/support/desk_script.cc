@@ -6,6 +6,7 @@
 
 #include "core/desk.h"
 #include "core/dispatch.h"
+#include "core/error_handling.h"
 #include "core/errors.h"
 #include "core/startup.h"
 #include "core/waits.h"
