@@ -9,16 +9,18 @@
 #include "core/command_line.h"
 #include "core/desk.h"
 #include "core/startup.h"
+#include "platform/interface_line.h"
 #include "platform/terminal_check.h"
 #include "platform/terminal_platform.h"
 
 namespace {
 
 int RunOnTerminal(const Settings& settings) {
-  TerminalPlatform platform(settings.interfaceDevice);
-  auto desk = std::make_unique<Desk>(platform, settings);
+  TerminalPlatform terminal;
+  InterfaceLine line(settings.interfaceDevice, terminal);
+  auto desk = std::make_unique<Desk>(terminal, line, settings);
   const int status = RunDesk(*desk);
-  platform.shutdown(desk->console);
+  terminal.shutdown(desk->console);
   if (!desk->errorReason.empty())
     std::fprintf(stderr, "stellpult: %s\n", desk->errorReason.c_str());
   return status;

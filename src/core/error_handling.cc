@@ -10,7 +10,7 @@ std::optional<int> RunGuarded(Desk& desk, const std::function<void()>& body) {
     body();
     return std::nullopt;
   } catch (const ProgramEnd& end) {
-    desk.platform.closeChannel();
+    desk.line.closeChannel();
     return end.exitStatus;
   } catch (const DeskError& error) {
     return ErrorEnd(desk, error);

@@ -19,7 +19,7 @@ void OpenInterfaceChannel(Desk& desk, std::string_view configuration) {
   desk.link.openConfiguration = std::string(configuration);
   RepeatUntilLineAnswers(desk, [&] {
     try {
-      desk.platform.openChannel(desk.link.openConfiguration);
+      desk.line.openChannel(desk.link.openConfiguration);
     } catch (const LineLost&) {
       throw;
     } catch (const DeskError& error) {
@@ -34,13 +34,13 @@ void OpenInterfaceChannel(Desk& desk, std::string_view configuration) {
 void WriteInterfaceChannel(Desk& desk, std::span<const uint8_t> bytes) {
   // F10 between two attempts to open the channel: the desk ends, and there is no line to
   // take its STOP.
-  if (desk.link.quitting && !desk.platform.channelIsOpen()) return;
+  if (desk.link.quitting && !desk.line.channelIsOpen()) return;
   // F10 between the attempts of a write that had sent part of its command: the interface holds
   // that part and would read the next byte as the rest of it. The rest gets one attempt of its
   // own, and only a line back at a command boundary takes this write.
-  if (desk.link.quitting && !desk.link.unsentTail.pay(desk.platform)) return;
+  if (desk.link.quitting && !desk.link.unsentTail.pay(desk.line)) return;
   // The write may wait for the interface: the echo must be in view by then.
-  desk.platform.presentWhenLineWaits(desk.console);
+  desk.terminal.presentWhenLineWaits(desk.console);
   // A retry sends only what has not gone out: repeating a byte the interface already has would
   // pair it with the wrong partner and make a different command.
   size_t sent = 0;
@@ -50,7 +50,7 @@ void WriteInterfaceChannel(Desk& desk, std::span<const uint8_t> bytes) {
       [&] {
         if (sent == bytes.size()) return;
         try {
-          desk.platform.writeChannel(bytes.subspan(sent));
+          desk.line.writeChannel(bytes.subspan(sent));
         } catch (const HandshakeTimeout& timeout) {
           sent += timeout.bytesSent();
           desk.link.unsentTail.owe(bytes, sent);
@@ -68,5 +68,5 @@ void WriteInterfaceChannel(Desk& desk, std::span<const uint8_t> bytes) {
 }
 
 void CloseInterfaceChannel(Desk& desk) {
-  desk.platform.closeChannel();
+  desk.line.closeChannel();
 }

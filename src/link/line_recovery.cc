@@ -29,18 +29,18 @@ void QuitIfF10Pressed(Desk& desk) {
 void HandleHandshakeTimeout(Desk& desk) {
   ShowHaltMessage(desk);
   desk.runningFlag = 0;
-  desk.platform.present(desk.console);
+  desk.terminal.present(desk.console);
   QuitIfF10Pressed(desk);
 }
 
 void WaitBeforeReopening(Desk& desk) {
-  Platform& platform = desk.platform;
-  const double deadline = platform.steadySeconds() + kReopenInterval;
+  Terminal& terminal = desk.terminal;
+  const double deadline = terminal.steadySeconds() + kReopenInterval;
   for (;;) {
-    platform.present(desk.console);
+    terminal.present(desk.console);
     QuitIfF10Pressed(desk);
-    if (desk.link.quitting || platform.steadySeconds() >= deadline) return;
-    platform.waitForKeyOrDeadline(deadline);
+    if (desk.link.quitting || terminal.steadySeconds() >= deadline) return;
+    terminal.waitForKeyOrDeadline(deadline);
   }
 }
 
@@ -76,8 +76,8 @@ void NoteWhatTheLineIsOwed(Desk& desk, const WriteInProgress* write, const Comma
 void AwaitLineReturn(Desk& desk, const WriteInProgress* write) {
   ShowHaltMessage(desk);
   desk.runningFlag = 0;
-  Platform& platform = desk.platform;
-  platform.closeChannel();
+  SerialLine& line = desk.line;
+  line.closeChannel();
   const Command stop = StopCommand();
   size_t stopSent = 0;
   bool stopEchoed = false;
@@ -87,25 +87,25 @@ void AwaitLineReturn(Desk& desk, const WriteInProgress* write) {
     if (desk.link.quitting) return;  // F10 again during F10's own STOP: give the line up
     size_t* progress = &stopSent;
     try {
-      if (!platform.channelIsOpen()) platform.openChannel(desk.link.openConfiguration);
+      if (!line.channelIsOpen()) line.openChannel(desk.link.openConfiguration);
       if (HalfSent(write)) {
         progress = &write->sent;
-        platform.writeChannel(write->bytes.subspan(write->sent));
+        line.writeChannel(write->bytes.subspan(write->sent));
         write->sent = write->bytes.size();
         progress = &stopSent;
       }
       if (!stopEchoed) EchoStop(desk);
       stopEchoed = true;
-      platform.writeChannel(stop.view().subspan(stopSent));
+      line.writeChannel(stop.view().subspan(stopSent));
       desk.link.unsentTail.forget();
       return;
     } catch (const HandshakeTimeout& timeout) {
       *progress += timeout.bytesSent();  // the line is back, only slow: keep it open
     } catch (const LineLost& lost) {
       *progress += lost.bytesSent();
-      platform.closeChannel();
+      line.closeChannel();
     } catch (const DeskError&) {
-      platform.closeChannel();  // not back yet
+      line.closeChannel();  // not back yet
     }
   }
 }

@@ -2,16 +2,16 @@
 #include "link/unsent_tail.h"
 
 #include "core/errors.h"
-#include "core/platform.h"
+#include "link/serial_line.h"
 
 void UnsentTail::owe(std::span<const uint8_t> bytes, size_t sent) {
   bytes_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(sent), bytes.end());
 }
 
-bool UnsentTail::pay(Platform& platform) {
+bool UnsentTail::pay(SerialLine& line) {
   if (bytes_.empty()) return true;
   try {
-    platform.writeChannel(bytes_);
+    line.writeChannel(bytes_);
     bytes_.clear();
   } catch (const HandshakeTimeout& timeout) {
     paid(timeout.bytesSent());

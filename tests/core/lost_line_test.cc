@@ -125,7 +125,7 @@ TEST_F(LostLineTest, AnUnpluggedDeviceAtF2IsWaitedForNotAnErrorEnd) {
 TEST(LostLineAtStartUpTest, AMissingDeviceAtStartUpIsStillAnErrorEnd) {
   FakePlatform fake;
   fake.loseLine();
-  Desk desk(fake, WithInterface());
+  Desk desk(fake, fake, WithInterface());
   EXPECT_EQ(RunGuarded(desk, [&] { StartUp(desk); }), 68);
   EXPECT_TRUE(fake.writes().empty());
 }

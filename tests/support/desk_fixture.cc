@@ -7,7 +7,7 @@
 #include "core/waits.h"
 
 void DeskFixture::create(Settings settings) {
-  desk = std::make_unique<Desk>(fake, std::move(settings));
+  desk = std::make_unique<Desk>(fake, fake, std::move(settings));
 }
 
 void DeskFixture::start(Settings settings) {
