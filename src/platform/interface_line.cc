@@ -7,13 +7,22 @@
 #include "platform/serial_config.h"
 #include "platform/terminal_platform.h"
 
-InterfaceLine::InterfaceLine(std::string interfaceDevice, TerminalPlatform& terminal)
-    : interfaceDevice_(std::move(interfaceDevice)), terminal_(terminal) {}
+InterfaceLine::InterfaceLine(std::string interfaceDevice, TerminalPlatform& terminal,
+                             std::optional<DeviceHandle> checkedDevice)
+    : interfaceDevice_(std::move(interfaceDevice)),
+      terminal_(terminal),
+      checkedDevice_(std::move(checkedDevice)) {}
 
 void InterfaceLine::openChannel(std::string_view configuration) {
   const SerialSettings settings = ParseSerialConfiguration(configuration);
   if (interfaceDevice_.empty()) {
     RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0, "no interface device given");
+  }
+  if (checkedDevice_) {
+    DeviceHandle device = std::move(*checkedDevice_);
+    checkedDevice_.reset();
+    serial_.open(std::move(device), interfaceDevice_, settings);
+    return;
   }
   serial_.open(interfaceDevice_, settings);
 }
