@@ -12,6 +12,7 @@
 #include "core/escaped_text.h"
 #include "core/startup.h"
 #include "platform/interface_device.h"
+#include "platform/interface_line.h"
 #include "platform/terminal_check.h"
 #include "platform/terminal_platform.h"
 #include "platform/trace_file.h"
@@ -23,11 +24,12 @@ constexpr double kTraceFlushPatience = 2.0;
 
 int RunOnTerminal(const Settings& settings, std::optional<DeviceHandle> device,
                   TraceWriter* trace) {
-  TerminalPlatform platform(settings.interfaceDevice, std::move(device));
-  auto desk = std::make_unique<Desk>(platform, settings);
-  if (trace) desk->trace.attach(*trace, platform.steadySeconds(), STELLPULT_VERSION);
+  TerminalPlatform terminal;
+  InterfaceLine line(settings.interfaceDevice, terminal, std::move(device));
+  auto desk = std::make_unique<Desk>(terminal, line, settings);
+  if (trace) desk->trace.attach(*trace, terminal.steadySeconds(), STELLPULT_VERSION);
   const int status = RunDesk(*desk);
-  platform.shutdown(desk->console);
+  terminal.shutdown(desk->console);
   if (!desk->errorReason.empty())
     std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(desk->errorReason).c_str());
   return status;
