@@ -15,11 +15,15 @@ void FlightRecorder::attach(TraceSink& sink, double startSeconds, std::string ve
 }
 
 std::string_view FlightRecorder::cause() const {
-  return causes_.empty() ? std::string_view() : std::string_view(causes_.back());
+  return causes_.empty() ? std::string_view() : std::string_view(causes_.back().cause);
 }
 
-TraceCause::TraceCause(Desk& desk, std::string cause) : desk_(desk) {
-  desk_.trace.pushCause(std::move(cause));
+std::string_view FlightRecorder::origin() const {
+  return causes_.empty() ? std::string_view() : std::string_view(causes_.back().origin);
+}
+
+TraceCause::TraceCause(Desk& desk, std::string cause, std::string origin) : desk_(desk) {
+  desk_.trace.pushCause(std::move(cause), std::move(origin));
 }
 
 TraceCause::~TraceCause() {
@@ -49,7 +53,7 @@ namespace {
 // Every line starts at the same reading, so its time is the moment it describes.
 struct Stamp {
   explicit Stamp(Desk& desk)
-      : t(desk.trace.sinceStart(desk.platform.steadySeconds())), line(t, kTraceDecimals) {}
+      : t(desk.trace.sinceStart(desk.terminal.steadySeconds())), line(t, kTraceDecimals) {}
   double t;
   RecordLine line;
 };
@@ -85,7 +89,7 @@ void TraceCommand(Desk& desk, std::span<const uint8_t> bytes, std::string_view c
 }
 
 void TraceCommand(Desk& desk, std::span<const uint8_t> bytes) {
-  TraceCommand(desk, bytes, desk.trace.cause());
+  TraceCommand(desk, bytes, desk.trace.cause(), desk.trace.origin());
 }
 
 void TraceEvent(Desk& desk, std::string_view name, const std::function<void(RecordLine&)>& fields) {
@@ -103,7 +107,7 @@ void TraceEventWithCause(Desk& desk, std::string_view name) {
 void TraceStart(Desk& desk) {
   TraceEvent(desk, "start", [&](RecordLine& line) {
     line.text("version", desk.trace.version())
-        .text("wall-clock", Iso8601(desk.platform.wallClock()))
+        .text("wall-clock", Iso8601(desk.terminal.wallClock()))
         .text("interface", desk.settings.interfaceSwitch ? desk.settings.interfaceDevice : "none")
         .flag("monitor", desk.settings.monitorSwitch)
         .text("layout", "built-in");

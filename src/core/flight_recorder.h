@@ -30,10 +30,14 @@ class FlightRecorder {
     if (sink_) sink_->writeLine(t, line.finish());
   }
 
-  /// Why the commands sent now go out; the innermost reason counts.
-  void pushCause(std::string cause) { causes_.push_back(std::move(cause)); }
+  /// Why the commands sent now go out; the innermost reason counts. `origin`: the cause of
+  /// the earlier attempt that a retry or a recovery finishes.
+  void pushCause(std::string cause, std::string origin = {}) {
+    causes_.push_back({std::move(cause), std::move(origin)});
+  }
   void popCause() { causes_.pop_back(); }
   std::string_view cause() const;
+  std::string_view origin() const;
 
   /// The size state last recorded: the desk shown whole or not.
   bool wholeDeskShown = true;
@@ -42,13 +46,17 @@ class FlightRecorder {
   TraceSink* sink_ = nullptr;
   double start_ = 0;
   std::string version_;
-  std::vector<std::string> causes_;
+  struct Cause {
+    std::string cause;
+    std::string origin;
+  };
+  std::vector<Cause> causes_;
 };
 
 /// Names the reason of every command sent during its lifetime, in place of the one around it.
 class TraceCause {
  public:
-  TraceCause(Desk& desk, std::string cause);
+  TraceCause(Desk& desk, std::string cause, std::string origin = {});
   ~TraceCause();
   TraceCause(const TraceCause&) = delete;
   TraceCause& operator=(const TraceCause&) = delete;

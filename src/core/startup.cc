@@ -74,6 +74,7 @@ int RunDesk(Desk& desk) {
       if (!MainLoopPass(desk)) Idle(desk, std::numeric_limits<double>::infinity());
     }
   });
+  desk.tracedLine.finish();
   TraceEvent(desk, "end", [&](RecordLine& line) { line.number("status", status.value_or(0)); });
   return status.value_or(0);
 }

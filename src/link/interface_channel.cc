@@ -38,7 +38,10 @@ void WriteInterfaceChannel(Desk& desk, std::span<const uint8_t> bytes) {
   // F10 between the attempts of a write that had sent part of its command: the interface holds
   // that part and would read the next byte as the rest of it. The rest gets one attempt of its
   // own, and only a line back at a command boundary takes this write.
-  if (desk.link.quitting && !desk.link.unsentTail.pay(desk.line)) return;
+  if (desk.link.quitting) {
+    const TraceCause cause(desk, "recovery");
+    if (!desk.link.unsentTail.pay(desk.line)) return;
+  }
   // The write may wait for the interface: the echo must be in view by then.
   desk.terminal.presentWhenLineWaits(desk.console);
   // A retry sends only what has not gone out: repeating a byte the interface already has would

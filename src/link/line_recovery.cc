@@ -2,6 +2,8 @@
 #include "link/line_recovery.h"
 
 #include <cstddef>
+#include <optional>
+#include <string>
 
 #include "core/desk.h"
 #include "core/errors.h"
@@ -27,6 +29,7 @@ void QuitIfF10Pressed(Desk& desk) {
 }
 
 void HandleHandshakeTimeout(Desk& desk) {
+  TraceEventWithCause(desk, "line-timeout");
   ShowHaltMessage(desk);
   desk.runningFlag = 0;
   desk.terminal.present(desk.console);
@@ -74,6 +77,8 @@ void NoteWhatTheLineIsOwed(Desk& desk, const WriteInProgress* write, const Comma
 // The layout ran unattended while the line was gone: once the device answers, STOP goes out
 // before anything else but the rest of a half-sent command. The halt stays in force until F2.
 void AwaitLineReturn(Desk& desk, const WriteInProgress* write) {
+  TraceEventWithCause(desk, "line-lost");
+  const std::string origin(desk.trace.cause());
   ShowHaltMessage(desk);
   desk.runningFlag = 0;
   SerialLine& line = desk.line;
@@ -87,8 +92,12 @@ void AwaitLineReturn(Desk& desk, const WriteInProgress* write) {
     if (desk.link.quitting) return;  // F10 again during F10's own STOP: give the line up
     size_t* progress = &stopSent;
     try {
-      if (!line.channelIsOpen()) line.openChannel(desk.link.openConfiguration);
+      if (!line.channelIsOpen()) {
+        line.openChannel(desk.link.openConfiguration);
+        TraceEvent(desk, "line-back");
+      }
       if (HalfSent(write)) {
+        const TraceCause cause(desk, "recovery", origin);
         progress = &write->sent;
         line.writeChannel(write->bytes.subspan(write->sent));
         write->sent = write->bytes.size();
@@ -96,6 +105,7 @@ void AwaitLineReturn(Desk& desk, const WriteInProgress* write) {
       }
       if (!stopEchoed) EchoStop(desk);
       stopEchoed = true;
+      const TraceCause cause(desk, "recovery");
       line.writeChannel(stop.view().subspan(stopSent));
       desk.link.unsentTail.forget();
       return;
@@ -114,9 +124,12 @@ void AwaitLineReturn(Desk& desk, const WriteInProgress* write) {
 
 void RepeatUntilLineAnswers(Desk& desk, const std::function<void()>& step,
                             const WriteInProgress* write) {
-  for (;;) {
+  const std::string origin(desk.trace.cause());
+  for (bool again = false;; again = true) {
     LineFault fault = LineFault::kTimeout;
     try {
+      std::optional<TraceCause> retry;
+      if (again) retry.emplace(desk, "retry", origin);
       step();
       return;
     } catch (const HandshakeTimeout&) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/desk.h"
-#include "core/fake_platform.h"
+#include "support/fake_platform.h"
 #include "core/startup.h"
 #include "link/command_decoder.h"
 #include "support/desk_fixture.h"
@@ -34,7 +34,7 @@ class TracedRun : public ::testing::Test {
   };
 
   int run(Settings settings, const std::vector<Press>& presses) {
-    desk = std::make_unique<Desk>(fake, std::move(settings));
+    desk = std::make_unique<Desk>(fake, fake, std::move(settings));
     desk->trace.attach(trace, fake.steadySeconds(), "1.2.3");
     double when = fake.steadyNow();
     for (const Press& press : presses) {
