@@ -6,7 +6,7 @@
 
 namespace {
 
-// Why the commands of an event's handler go out: F10 ends the desk.
+// Why the commands of an event's handler go out.
 std::string_view EventCause(EventId id) {
   switch (id) {
     case EventId::kF1:
@@ -14,7 +14,7 @@ std::string_view EventCause(EventId id) {
     case EventId::kF2:
       return "key F2";
     case EventId::kF10:
-      return "quit";
+      return "key F10";
     case EventId::kTick:
       return "tick";
   }

@@ -50,6 +50,7 @@ void ResumeOperation(Desk& desk) {
 }
 
 void QuitDesk(Desk& desk) {
+  const TraceCause cause(desk, "quit");
   // The STOP must be the last command before the end: an F2 served after it would start the
   // layout again, and the tick could send after it.
   ServingDeferred deferred(desk.events);

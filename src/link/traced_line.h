@@ -19,9 +19,7 @@ class TracedLine : public SerialLine {
  public:
   TracedLine(Desk& desk, SerialLine& device) : desk_(desk), device_(device) {}
 
-  void openChannel(std::string_view configuration) override {
-    device_.openChannel(configuration);
-  }
+  void openChannel(std::string_view configuration) override { device_.openChannel(configuration); }
   void writeChannel(std::span<const uint8_t> bytes) override;
   void closeChannel() override { device_.closeChannel(); }
   bool channelIsOpen() const override { return device_.channelIsOpen(); }
