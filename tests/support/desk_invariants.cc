@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "core/events.h"
+#include "link/command_decoder.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ void DeskInvariants::watch(Desk& desk) {
   desk_ = &desk;
   desk.probe = this;
   desk.console.setObserver(this);
+  desk.trace.attach(trace_, fake_.steadyNow(), "fuzz");
 }
 
 void DeskInvariants::violation(const std::string& what) {
@@ -106,6 +108,7 @@ void DeskInvariants::sendFinished(std::span<const uint8_t> command) {
     return;
   }
   checkEcho(sending_.back());
+  finished_.push_back(sending_.back().command);
   sending_.pop_back();
   ++commandsSent_;
   if (desk_->settings.interfaceSwitch) {
@@ -333,6 +336,7 @@ void DeskInvariants::atEnd(int exitStatus, bool f10Pressed) {
               desk_->errorReason);
   }
   if (desk_->settings.interfaceSwitch) matchLine();
+  checkTrace();
   if (!lineCommand_.empty() && !lineMayLoseTail_) {
     violation("the line ends inside a command: " + Bytes(lineCommand_));
   }
@@ -340,6 +344,50 @@ void DeskInvariants::atEnd(int exitStatus, bool f10Pressed) {
   // The way out may switch the solenoid energised last off after the STOP.
   if (!IsStop(lastPositionOrStop_)) {
     violation("F10 ended the desk without STOP as the last command but a switch-off");
+  }
+}
+
+void DeskInvariants::checkTrace() {
+  const std::vector<std::vector<uint8_t>> traced = TracedCommands(trace_.lines);
+  if (desk_->settings.interfaceSwitch) {
+    // What the interface read, a first byte left alone at the end included.
+    CommandDecoder decoder;
+    const std::vector<uint8_t> line = fake_.lineBytes();
+    std::vector<std::vector<uint8_t>> read;
+    for (const DecodedCommand& c : decoder.feed(line)) read.push_back(c.bytes);
+    for (const DecodedCommand& c : decoder.finish()) read.push_back(c.bytes);
+    if (traced != read) {
+      violation("the trace has " + std::to_string(traced.size()) + " commands, the line " +
+                std::to_string(read.size()));
+    }
+  } else {
+    // Without a line a command has gone out with its echo; a send that the end cut off after
+    // its echo is traced but never finished.
+    size_t next = 0;
+    std::vector<std::vector<uint8_t>> cutOff;
+    for (const Send& send : sending_) cutOff.push_back(send.command);
+    for (const std::vector<uint8_t>& command : traced) {
+      if (next < finished_.size() && finished_[next] == command) {
+        ++next;
+        continue;
+      }
+      const auto unfinished = std::find(cutOff.begin(), cutOff.end(), command);
+      if (unfinished == cutOff.end()) {
+        violation("the trace has " + Bytes(command) + " out of order or twice");
+        return;
+      }
+      cutOff.erase(unfinished);
+    }
+    if (next != finished_.size()) violation("the trace lacks " + Bytes(finished_[next]));
+  }
+  double last = 0;
+  for (const std::string& line : trace_.lines) {
+    const double t = LineTime(line);
+    if (t < last) violation("the trace goes back in time: " + line);
+    last = t;
+    if (line.find("\"bytes\"") != std::string::npos && TextField(line, "cause").empty()) {
+      violation("a command traced without a cause: " + line);
+    }
   }
 }
 

@@ -1,24 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/trace_lines.h"
 
+#include <cstdlib>
 #include <regex>
-#include <sstream>
 
 std::string WithoutTime(const std::string& line) {
   static const std::regex time(R"(^\{"t": [0-9.]+)");
   return std::regex_replace(line, time, R"({"t": _)");
 }
 
+// Plain searches rather than a JSON reader: the fuzzer reads every trace it makes, and the
+// lines are the desk's own.
 std::vector<std::vector<uint8_t>> TracedCommands(const std::vector<std::string>& lines) {
-  static const std::regex bytesField(R"("bytes": \[([0-9, ]*)\])");
+  static const std::string kBytes = "\"bytes\": [";
   std::vector<std::vector<uint8_t>> commands;
   for (const std::string& line : lines) {
-    std::smatch match;
-    if (!std::regex_search(line, match, bytesField)) continue;
+    const size_t start = line.find(kBytes);
+    if (start == std::string::npos) continue;
     std::vector<uint8_t> bytes;
-    std::istringstream list(match[1].str());
-    for (std::string value; std::getline(list, value, ',');) {
-      bytes.push_back(static_cast<uint8_t>(std::stoi(value)));
+    const char* at = line.c_str() + start + kBytes.size();
+    while (*at != ']' && *at != '\0') {
+      char* end = nullptr;
+      bytes.push_back(static_cast<uint8_t>(std::strtol(at, &end, 10)));
+      at = end;
+      while (*at == ',' || *at == ' ') ++at;
     }
     commands.push_back(std::move(bytes));
   }
@@ -26,7 +31,15 @@ std::vector<std::vector<uint8_t>> TracedCommands(const std::vector<std::string>&
 }
 
 std::string TextField(const std::string& line, const std::string& name) {
-  const std::regex field("\"" + name + R"re(": "([^"]*)")re");
-  std::smatch match;
-  return std::regex_search(line, match, field) ? match[1].str() : std::string();
+  const std::string key = "\"" + name + "\": \"";
+  const size_t start = line.find(key);
+  if (start == std::string::npos) return {};
+  const size_t from = start + key.size();
+  return line.substr(from, line.find('"', from) - from);
+}
+
+double LineTime(const std::string& line) {
+  static const std::string kTime = "{\"t\": ";
+  if (!line.starts_with(kTime)) return -1;
+  return std::strtod(line.c_str() + kTime.size(), nullptr);
 }

@@ -22,3 +22,6 @@ std::vector<std::vector<uint8_t>> TracedCommands(const std::vector<std::string>&
 
 /// The value of the text field `name` of a line, empty when it has none.
 std::string TextField(const std::string& line, const std::string& name);
+
+/// The line's "t", or -1 when it does not start with one.
+double LineTime(const std::string& line);
