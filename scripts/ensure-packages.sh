@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(cmake make g++ libncurses-dev libgtest-dev tmux perl procps)
 if [ "${1:-}" = --tests ]; then
   # dpkg-dev: dpkg-shlibdeps works out the Debian package's dependencies. clang-14 and
-  # libfuzzer-14-dev build the fuzz targets; the two versions must match.
-  packages+=(dpkg-dev clang-14 libfuzzer-14-dev)
+  # libfuzzer-14-dev build the fuzz targets; the two versions must match. jq reads the
+  # trace in its end-to-end test.
+  packages+=(dpkg-dev clang-14 libfuzzer-14-dev jq)
 fi
 missing=()
 for package in "${packages[@]}"; do

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/desk.h"
-#include "support/fake_platform.h"
 #include "core/settings.h"
+#include "support/fake_platform.h"
 
 /// A desk on the fake platform. start() runs the start-up; the run helpers drive the main loop
 /// on the virtual clock, never sleeping.

@@ -361,24 +361,23 @@ void DeskInvariants::checkTrace() {
                 std::to_string(read.size()));
     }
   } else {
-    // Without a line a command has gone out with its echo; a send that the end cut off after
-    // its echo is traced but never finished.
-    size_t next = 0;
-    std::vector<std::vector<uint8_t>> cutOff;
-    for (const Send& send : sending_) cutOff.push_back(send.command);
-    for (const std::vector<uint8_t>& command : traced) {
-      if (next < finished_.size() && finished_[next] == command) {
-        ++next;
-        continue;
-      }
-      const auto unfinished = std::find(cutOff.begin(), cutOff.end(), command);
-      if (unfinished == cutOff.end()) {
-        violation("the trace has " + Bytes(command) + " out of order or twice");
+    // Without a line a command has gone out with its echo, which an event served before the
+    // send finishes may follow with a command of its own: the trace holds the finished sends
+    // in some order, and maybe sends that the end cut off after their echo.
+    std::vector<std::vector<uint8_t>> unmatched = traced;
+    for (const std::vector<uint8_t>& command : finished_) {
+      const auto found = std::find(unmatched.begin(), unmatched.end(), command);
+      if (found == unmatched.end()) {
+        violation("the trace lacks " + Bytes(command));
         return;
       }
-      cutOff.erase(unfinished);
+      unmatched.erase(found);
     }
-    if (next != finished_.size()) violation("the trace lacks " + Bytes(finished_[next]));
+    for (const Send& send : sending_) {
+      const auto found = std::find(unmatched.begin(), unmatched.end(), send.command);
+      if (found != unmatched.end()) unmatched.erase(found);
+    }
+    if (!unmatched.empty()) violation("the trace has " + Bytes(unmatched.front()) + " twice");
   }
   double last = 0;
   for (const std::string& line : trace_.lines) {
