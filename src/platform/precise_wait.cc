@@ -5,6 +5,7 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -48,17 +49,32 @@ Waiter::~Waiter() {
 }
 
 short Waiter::untilInputOrDeadline(int fd, double deadline) {
+  return untilInputOrDeadline(fd, -1, deadline).input;
+}
+
+Waiter::Woken Waiter::untilInputOrDeadline(int fd, int watched, double deadline) {
   const bool timed = !(std::isinf(deadline) && deadline > 0);
-  if (timed && SteadyNow() >= deadline) return 0;
-  pollfd waited[2] = {{fd, POLLIN, 0}, {timer_, POLLIN, 0}};
-  const nfds_t count = fd >= 0 ? 1 : 0;
-  pollfd* first = fd >= 0 ? &waited[0] : &waited[1];
-  nfds_t watched = count;
+  if (timed && SteadyNow() >= deadline) return {};
+  std::array<pollfd, 3> waited{};
+  nfds_t count = 0;
+  int inputAt = -1;
+  int watchedAt = -1;
+  if (fd >= 0) {
+    inputAt = static_cast<int>(count);
+    waited[count++] = {fd, POLLIN, 0};
+  }
+  if (watched >= 0) {
+    // No events asked for: poll reports a hang-up and an error all the same.
+    watchedAt = static_cast<int>(count);
+    waited[count++] = {watched, 0, 0};
+  }
+  bool timerWatched = false;
   std::optional<timespec> timeout;  // only where there is no timer
   if (timed && timer_ >= 0) {
     const itimerspec at{{0, 0}, RoundedUp(deadline)};
     if (timerfd_settime(timer_, TFD_TIMER_ABSTIME, &at, nullptr) == 0) {
-      ++watched;
+      waited[count++] = {timer_, POLLIN, 0};
+      timerWatched = true;
     } else {
       timeout = TimeoutUntil(deadline, SteadyNow());
     }
@@ -67,14 +83,18 @@ short Waiter::untilInputOrDeadline(int fd, double deadline) {
   }
   // A signal ends the wait early: the caller looks at what it means (a quit request, a resize)
   // and waits again for whatever is left.
-  const int ready = ppoll(first, watched, timeout ? &*timeout : nullptr, nullptr);
-  if (watched > count) {
+  const int ready = ppoll(waited.data(), count, timeout ? &*timeout : nullptr, nullptr);
+  if (timerWatched) {
     // Takes the expiry, if any; a timer not yet expired (input came first) is set afresh by
     // the next wait.
     uint64_t expirations = 0;
     [[maybe_unused]] const ssize_t taken = read(timer_, &expirations, sizeof expirations);
   }
-  return ready > 0 && fd >= 0 ? waited[0].revents : 0;
+  Woken woken;
+  if (ready <= 0) return woken;
+  if (inputAt >= 0) woken.input = waited[static_cast<size_t>(inputAt)].revents;
+  if (watchedAt >= 0) woken.watched = waited[static_cast<size_t>(watchedAt)].revents;
+  return woken;
 }
 
 void TightenTimerSlack() {
