@@ -200,9 +200,11 @@ void TerminalPlatform::pollKeyboard(double deadline) {
   if (decoder_.pending()) deadline = std::min(deadline, escapeDeadline_);
   // Without a keyboard nothing can ever be typed: only the deadline ends the wait.
   const int input = keyboardOpen_ ? STDIN_FILENO : -1;
-  if (waiter_.untilInputOrDeadline(input, deadline) & (POLLHUP | POLLERR | POLLNVAL)) {
-    keyboardOpen_ = false;
-  }
+  // An adapter pulled out while the desk idles wakes it at once.
+  const int line = serial_.isOpen() && !lineHungUp_ ? serial_.descriptor() : -1;
+  const precise_wait::Waiter::Woken woken = waiter_.untilInputOrDeadline(input, line, deadline);
+  if (woken.input & (POLLHUP | POLLERR | POLLNVAL)) keyboardOpen_ = false;
+  if (woken.watched != 0) lineHungUp_ = true;
 }
 
 void TerminalPlatform::waitForKeyOrDeadline(double deadline) {
@@ -268,6 +270,7 @@ void TerminalPlatform::presentSizeNotice() {
 }
 
 void TerminalPlatform::openChannel(std::string_view configuration) {
+  lineHungUp_ = false;
   const SerialSettings settings = ParseSerialConfiguration(configuration);
   if (interfaceDevice_.empty()) {
     RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0, "no interface device given");
@@ -297,6 +300,11 @@ void TerminalPlatform::writeChannel(std::span<const uint8_t> bytes) {
 
 void TerminalPlatform::closeChannel() {
   serial_.close();
+  lineHungUp_ = false;
+}
+
+bool TerminalPlatform::channelAnswers() {
+  return !serial_.isOpen() || QueryLine(serial_.descriptor()) == LineCondition::kPresent;
 }
 
 bool TerminalPlatform::isInteractive() {

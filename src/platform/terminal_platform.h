@@ -44,6 +44,8 @@ class TerminalPlatform : public Platform {
   void writeChannel(std::span<const uint8_t> bytes) override;
   void closeChannel() override;
   bool channelIsOpen() const override { return serial_.isOpen(); }
+  bool channelHungUp() override { return serial_.isOpen() && lineHungUp_; }
+  bool channelAnswers() override;
 
   bool isInteractive() override;
   void discardTypedKeys() override;
@@ -67,6 +69,8 @@ class TerminalPlatform : public Platform {
   std::string interfaceDevice_;
   std::optional<DeviceHandle> checkedDevice_;
   TermiosSerial serial_;
+  /// A wait saw the open line hang up; it is not watched again until it has been reopened.
+  bool lineHungUp_ = false;
   screen* screen_ = nullptr;
   bool keyboardOpen_ = true;
   KeyDecoder decoder_;

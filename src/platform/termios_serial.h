@@ -31,6 +31,8 @@ class TermiosSerial {
   void write(std::span<const uint8_t> bytes, const std::function<void()>& beforeWaiting = {});
   void close();
   bool isOpen() const { return fd_ >= 0; }
+  /// The open line's descriptor, for a wait to watch it; -1 while closed.
+  int descriptor() const { return fd_; }
 
  private:
   int fd_ = -1;
