@@ -9,15 +9,31 @@
 #include "core/command_line.h"
 #include "core/desk.h"
 #include "core/startup.h"
+#include "platform/line_last_words.h"
 #include "platform/terminal_check.h"
 #include "platform/terminal_platform.h"
+
+#ifdef STELLPULT_TEST_FAULTS
+#include "e2e/faulting_platform.h"
+using DeskPlatform = FaultingPlatform;
+#else
+using DeskPlatform = TerminalPlatform;
+#endif
 
 namespace {
 
 int RunOnTerminal(const Settings& settings) {
-  TerminalPlatform platform(settings.interfaceDevice);
+  DeskPlatform platform(settings.interfaceDevice);
   auto desk = std::make_unique<Desk>(platform, settings);
-  const int status = RunDesk(*desk);
+  int status = 0;
+  try {
+    status = RunDesk(*desk);
+  } catch (...) {
+    // A fault of the desk's own logic: what it was doing is unknown, what the line is owed
+    // is not.
+    line_last_words::Send();
+    throw;
+  }
   platform.shutdown(desk->console);
   if (!desk->errorReason.empty())
     std::fprintf(stderr, "stellpult: %s\n", desk->errorReason.c_str());

@@ -15,6 +15,7 @@
 #include <ctime>
 
 #include "core/errors.h"
+#include "platform/line_last_words.h"
 #include "platform/precise_wait.h"
 #include "platform/serial_handshake.h"
 
@@ -242,6 +243,7 @@ void TermiosSerial::open(const std::string& device, const SerialSettings& settin
   }
   fd_ = fd;
   settings_ = settings;
+  line_last_words::SetLine(fd_);
 }
 
 void TermiosSerial::write(std::span<const uint8_t> bytes,
@@ -254,11 +256,21 @@ void TermiosSerial::write(std::span<const uint8_t> bytes,
   const bool checkCts = settings_.ctsTimeoutMs > 0;
   const int limitMs = checkCts ? settings_.ctsTimeoutMs : settings_.openTimeoutMs;
   TermiosLine line(fd_, beforeWaiting);
-  WriteWithHandshake(line, bytes, checkCts, line.now() + limitMs / 1000.0);
+  try {
+    WriteWithHandshake(line, bytes, checkCts, line.now() + limitMs / 1000.0);
+  } catch (const HandshakeTimeout& timeout) {
+    line_last_words::Note(bytes.first(timeout.bytesSent()), bytes.subspan(timeout.bytesSent()));
+    throw;
+  } catch (const LineLost& lost) {
+    line_last_words::Note(bytes.first(lost.bytesSent()), bytes.subspan(lost.bytesSent()));
+    throw;
+  }
+  line_last_words::Note(bytes);
 }
 
 void TermiosSerial::close() {
   if (fd_ < 0) return;
+  line_last_words::SetLine(-1);
   CloseExclusive(fd_);
   fd_ = -1;
 }
