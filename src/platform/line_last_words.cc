@@ -40,7 +40,8 @@ void Publish() {
   next.size = 0;
   const auto add = [&](uint8_t byte) { next.bytes[static_cast<size_t>(next.size++)] = byte; };
   if (gDecoder.holdsByte() && gOwed) add(*gOwed);
-  for (uint8_t byte : StopCommand().view()) add(byte);
+  const Command stop = StopCommand();
+  for (uint8_t byte : stop.view()) add(byte);
   if (gSolenoidOn) add(SwitchOffCommand().bytes[0]);
   gCurrent = 1 - gCurrent;
 }

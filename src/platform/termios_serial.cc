@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "core/errors.h"
 #include "platform/line_last_words.h"
@@ -117,16 +119,52 @@ std::string SettingsMismatch(const termios& wanted, const termios& actual) {
   return {};
 }
 
-[[noreturn]] void RaiseInUse(const std::string& device) {
+[[noreturn]] void RaiseLocked(const std::string& device) {
   RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0,
-             device + " is in use by another program (another desk?)");
+             device + " is in use by another desk");
 }
 
-// The exclusive mode outlives this descriptor as long as another one (the other side's, say)
-// keeps the device open: without clearing it, the desk's own reopen at F2 would be refused.
-void CloseExclusive(int fd) {
-  ioctl(fd, TIOCNXCL);
-  ::close(fd);
+// The kernel keeps TIOCEXCL for as long as anything holds the device open: a desk killed with
+// SIGKILL leaves it set while the simulator or another program keeps the other side.
+[[noreturn]] void RaiseExclusive(const std::string& device) {
+  RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0,
+             device +
+                 " is in use by another program (another desk?); if none runs, a desk may have "
+                 "been killed and left the device locked: restarting the simulator or "
+                 "replugging the adapter clears it");
+}
+
+bool SameDevice(int fd, const std::string& device) {
+  struct stat held {};
+  struct stat named {};
+  return fstat(fd, &held) == 0 && stat(device.c_str(), &named) == 0 && S_ISCHR(held.st_mode) &&
+         S_ISCHR(named.st_mode) && held.st_rdev == named.st_rdev;
+}
+
+// A device that hung up (unplugged, its other side closed) answers every request with EIO.
+bool StillAnswers(int fd) {
+  termios current{};
+  return tcgetattr(fd, &current) == 0;
+}
+
+void ApplySettings(int fd, const std::string& device, const SerialSettings& settings) {
+  termios current{};
+  if (tcgetattr(fd, &current) != 0) RaiseSettingsFault("reading the line settings", errno);
+  const termios wanted = WantedTermios(current, settings);
+  if (tcsetattr(fd, TCSANOW, &wanted) != 0) RaiseSettingsFault("setting the line", errno);
+  termios actual{};
+  if (tcgetattr(fd, &actual) != 0) RaiseSettingsFault("reading the line settings", errno);
+  const std::string mismatch = SettingsMismatch(wanted, actual);
+  if (!mismatch.empty()) {
+    RaiseError(error::kDeviceFault, ErrorModule::kLink, 0,
+               device + " did not take its settings: " + mismatch);
+  }
+  if (settings.raiseRts) {
+    const int rts = TIOCM_RTS;
+    if (ioctl(fd, TIOCMBIS, &rts) != 0 && !NoModemLines(errno)) {
+      RaiseSettingsFault("raising RTS", errno);
+    }
+  }
 }
 
 int MillisecondsUntil(double deadline) {
@@ -199,51 +237,63 @@ class TermiosLine : public SerialLine {
 
 TermiosSerial::~TermiosSerial() {
   close();
+  release(held_);
 }
 
-void TermiosSerial::open(const std::string& device, const SerialSettings& settings) {
-  close();
+void TermiosSerial::release(Descriptor& descriptor) {
+  if (descriptor.fd < 0) return;
+  // Only the exclusive mode this desk set: clearing another desk's would let a third in.
+  if (descriptor.exclusive) ioctl(descriptor.fd, TIOCNXCL);
+  ::close(descriptor.fd);
+  descriptor = Descriptor{};
+}
+
+TermiosSerial::Descriptor TermiosSerial::openLocked(const std::string& device) {
   // Non-blocking, so that neither a missing carrier nor a stalled line can hang the desk;
   // every wait on the line has its own deadline.
-  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0 && errno == EBUSY) RaiseInUse(device);  // held with TIOCEXCL
-  if (fd < 0) RaiseForErrno(error::kDeviceUnavailable, "opening " + device, errno);
+  Descriptor opened{::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC), false};
+  if (opened.fd < 0 && errno == EBUSY) RaiseExclusive(device);
+  if (opened.fd < 0) RaiseForErrno(error::kDeviceUnavailable, "opening " + device, errno);
   try {
-    if (!isatty(fd)) {
+    if (!isatty(opened.fd)) {
       RaiseError(error::kDeviceFault, ErrorModule::kLink, 0, device + " is not a serial device");
     }
     // Two desks on one line would each undo the other's emergency halt. The lock keeps out
     // other desks (and holds for root too); TIOCEXCL keeps out other programs that open the
     // device without locking it.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      if (errno == EWOULDBLOCK) RaiseInUse(device);
+    if (flock(opened.fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) RaiseLocked(device);
       RaiseForErrno(error::kDeviceUnavailable, "locking " + device, errno);
     }
-    termios current{};
-    if (tcgetattr(fd, &current) != 0) RaiseSettingsFault("reading the line settings", errno);
-    const termios wanted = WantedTermios(current, settings);
-    if (tcsetattr(fd, TCSANOW, &wanted) != 0) RaiseSettingsFault("setting the line", errno);
-    termios actual{};
-    if (tcgetattr(fd, &actual) != 0) RaiseSettingsFault("reading the line settings", errno);
-    const std::string mismatch = SettingsMismatch(wanted, actual);
-    if (!mismatch.empty()) {
-      RaiseError(error::kDeviceFault, ErrorModule::kLink, 0,
-                 device + " did not take its settings: " + mismatch);
-    }
-    if (settings.raiseRts) {
-      const int rts = TIOCM_RTS;
-      if (ioctl(fd, TIOCMBIS, &rts) != 0 && !NoModemLines(errno)) {
-        RaiseSettingsFault("raising RTS", errno);
-      }
-    }
-    ioctl(fd, TIOCEXCL);
   } catch (...) {
-    CloseExclusive(fd);
+    release(opened);
     throw;
   }
-  fd_ = fd;
+  return opened;
+}
+
+void TermiosSerial::open(const std::string& device, const SerialSettings& settings) {
+  close();
+  // The device kept from the last close is taken again when the name still leads to it: a
+  // close and open would leave it free for a moment, for another desk to take.
+  Descriptor channel{};
+  if (held_.fd >= 0 && SameDevice(held_.fd, device) && StillAnswers(held_.fd)) {
+    channel = std::exchange(held_, Descriptor{});
+  } else {
+    release(held_);
+    channel = openLocked(device);
+  }
+  try {
+    ApplySettings(channel.fd, device, settings);
+    if (!channel.exclusive) channel.exclusive = ioctl(channel.fd, TIOCEXCL) == 0;
+  } catch (...) {
+    release(channel);
+    throw;
+  }
+  channel_ = channel;
   settings_ = settings;
-  line_last_words::SetLine(fd_);
+  lineLost_ = false;
+  line_last_words::SetLine(channel_.fd);
 }
 
 void TermiosSerial::write(std::span<const uint8_t> bytes,
@@ -255,7 +305,7 @@ void TermiosSerial::write(std::span<const uint8_t> bytes,
   // byte at all must not freeze the desk.
   const bool checkCts = settings_.ctsTimeoutMs > 0;
   const int limitMs = checkCts ? settings_.ctsTimeoutMs : settings_.openTimeoutMs;
-  TermiosLine line(fd_, beforeWaiting);
+  TermiosLine line(channel_.fd, beforeWaiting);
   try {
     WriteWithHandshake(line, bytes, checkCts, line.now() + limitMs / 1000.0);
   } catch (const HandshakeTimeout& timeout) {
@@ -263,14 +313,27 @@ void TermiosSerial::write(std::span<const uint8_t> bytes,
     throw;
   } catch (const LineLost& lost) {
     line_last_words::Note(bytes.first(lost.bytesSent()), bytes.subspan(lost.bytesSent()));
+    lineLost_ = true;
     throw;
   }
   line_last_words::Note(bytes);
 }
 
 void TermiosSerial::close() {
-  if (fd_ < 0) return;
+  if (channel_.fd < 0) return;
   line_last_words::SetLine(-1);
-  CloseExclusive(fd_);
-  fd_ = -1;
+  // Kept, locked, for the next open; a line that has gone is let go at once, so that the
+  // adapter plugged in again gets its old name.
+  if (lineLost_) {
+    release(channel_);
+  } else {
+    release(held_);
+    held_ = std::exchange(channel_, Descriptor{});
+    line_last_words::SetLine(held_.fd);
+  }
+}
+
+void TermiosSerial::releaseDevice() {
+  close();
+  release(held_);
 }
