@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -15,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <utility>
+#include <variant>
 
 #include "core/errors.h"
 #include "platform/line_last_words.h"
@@ -119,19 +119,11 @@ std::string SettingsMismatch(const termios& wanted, const termios& actual) {
   return {};
 }
 
-[[noreturn]] void RaiseLocked(const std::string& device) {
-  RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0,
-             device + " is in use by another desk");
-}
-
-// The kernel keeps TIOCEXCL for as long as anything holds the device open: a desk killed with
-// SIGKILL leaves it set while the simulator or another program keeps the other side.
-[[noreturn]] void RaiseExclusive(const std::string& device) {
-  RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0,
-             device +
-                 " is in use by another program (another desk?); if none runs, a desk may have "
-                 "been killed and left the device locked: restarting the simulator or "
-                 "replugging the adapter clears it");
+// A device that is the desk's own terminal cannot serve as the line any more than a missing one.
+[[noreturn]] void RaiseRefusal(const std::string& device, const DeviceRefusal& refusal) {
+  const int16_t number =
+      refusal.status == error::kDeviceFault ? error::kDeviceFault : error::kDeviceUnavailable;
+  RaiseError(number, ErrorModule::kLink, 0, device + ": " + refusal.reason);
 }
 
 bool SameDevice(int fd, const std::string& device) {
@@ -147,22 +139,22 @@ bool StillAnswers(int fd) {
   return tcgetattr(fd, &current) == 0;
 }
 
-void ApplySettings(int fd, const std::string& device, const SerialSettings& settings) {
+void ApplySettings(int fd, const std::string& name, const SerialSettings& settings) {
   termios current{};
-  if (tcgetattr(fd, &current) != 0) RaiseSettingsFault("reading the line settings", errno);
+  if (tcgetattr(fd, &current) != 0) RaiseSettingsFault(name + ": reading its settings", errno);
   const termios wanted = WantedTermios(current, settings);
-  if (tcsetattr(fd, TCSANOW, &wanted) != 0) RaiseSettingsFault("setting the line", errno);
+  if (tcsetattr(fd, TCSANOW, &wanted) != 0) RaiseSettingsFault(name + ": setting it", errno);
   termios actual{};
-  if (tcgetattr(fd, &actual) != 0) RaiseSettingsFault("reading the line settings", errno);
+  if (tcgetattr(fd, &actual) != 0) RaiseSettingsFault(name + ": reading its settings", errno);
   const std::string mismatch = SettingsMismatch(wanted, actual);
   if (!mismatch.empty()) {
     RaiseError(error::kDeviceFault, ErrorModule::kLink, 0,
-               device + " did not take its settings: " + mismatch);
+               name + ": did not take its settings: " + mismatch);
   }
   if (settings.raiseRts) {
     const int rts = TIOCM_RTS;
     if (ioctl(fd, TIOCMBIS, &rts) != 0 && !NoModemLines(errno)) {
-      RaiseSettingsFault("raising RTS", errno);
+      RaiseSettingsFault(name + ": raising RTS", errno);
     }
   }
 }
@@ -236,8 +228,7 @@ class TermiosLine : public SerialLine {
 }  // namespace
 
 TermiosSerial::~TermiosSerial() {
-  close();
-  release(held_);
+  releaseDevice();
 }
 
 void TermiosSerial::release(Descriptor& descriptor) {
@@ -248,43 +239,33 @@ void TermiosSerial::release(Descriptor& descriptor) {
   descriptor = Descriptor{};
 }
 
-TermiosSerial::Descriptor TermiosSerial::openLocked(const std::string& device) {
-  // Non-blocking, so that neither a missing carrier nor a stalled line can hang the desk;
-  // every wait on the line has its own deadline.
-  Descriptor opened{::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC), false};
-  if (opened.fd < 0 && errno == EBUSY) RaiseExclusive(device);
-  if (opened.fd < 0) RaiseForErrno(error::kDeviceUnavailable, "opening " + device, errno);
-  try {
-    if (!isatty(opened.fd)) {
-      RaiseError(error::kDeviceFault, ErrorModule::kLink, 0, device + " is not a serial device");
-    }
-    // Two desks on one line would each undo the other's emergency halt. The lock keeps out
-    // other desks (and holds for root too); TIOCEXCL keeps out other programs that open the
-    // device without locking it.
-    if (flock(opened.fd, LOCK_EX | LOCK_NB) != 0) {
-      if (errno == EWOULDBLOCK) RaiseLocked(device);
-      RaiseForErrno(error::kDeviceUnavailable, "locking " + device, errno);
-    }
-  } catch (...) {
-    release(opened);
-    throw;
-  }
-  return opened;
-}
-
 void TermiosSerial::open(const std::string& device, const SerialSettings& settings) {
   close();
   // The device kept from the last close is taken again when the name still leads to it: a
   // close and open would leave it free for a moment, for another desk to take.
-  Descriptor channel{};
   if (held_.fd >= 0 && SameDevice(held_.fd, device) && StillAnswers(held_.fd)) {
-    channel = std::exchange(held_, Descriptor{});
-  } else {
-    release(held_);
-    channel = openLocked(device);
+    configure(std::exchange(held_, Descriptor{}), device, settings);
+    return;
   }
+  release(held_);
+  std::variant<DeviceHandle, DeviceRefusal> opened = OpenInterfaceDevice(device, FindOwnTerminal());
+  if (const auto* refusal = std::get_if<DeviceRefusal>(&opened)) RaiseRefusal(device, *refusal);
+  open(std::get<DeviceHandle>(std::move(opened)), device, settings);
+}
+
+void TermiosSerial::open(DeviceHandle device, const std::string& name,
+                         const SerialSettings& settings) {
+  close();
+  release(held_);
+  configure(Descriptor{device.release(), false}, name, settings);
+}
+
+void TermiosSerial::configure(Descriptor channel, const std::string& name,
+                              const SerialSettings& settings) {
   try {
-    ApplySettings(channel.fd, device, settings);
+    ApplySettings(channel.fd, name, settings);
+    // The lock taken at the opening keeps out other desks (and holds for root too); TIOCEXCL
+    // keeps out other programs that open the device without locking it.
     if (!channel.exclusive) channel.exclusive = ioctl(channel.fd, TIOCEXCL) == 0;
   } catch (...) {
     release(channel);

@@ -31,12 +31,13 @@ second_desk() {
     "$E2E_LINE" "$E2E_DIR/$name.err" "$E2E_DIR/$name.status" > "$E2E_DIR/$name.sh"
   e2e_tmux new-session -d -x 80 -y 25 -s "$name" "sh $E2E_DIR/$name.sh"
 }
+# Refused before its terminal is set up: it ends by itself, with no desk and no key prompt.
 refused() {
   local name=$1
-  prompt() { e2e_tmux capture-pane -p -t "$name" | grep -q "Beliebige Taste zum Fortsetzen drücken"; }
-  e2e_wait_until "the $name desk's error end" prompt
-  e2e_tmux send-keys -t "$name" Enter
   e2e_wait_until "the $name desk to end" test -s "$E2E_DIR/$name.status"
+  if e2e_tmux capture-pane -p -t "$name" | grep -qE "Beliebige Taste|Bahnhof"; then
+    e2e_fail "the $name desk drew its desk or its key prompt"
+  fi
   [ "$(cat "$E2E_DIR/$name.status")" = 68 ] ||
     e2e_fail "the $name desk ended with $(cat "$E2E_DIR/$name.status"), not 68"
   e2e_tmux kill-session -t "$name"

@@ -32,8 +32,9 @@ int Overflow(int depth) {
 
 }  // namespace
 
-FaultingPlatform::FaultingPlatform(std::string interfaceDevice)
-    : TerminalPlatform(std::move(interfaceDevice)) {
+FaultingPlatform::FaultingPlatform(std::string interfaceDevice,
+                                   std::optional<DeviceHandle> checkedDevice)
+    : TerminalPlatform(std::move(interfaceDevice), std::move(checkedDevice)) {
   const char* fault = std::getenv("STELLPULT_TEST_FAULT");
   fault_ = fault != nullptr ? fault : "segv";
 }

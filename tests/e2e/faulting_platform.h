@@ -11,7 +11,7 @@
 /// std::exception that the desk logic does not expect).
 class FaultingPlatform : public TerminalPlatform {
  public:
-  explicit FaultingPlatform(std::string interfaceDevice);
+  FaultingPlatform(std::string interfaceDevice, std::optional<DeviceHandle> checkedDevice);
   std::optional<KeyText> nextKeyPress() override;
 
  private:
