@@ -7,6 +7,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include "core/errors.h"
+
 namespace {
 
 // Each frame keeps its array, so the compiler can neither drop nor merge the recursion; the
@@ -24,6 +26,7 @@ int Overflow(int depth) {
   if (how == "abort") std::abort();
   if (how == "terminate") std::terminate();
   if (how == "exception") throw std::logic_error("a fault of the desk's own logic");
+  if (how == "error") RaiseError(error::kOverflow, ErrorModule::kCore, 0, "raised by the test");
   // A page that may be read but not written: no sanitizer takes the write for its own error.
   void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   *static_cast<volatile char*>(page) = 1;

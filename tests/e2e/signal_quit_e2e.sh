@@ -45,13 +45,18 @@ finish
 
 prompt_shown() { e2e_tmux capture-pane -p -t desk | grep -q "Beliebige Taste zum Fortsetzen"; }
 
-# At the error end's prompt a signal ends the desk at once, with the error's own status.
+# At the error end's prompt a signal ends the desk at once, with the error's own status. The
+# fault test build raises error 6 on the key "!".
+E2E_DESK=${4:?usage: script STELLPULT PTY_RECORDER STELLPULT_SIM STELLPULT_FAULTY}
 for signal in TERM HUP INT; do
-  e2e_start_desk --interface "$E2E_DIR/no-such-device"
+  e2e_start_line
+  E2E_ENV=STELLPULT_TEST_FAULT=error e2e_start_desk --interface "$E2E_LINE"
+  e2e_wait_until "GO twice on the line" e2e_line_bytes_are "96 96 96 96"
+  e2e_send_keys !
   e2e_wait_until "the prompt of the error end" prompt_shown
   kill -s "$signal" "$(desk_pid)"
   e2e_wait_until "the desk to end after SIG$signal at the prompt" e2e_has_ended
-  [ "$(e2e_exit_status)" = 68 ] || e2e_fail "exit status $(e2e_exit_status) after SIG$signal at the prompt"
-  e2e_tmux kill-session -t desk
+  [ "$(e2e_exit_status)" = 6 ] || e2e_fail "exit status $(e2e_exit_status) after SIG$signal at the prompt"
+  finish
 done
 echo "PASS: every signal that would end the desk ends it with a STOP; job control changes nothing"
