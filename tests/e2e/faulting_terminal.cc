@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "e2e/faulting_platform.h"
+#include "e2e/faulting_terminal.h"
 
 #include <sys/mman.h>
 
@@ -35,14 +35,12 @@ int Overflow(int depth) {
 
 }  // namespace
 
-FaultingPlatform::FaultingPlatform(std::string interfaceDevice,
-                                   std::optional<DeviceHandle> checkedDevice)
-    : TerminalPlatform(std::move(interfaceDevice), std::move(checkedDevice)) {
+FaultingTerminal::FaultingTerminal() {
   const char* fault = std::getenv("STELLPULT_TEST_FAULT");
   fault_ = fault != nullptr ? fault : "segv";
 }
 
-std::optional<KeyText> FaultingPlatform::nextKeyPress() {
+std::optional<KeyText> FaultingTerminal::nextKeyPress() {
   std::optional<KeyText> key = TerminalPlatform::nextKeyPress();
   if (key == KeyText("!")) Fail(fault_);
   return key;

@@ -5,13 +5,13 @@
 
 #include "platform/terminal_platform.h"
 
-/// The terminal platform of the desk's fault test build: the key "!" makes the desk fail for
+/// The terminal of the desk's fault test build: the key "!" makes the desk fail for
 /// real, as STELLPULT_TEST_FAULT says ("segv": a write to a page that may not be written,
 /// "stack": a stack overflow, "abort": abort, "terminate": std::terminate, "exception": a
 /// std::exception that the desk logic does not expect).
-class FaultingPlatform : public TerminalPlatform {
+class FaultingTerminal : public TerminalPlatform {
  public:
-  FaultingPlatform(std::string interfaceDevice, std::optional<DeviceHandle> checkedDevice);
+  FaultingTerminal();
   std::optional<KeyText> nextKeyPress() override;
 
  private:
