@@ -5,7 +5,7 @@
 #include "link/line_watch.h"
 
 void ServeEvents(Desk& desk) {
-  desk.platform.atServicePoint();
+  desk.terminal.atServicePoint();
   DetectEvents(desk);
   WatchLine(desk);
   desk.events.serveOne(desk);

@@ -2,8 +2,8 @@
 #include "link/line_watch.h"
 
 #include "core/desk.h"
-#include "core/error_handling.h"
 #include "core/errors.h"
+#include "link/line_recovery.h"
 
 namespace {
 
@@ -11,12 +11,12 @@ namespace {
 // being written or reopened, and a loss there shows at that write.
 bool Watching(const Desk& desk) {
   return desk.settings.interfaceSwitch && !desk.link.quitting && desk.events.mayServe() &&
-         desk.platform.channelIsOpen();
+         desk.line.channelIsOpen();
 }
 
 void AwaitTheLine(Desk& desk) {
   RepeatUntilLineAnswers(desk, [&] {
-    if (desk.platform.channelHungUp() || !desk.platform.channelAnswers()) {
+    if (desk.line.channelHungUp() || !desk.line.channelAnswers()) {
       throw LineLost("the interface's device has gone");
     }
   });
@@ -25,9 +25,9 @@ void AwaitTheLine(Desk& desk) {
 }  // namespace
 
 void WatchLine(Desk& desk) {
-  if (Watching(desk) && desk.platform.channelHungUp()) AwaitTheLine(desk);
+  if (Watching(desk) && desk.line.channelHungUp()) AwaitTheLine(desk);
 }
 
 void LookAtLine(Desk& desk) {
-  if (Watching(desk) && !desk.platform.channelAnswers()) AwaitTheLine(desk);
+  if (Watching(desk) && !desk.line.channelAnswers()) AwaitTheLine(desk);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error_handling.h"
 #include "core/startup.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"
@@ -93,7 +94,7 @@ TEST_F(LineWatchTest, ThePseudoTerminalWithoutModemLinesIsAskedOnlyAtTheTick) {
 
 TEST(LineWatchWithoutInterfaceTest, ADeskWithoutALineNeverAsksForIt) {
   FakePlatform fake;
-  Desk desk(fake, Settings{});
+  Desk desk(fake, fake, Settings{});
   ASSERT_FALSE(RunGuarded(desk, [&] { StartUp(desk); }));
   fake.loseLine();
   for (int i = 0; i < 3; ++i) LookAtLine(desk);
