@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/platform.h"
+#include "core/terminal.h"
 
 /// Turns the raw bytes a terminal sends into the desk's key texts. It parses them as a terminal
 /// parses its output: escape sequences with intermediates, control sequences (CSI), single
