@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/platform.h"
+#include "core/terminal.h"
 
 /// The key that a complete control sequence from a terminal stands for, in any common terminal
 /// family: `sequence` in its 7-bit form (ESC [ …, ESC O … or the Linux console's ESC [ [ x).
