@@ -91,8 +91,11 @@ float SecondsSinceMidnight(const std::tm& local, long nanoseconds) {
   return std::min(static_cast<float>(seconds), kLastBeforeMidnight);
 }
 
-TerminalPlatform::TerminalPlatform(std::string interfaceDevice)
-    : interfaceDevice_(std::move(interfaceDevice)), keyChecks_(kKeyCheckInterval) {
+TerminalPlatform::TerminalPlatform(std::string interfaceDevice,
+                                   std::optional<DeviceHandle> checkedDevice)
+    : interfaceDevice_(std::move(interfaceDevice)),
+      checkedDevice_(std::move(checkedDevice)),
+      keyChecks_(kKeyCheckInterval) {
   ChooseLocale();
   // curses sets the terminal's modes through its output.
   terminal_guard::Install(isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDIN_FILENO);
@@ -100,8 +103,8 @@ TerminalPlatform::TerminalPlatform(std::string interfaceDevice)
   if (screen_ == nullptr) {
     terminal_guard::Disarm();
     const char* term = std::getenv("TERM");
-    throw std::runtime_error(std::string("Terminal nicht nutzbar (TERM=") + (term ? term : "") +
-                             ")");
+    throw std::runtime_error(std::string("the terminal cannot be used (TERM=") +
+                             (term ? term : "") + ")");
   }
   terminal_guard::Arm(LeaveSequence());
   // Ctrl+C, Ctrl+Backslash and Ctrl+Z are keys, no signals: the desk's key decoder gives them their
@@ -268,6 +271,12 @@ void TerminalPlatform::openChannel(std::string_view configuration) {
   const SerialSettings settings = ParseSerialConfiguration(configuration);
   if (interfaceDevice_.empty()) {
     RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0, "no interface device given");
+  }
+  if (checkedDevice_) {
+    DeviceHandle device = std::move(*checkedDevice_);
+    checkedDevice_.reset();
+    serial_.open(std::move(device), interfaceDevice_, settings);
+    return;
   }
   serial_.open(interfaceDevice_, settings);
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/platform.h"
+#include "platform/interface_device.h"
 #include "platform/key_check_pacer.h"
 #include "platform/key_decoder.h"
 #include "platform/precise_wait.h"
@@ -20,8 +21,10 @@ struct screen;
 class TerminalPlatform : public Platform {
  public:
   /// Takes over the terminal; throws std::runtime_error when it cannot be used.
-  /// `interfaceDevice` is opened in place of the port that a channel configuration names.
-  explicit TerminalPlatform(std::string interfaceDevice);
+  /// `interfaceDevice` is opened in place of the port that a channel configuration names; the
+  /// first open takes `checkedDevice`, opened under that name beforehand, where there is one.
+  explicit TerminalPlatform(std::string interfaceDevice,
+                            std::optional<DeviceHandle> checkedDevice = std::nullopt);
   ~TerminalPlatform() override;
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
@@ -62,6 +65,7 @@ class TerminalPlatform : public Platform {
   void endCurses();
 
   std::string interfaceDevice_;
+  std::optional<DeviceHandle> checkedDevice_;
   TermiosSerial serial_;
   screen* screen_ = nullptr;
   bool keyboardOpen_ = true;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/console.h"
+#include "core/escaped_text.h"
 #include "platform/quit_signals.h"
 #include "platform/terminal_platform.h"
 #include "platform/virtual_serial_line.h"
@@ -122,7 +123,8 @@ int Run(const SimOptions& options) {
   Console console;
   if (options.log) {
     std::fprintf(stderr, "stellpult-sim: interface device %s%s%s\n", line.devicePath().c_str(),
-                 options.linkPath.empty() ? "" : ", linked as ", options.linkPath.c_str());
+                 options.linkPath.empty() ? "" : ", linked as ",
+                 EscapeControlCharacters(options.linkPath).c_str());
   } else {
     // Curses would write the view's escape sequences into a file or pipe.
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
@@ -173,7 +175,7 @@ int main(int argc, char** argv) {
   try {
     return Run(std::get<SimOptions>(parsed));
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "stellpult-sim: %s\n", e.what());
+    std::fprintf(stderr, "stellpult-sim: %s\n", EscapeControlCharacters(e.what()).c_str());
     return 1;
   }
 }
