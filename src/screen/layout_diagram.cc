@@ -22,14 +22,14 @@ bool IsControl(char32_t glyph) {
 }
 
 std::string NoGlyph(char32_t glyph) {
-  std::string shown;
+  std::string shown = CodePoint(glyph) + " (a control character)";
   if (!IsControl(glyph)) {
     shown = "'";
     AppendUtf8(shown, glyph);
-    shown += "' ";
+    shown += "' (" + CodePoint(glyph) + ")";
   }
-  return shown + "(" + CodePoint(glyph) +
-         ") is not a character the desk can show; use the characters of code page 437, such "
+  return shown +
+         " is not a character the desk can show; use the characters of code page 437, such "
          "as the track lines ═ ║ ╔ ╗ ╚ ╝ ╦ ╩ ╬ ╞ ╡ ─ │ ┌ ┐ └ ┘, letters and digits";
 }
 

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "core/escaped_text.h"
 #include "core/key_assignments.h"
 #include "screen/builtin_tables.h"
 #include "screen/element_looks.h"
@@ -62,7 +63,7 @@ bool Before(Place a, Place b) {
 }
 
 std::string Quoted(std::string_view text) {
-  return "'" + EscapeControls(text) + "'";
+  return "'" + EscapeControlCharacters(text) + "'";
 }
 
 std::string LineOf(Place place) {
@@ -154,8 +155,9 @@ TableRow RowOf(std::span<const int16_t> values) {
 
 std::vector<int16_t> Flattened(TableRowList rows) {
   std::vector<int16_t> values;
-  for (const TableRow& row : rows) values.insert(values.end(), row.values.begin(),
-                                                 row.values.begin() + static_cast<long>(row.size));
+  for (const TableRow& row : rows)
+    values.insert(values.end(), row.values.begin(),
+                  row.values.begin() + static_cast<long>(row.size));
   return values;
 }
 
@@ -169,7 +171,8 @@ class LayoutChecker {
 
   LayoutLoad check(const toml::table& root) {
     for (const Entry& entry : InFileOrder(root)) {
-      if (std::find(kTopLevelKeys.begin(), kTopLevelKeys.end(), entry.name) == kTopLevelKeys.end()) {
+      if (std::find(kTopLevelKeys.begin(), kTopLevelKeys.end(), entry.name) ==
+          kTopLevelKeys.end()) {
         error(entry.at, "unknown key " + Quoted(entry.name) +
                             "; a layout has diagram, [[element]], [[route]], [locomotives] and "
                             "[decoders]");
@@ -204,8 +207,9 @@ class LayoutChecker {
   void checkDiagram(const toml::table& root) {
     const toml::node* node = root.get("diagram");
     if (node == nullptr) {
-      error({}, "no diagram; give the picture inside the desk frame as diagram = '''…''' (at "
-                "most 10 lines of 78 characters)");
+      error({},
+            "no diagram; give the picture inside the desk frame as diagram = '''…''' (at "
+            "most 10 lines of 78 characters)");
       return;
     }
     const toml::value<std::string>* text = node->as_string();
@@ -329,14 +333,14 @@ class LayoutChecker {
   std::optional<int> number(const toml::node& node, const NumberField& field) {
     const toml::value<int64_t>* value = node.as_integer();
     if (value == nullptr) {
-      error(PlaceOf(node), std::string(field.name) + " must be a whole number, " +
-                               std::string(field.allowed));
+      error(PlaceOf(node),
+            std::string(field.name) + " must be a whole number, " + std::string(field.allowed));
       return std::nullopt;
     }
     const int64_t number = value->get();
     if (!field.range.contains(static_cast<int>(std::clamp<int64_t>(number, -1, 1 << 20)))) {
       error(PlaceOf(node), std::string(field.name) + " " + std::to_string(number) +
-                                " is out of range; allowed is " + std::string(field.allowed));
+                               " is out of range; allowed is " + std::string(field.allowed));
       return std::nullopt;
     }
     return static_cast<int>(number);
@@ -348,8 +352,8 @@ class LayoutChecker {
                                        const std::string& allowed) {
     const toml::node* node = table.get(field);
     if (node == nullptr) {
-      error(tableAt, std::string(where) + " has no " + std::string(field) + "; give one of " +
-                         allowed);
+      error(tableAt,
+            std::string(where) + " has no " + std::string(field) + "; give one of " + allowed);
       return nullptr;
     }
     const toml::value<std::string>* value = node->as_string();
@@ -394,9 +398,10 @@ class LayoutChecker {
     }
     if (element.kind != nullptr && element.kind->type == element_type::kRouteKey &&
         !kRouteKeys.contains(element.key)) {
-      error(element.keyAt, "a route key must be on key 7, 8 or 9, which set routes 1, 2 and 3; "
-                           "key " +
-                               std::to_string(element.key) + " sets no route");
+      error(element.keyAt,
+            "a route key must be on key 7, 8 or 9, which set routes 1, 2 and 3; "
+            "key " +
+                std::to_string(element.key) + " sets no route");
     }
   }
 
@@ -435,7 +440,12 @@ class LayoutChecker {
   }
 
   void checkAddresses(const toml::table& table, ElementFound& element) {
-    if (element.kind == nullptr) return;
+    if (element.kind == nullptr) {
+      // Which addresses belong depends on the kind; their ranges do not.
+      number(table, element.at, "[[element]]", kAddress, false);
+      number(table, element.at, "[[element]]", kSecondAddress, false);
+      return;
+    }
     const bool route = element.kind->type == element_type::kRouteKey;
     const bool second = HasSecondAddress(element.kind->type);
     for (const std::string_view field : {kAddress.name, kSecondAddress.name}) {
@@ -534,14 +544,16 @@ class LayoutChecker {
   void checkSteps(const toml::table& table, RouteFound& route) {
     const toml::node* node = table.get("steps");
     if (node == nullptr) {
-      error(route.at, "[[route]] has no steps; give steps = [ { element = 1, state = "
-                      "\"straight\" }, … ], 0 to 10 of them");
+      error(route.at,
+            "[[route]] has no steps; give steps = [ { element = 1, state = "
+            "\"straight\" }, … ], 0 to 10 of them");
       return;
     }
     const toml::array* steps = node->as_array();
     if (steps == nullptr) {
-      error(PlaceOf(*node), "steps must be a list in [ ], of 0 to 10 steps such as { element = "
-                            "1, state = \"straight\" }");
+      error(PlaceOf(*node),
+            "steps must be a list in [ ], of 0 to 10 steps such as { element = "
+            "1, state = \"straight\" }");
       return;
     }
     size_t count = 0;
@@ -598,9 +610,8 @@ class LayoutChecker {
                                         std::string_view what) {
     std::array<int16_t, N> addresses{};
     const std::string header = "[" + std::string(name) + "]";
-    const std::string allowed =
-        "a " + std::string(what) + " address " + std::to_string(range.low) + " to " +
-        std::to_string(range.high);
+    const std::string allowed = "a " + std::string(what) + " address " + std::to_string(range.low) +
+                                " to " + std::to_string(range.high);
     const toml::node* node = root.get(name);
     const toml::table* table = node != nullptr ? node->as_table() : nullptr;
     if (node != nullptr && table == nullptr) {
@@ -630,8 +641,8 @@ class LayoutChecker {
       }
     }
     if (given[0].line == 0 && (table != nullptr || node == nullptr)) {
-      error({}, (table == nullptr ? "no " + header + " table" : header + " has no " +
-                                                                    std::string(1, keys[0])) +
+      error({}, (table == nullptr ? "no " + header + " table"
+                                  : header + " has no " + std::string(1, keys[0])) +
                     "; the desk starts with the " + std::string(what) + " on " +
                     std::string(1, keys[0]) + " selected, so give " + std::string(1, keys[0]) +
                     " = " + allowed);
@@ -714,13 +725,13 @@ class LayoutChecker {
     const std::vector<TableRow> decoderRows = {RowOf(decoderAddresses_)};
 
     // The same limits as the built-in tables are held to when the program is built.
-    const bool fits =
-        table_limits::ElementRowsFit(elementRows) &&
-        table_limits::ElementAddressesFit(elementRows) && table_limits::RouteRowsFit(routeRows) &&
-        table_limits::SelectionRowsFit(locomotiveRows, locomotiveKeys_.size(),
-                                       table_limits::kLocomotiveAddresses) &&
-        table_limits::SelectionRowsFit(decoderRows, decoderAddresses_.size(),
-                                       table_limits::kDecoderAddresses);
+    const bool fits = table_limits::ElementRowsFit(elementRows) &&
+                      table_limits::ElementAddressesFit(elementRows) &&
+                      table_limits::RouteRowsFit(routeRows) &&
+                      table_limits::SelectionRowsFit(locomotiveRows, locomotiveKeys_.size(),
+                                                     table_limits::kLocomotiveAddresses) &&
+                      table_limits::SelectionRowsFit(decoderRows, decoderAddresses_.size(),
+                                                     table_limits::kDecoderAddresses);
     if (!fits) throw std::logic_error("a checked layout does not fit the desk's tables");
 
     Station station;
@@ -769,7 +780,7 @@ LayoutLoad ParseLayout(std::string_view text) {
   } catch (const toml::parse_error& error) {
     const Place at = PlaceOf(error.source());
     LayoutLoad load;
-    load.errors.push_back({at.line, at.column, EscapeControls(error.description())});
+    load.errors.push_back({at.line, at.column, EscapeControlCharacters(error.description())});
     return load;
   }
   return LayoutChecker(text).check(root);

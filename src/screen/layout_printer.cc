@@ -87,8 +87,8 @@ std::string DiagramText(const Diagram& diagram) {
 std::string ElementText(int key, const ElementEntry& element) {
   const KindName* kind = KindOfType(element.elementType);
   std::string text = "\n[[element]]\nkey = " + std::to_string(key) + "\nkind = \"" +
-                     std::string(kind->name) + "\"\nrow = " +
-                     std::to_string(element.originRow + 1) +
+                     std::string(kind->name) +
+                     "\"\nrow = " + std::to_string(element.originRow + 1) +
                      "\ncolumn = " + std::to_string(element.originColumn + 1) + "\n";
   if (element.elementType == element_type::kRouteKey) return text;
   text += "address = " + std::to_string(element.firstAddress) + "\n";

@@ -13,9 +13,6 @@ struct LayoutProblem {
   bool operator==(const LayoutProblem&) const = default;
 };
 
-/// "FILE:LINE:COLUMN: message", or "FILE: message" for a problem without a place.
+/// "FILE:LINE:COLUMN: message", or "FILE: message" for a problem without a place; FILE with its
+/// control characters escaped. Messages escape the outside text they quote.
 std::string FormatProblem(std::string_view file, const LayoutProblem& problem);
-
-/// `text` with control characters and bytes that are not UTF-8 written as \xNN (\t, \n and \r
-/// as such), so that outside input in a message cannot steer the terminal.
-std::string EscapeControls(std::string_view text);
