@@ -12,16 +12,18 @@
 #include "core/escaped_text.h"
 #include "core/startup.h"
 #include "platform/interface_device.h"
+#include "platform/interface_line.h"
 #include "platform/terminal_check.h"
 #include "platform/terminal_platform.h"
 
 namespace {
 
 int RunOnTerminal(const Settings& settings, std::optional<DeviceHandle> device) {
-  TerminalPlatform platform(settings.interfaceDevice, std::move(device));
-  auto desk = std::make_unique<Desk>(platform, settings);
+  TerminalPlatform terminal;
+  InterfaceLine line(settings.interfaceDevice, terminal, std::move(device));
+  auto desk = std::make_unique<Desk>(terminal, line, settings);
   const int status = RunDesk(*desk);
-  platform.shutdown(desk->console);
+  terminal.shutdown(desk->console);
   if (!desk->errorReason.empty())
     std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(desk->errorReason).c_str());
   return status;
