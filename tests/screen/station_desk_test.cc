@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/desk.h"
+#include "core/error_handling.h"
 #include "core/startup.h"
 #include "screen/layout_file.h"
 #include "screen/layout_printer.h"
@@ -43,7 +44,7 @@ class DeskRun {
   explicit DeskRun(std::shared_ptr<const Station> station) {
     Settings settings = WithInterface();
     settings.station = std::move(station);
-    desk = std::make_unique<Desk>(fake, settings);
+    desk = std::make_unique<Desk>(fake, fake, settings);
     EXPECT_FALSE(RunGuarded(*desk, [&] { StartUp(*desk); })) << "start-up ended the desk";
   }
 
