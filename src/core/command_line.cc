@@ -2,38 +2,43 @@
 
 #include <string_view>
 
+#include "core/escaped_text.h"
+
 namespace {
 
 constexpr std::string_view kUsage =
-    "Aufruf: stellpult [--interface GERÄT] [--no-monitor] [--help] [--version]\n";
+    "usage: stellpult [--interface DEVICE] [--no-monitor] [--help] [--version]\n";
 
 constexpr std::string_view kHelp =
-    "Stellpult für eine digitale Modellbahn: zeigt den Stellpult im Terminal und sendet jeden\n"
-    "Tastendruck als Befehl an die Zentrale.\n"
+    "A control desk for a digital model railway: draws the desk in the terminal and\n"
+    "sends every key as a command to the command interface.\n"
     "\n"
-    "  --interface GERÄT, --interface=GERÄT\n"
-    "                     jeden Befehl über GERÄT (z. B. /dev/serial/by-id/…) an die\n"
-    "                     Zentrale senden; ohne diese Angabe bleibt die Schnittstelle aus\n"
-    "  --no-monitor       die Befehle nicht in Zeile 25 anzeigen\n"
-    "  --help             diese Hilfe anzeigen und beenden\n"
-    "  --version          die Version anzeigen und beenden\n"
+    "  --interface DEVICE, --interface=DEVICE\n"
+    "                     send every command to the serial device DEVICE, e.g.\n"
+    "                     /dev/serial/by-id/...; without it nothing goes to a line\n"
+    "  --no-monitor       do not echo the commands on row 25\n"
+    "  -h, --help         show this help and exit\n"
+    "  --version          show the version and exit\n"
     "\n"
-    "Tasten: F1 Nothalt, F2 Weiterfahrt, F10 oder Strg+C Nothalt und Ende.\n"
-    "Das Terminal braucht 80 × 25 Zeichen.\n"
+    "Keys: F1 emergency halt, F2 go on, F10 or Ctrl+C halt and end.\n"
+    "The terminal needs 80 x 25 cells.\n"
     "\n"
-    "Exit-Status:\n"
-    "  0    nach F10, Strg+C oder einem Signal (SIGTERM, SIGHUP, SIGINT)\n"
-    "  1    das Terminal ließ sich nicht einrichten\n"
-    "  2    falscher Aufruf, oder Ein- oder Ausgabe ist kein nutzbares Terminal\n"
-    "  sonst die Fehlernummer eines Fehlerendes, z. B. 68: Gerät nicht verfügbar oder belegt\n"
+    "Exit status:\n"
+    "  0      after F10, Ctrl+C or a signal (SIGTERM, SIGHUP, SIGINT)\n"
+    "  1      the terminal could not be set up\n"
+    "  2      a usage error, standard input or output is not a usable terminal, or\n"
+    "         DEVICE is the desk's own terminal\n"
+    "  25     DEVICE is not a serial line (a directory, a file, /dev/null)\n"
+    "  68     DEVICE is missing, not permitted or in use\n"
+    "  other  the error number of an error end, e.g. 255\n"
     "\n"
-    "Ausführlich: man stellpult\n";
+    "More: man stellpult\n";
 
 constexpr std::string_view kInterfaceOption = "--interface";
 
 CommandLineExit UsageError(const std::string& complaint) {
   return {2, "stellpult: " + complaint + "\n" + std::string(kUsage) +
-                 "„stellpult --help“ gibt weitere Informationen.\n"};
+                 "Try 'stellpult --help' for more information.\n"};
 }
 
 }  // namespace
@@ -43,7 +48,8 @@ std::variant<Settings, CommandLineExit> ParseCommandLine(const std::vector<std::
   Settings settings;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--help") return CommandLineExit{0, std::string(kUsage) + std::string(kHelp)};
+    if (arg == "--help" || arg == "-h")
+      return CommandLineExit{0, std::string(kUsage) + std::string(kHelp)};
     if (arg == "--version") return CommandLineExit{0, "stellpult " + version + "\n"};
     if (arg == "--no-monitor") {
       settings.monitorSwitch = false;
@@ -54,11 +60,11 @@ std::variant<Settings, CommandLineExit> ParseCommandLine(const std::vector<std::
       } else if (i + 1 < args.size()) {
         device = args[++i];
       }
-      if (device.empty()) return UsageError("--interface braucht ein Gerät");
+      if (device.empty()) return UsageError("--interface needs a device");
       settings.interfaceSwitch = true;
       settings.interfaceDevice = device;
     } else {
-      return UsageError("unbekanntes Argument „" + arg + "“");
+      return UsageError("unknown argument '" + EscapeControlCharacters(arg) + "'");
     }
   }
   return settings;

@@ -4,8 +4,7 @@
 
 #include "core/desk.h"
 #include "core/dispatch.h"
-#include "core/error_end.h"
-#include "core/errors.h"
+#include "core/error_handling.h"
 #include "core/halt.h"
 #include "core/keyboard.h"
 #include "core/service_point.h"
@@ -64,18 +63,6 @@ bool MainLoopPass(Desk& desk) {
   if (!keyText) return false;
   DispatchKey(desk, *keyText);
   return true;
-}
-
-std::optional<int> RunGuarded(Desk& desk, const std::function<void()>& body) {
-  try {
-    body();
-    return std::nullopt;
-  } catch (const ProgramEnd& end) {
-    desk.platform.closeChannel();
-    return end.exitStatus;
-  } catch (const DeskError& error) {
-    return ErrorEnd(desk, error);
-  }
 }
 
 int RunDesk(Desk& desk) {

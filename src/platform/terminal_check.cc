@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 namespace {
-constexpr const char* kSetTerm = "TERM auf den Typ des Terminals setzen, z. B. TERM=xterm-256color";
+constexpr const char* kSetTerm = "set TERM to the type of the terminal, e.g. TERM=xterm-256color";
 }
 
 TerminalFacts InspectTerminal() {
@@ -33,17 +33,17 @@ TerminalFacts InspectTerminal() {
 
 std::optional<std::string> RefusalReason(const TerminalFacts& facts) {
   if (!facts.inputIsTerminal) {
-    return "die Eingabe ist kein Terminal: den Stellpult in einem Terminal starten, ohne die "
-           "Standardeingabe umzuleiten";
+    return "standard input is not a terminal: start the desk in a terminal, without "
+           "redirecting its input";
   }
   if (!facts.outputIsTerminal) {
-    return "die Ausgabe ist kein Terminal: den Stellpult in einem Terminal starten, ohne die "
-           "Standardausgabe umzuleiten";
+    return "standard output is not a terminal: start the desk in a terminal, without "
+           "redirecting its output";
   }
-  if (facts.term.empty()) return std::string("TERM ist nicht gesetzt: ") + kSetTerm;
-  if (!facts.termKnown) return "TERM=" + facts.term + " ist unbekannt: " + kSetTerm;
+  if (facts.term.empty()) return std::string("TERM is not set: ") + kSetTerm;
+  if (!facts.termKnown) return "TERM=" + facts.term + " is unknown: " + kSetTerm;
   if (!facts.canAddressCursor) {
-    return "das Terminal TERM=" + facts.term + " kann den Cursor nicht setzen: " + kSetTerm;
+    return "the terminal TERM=" + facts.term + " cannot place the cursor: " + kSetTerm;
   }
   return std::nullopt;
 }

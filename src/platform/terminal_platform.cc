@@ -18,9 +18,7 @@
 
 #include "core/console.h"
 #include "core/cp437.h"
-#include "core/errors.h"
 #include "platform/precise_wait.h"
-#include "platform/serial_config.h"
 #include "platform/size_notice.h"
 #include "platform/terminal_guard.h"
 #include "platform/terminal_keys.h"
@@ -91,8 +89,7 @@ float SecondsSinceMidnight(const std::tm& local, long nanoseconds) {
   return std::min(static_cast<float>(seconds), kLastBeforeMidnight);
 }
 
-TerminalPlatform::TerminalPlatform(std::string interfaceDevice)
-    : interfaceDevice_(std::move(interfaceDevice)), keyChecks_(kKeyCheckInterval) {
+TerminalPlatform::TerminalPlatform() : keyChecks_(kKeyCheckInterval) {
   ChooseLocale();
   // curses sets the terminal's modes through its output.
   terminal_guard::Install(isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDIN_FILENO);
@@ -264,30 +261,8 @@ void TerminalPlatform::presentSizeNotice() {
   attr_set(A_NORMAL, 0, nullptr);
 }
 
-void TerminalPlatform::openChannel(std::string_view configuration) {
-  const SerialSettings settings = ParseSerialConfiguration(configuration);
-  if (interfaceDevice_.empty()) {
-    RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0, "no interface device given");
-  }
-  serial_.open(interfaceDevice_, settings);
-}
-
 void TerminalPlatform::presentWhenLineWaits(const Console& console) {
   screenForLineWait_ = &console;
-}
-
-void TerminalPlatform::writeChannel(std::span<const uint8_t> bytes) {
-  // The bytes go first: copying the screen to the terminal takes longer than handing a byte to
-  // the line, and can wait for the terminal. Only a line that makes the write wait gets the
-  // screen shown meanwhile; otherwise the next idle presents it.
-  const Console* screen = std::exchange(screenForLineWait_, nullptr);
-  serial_.write(bytes, [&] {
-    if (screen != nullptr) present(*std::exchange(screen, nullptr));
-  });
-}
-
-void TerminalPlatform::closeChannel() {
-  serial_.close();
 }
 
 bool TerminalPlatform::isInteractive() {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <utility>
+#include <variant>
 
 #include "core/errors.h"
 #include "platform/precise_wait.h"
@@ -116,9 +117,11 @@ std::string SettingsMismatch(const termios& wanted, const termios& actual) {
   return {};
 }
 
-[[noreturn]] void RaiseInUse(const std::string& device) {
-  RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0,
-             device + " is in use by another program (another desk?)");
+// A device that is the desk's own terminal cannot serve as the line any more than a missing one.
+[[noreturn]] void RaiseRefusal(const std::string& device, const DeviceRefusal& refusal) {
+  const int16_t number =
+      refusal.status == error::kDeviceFault ? error::kDeviceFault : error::kDeviceUnavailable;
+  RaiseError(number, ErrorModule::kLink, 0, device + ": " + refusal.reason);
 }
 
 // The exclusive mode outlives this descriptor as long as another one (the other side's, say)
@@ -202,39 +205,35 @@ TermiosSerial::~TermiosSerial() {
 
 void TermiosSerial::open(const std::string& device, const SerialSettings& settings) {
   close();
-  // Non-blocking, so that neither a missing carrier nor a stalled line can hang the desk;
-  // every wait on the line has its own deadline.
-  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0 && errno == EBUSY) RaiseInUse(device);  // held with TIOCEXCL
-  if (fd < 0) RaiseForErrno(error::kDeviceUnavailable, "opening " + device, errno);
+  std::variant<DeviceHandle, DeviceRefusal> opened = OpenInterfaceDevice(device, FindOwnTerminal());
+  if (const auto* refusal = std::get_if<DeviceRefusal>(&opened)) RaiseRefusal(device, *refusal);
+  open(std::get<DeviceHandle>(std::move(opened)), device, settings);
+}
+
+void TermiosSerial::open(DeviceHandle device, const std::string& name,
+                         const SerialSettings& settings) {
+  close();
+  const int fd = device.release();
   try {
-    if (!isatty(fd)) {
-      RaiseError(error::kDeviceFault, ErrorModule::kLink, 0, device + " is not a serial device");
-    }
-    // Two desks on one line would each undo the other's emergency halt. The lock keeps out
-    // other desks (and holds for root too); TIOCEXCL keeps out other programs that open the
-    // device without locking it.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      if (errno == EWOULDBLOCK) RaiseInUse(device);
-      RaiseForErrno(error::kDeviceUnavailable, "locking " + device, errno);
-    }
     termios current{};
-    if (tcgetattr(fd, &current) != 0) RaiseSettingsFault("reading the line settings", errno);
+    if (tcgetattr(fd, &current) != 0) RaiseSettingsFault(name + ": reading its settings", errno);
     const termios wanted = WantedTermios(current, settings);
-    if (tcsetattr(fd, TCSANOW, &wanted) != 0) RaiseSettingsFault("setting the line", errno);
+    if (tcsetattr(fd, TCSANOW, &wanted) != 0) RaiseSettingsFault(name + ": setting it", errno);
     termios actual{};
-    if (tcgetattr(fd, &actual) != 0) RaiseSettingsFault("reading the line settings", errno);
+    if (tcgetattr(fd, &actual) != 0) RaiseSettingsFault(name + ": reading its settings", errno);
     const std::string mismatch = SettingsMismatch(wanted, actual);
     if (!mismatch.empty()) {
       RaiseError(error::kDeviceFault, ErrorModule::kLink, 0,
-                 device + " did not take its settings: " + mismatch);
+                 name + ": did not take its settings: " + mismatch);
     }
     if (settings.raiseRts) {
       const int rts = TIOCM_RTS;
       if (ioctl(fd, TIOCMBIS, &rts) != 0 && !NoModemLines(errno)) {
-        RaiseSettingsFault("raising RTS", errno);
+        RaiseSettingsFault(name + ": raising RTS", errno);
       }
     }
+    // The lock taken at the opening keeps out other desks (and holds for root too); TIOCEXCL
+    // keeps out other programs that open the device without locking it.
     ioctl(fd, TIOCEXCL);
   } catch (...) {
     CloseExclusive(fd);

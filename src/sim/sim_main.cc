@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/console.h"
+#include "core/escaped_text.h"
 #include "platform/quit_signals.h"
 #include "platform/terminal_platform.h"
 #include "platform/virtual_serial_line.h"
@@ -112,12 +113,13 @@ int Run(const SimOptions& options) {
   Console console;
   if (options.log) {
     std::fprintf(stderr, "stellpult-sim: interface device %s%s%s\n", line.devicePath().c_str(),
-                 options.linkPath.empty() ? "" : ", linked as ", options.linkPath.c_str());
+                 options.linkPath.empty() ? "" : ", linked as ",
+                 EscapeControlCharacters(options.linkPath).c_str());
   } else {
     // Curses would write the view's escape sequences into a file or pipe.
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
       throw std::runtime_error("the live view needs a terminal; --log writes the record lines");
-    terminal = std::make_unique<TerminalPlatform>("");
+    terminal = std::make_unique<TerminalPlatform>();
     quit_signals::Install();  // in place of the terminal layer's own, which end the desk
   }
 
@@ -183,7 +185,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stellpult-sim: %s\n", e.what());
     return e.status;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "stellpult-sim: %s\n", e.what());
+    std::fprintf(stderr, "stellpult-sim: %s\n", EscapeControlCharacters(e.what()).c_str());
     return 1;
   }
 }

@@ -4,13 +4,15 @@
 #include <optional>
 #include <string_view>
 
+#include "core/escaped_text.h"
+
 namespace sim {
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: stellpult-sim [--link PATH] [--record FILE] [--log] [--coil-limit MS] [--help] "
-    "[--version]\n";
+    "usage: stellpult-sim [--link PATH] [--record FILE] [--log] [--coil-limit MS]\n"
+    "                     [--help] [--version]\n";
 
 constexpr std::string_view kHelp =
     "A virtual command interface for the stellpult desk: it prints the path of a pseudo-\n"
@@ -21,12 +23,14 @@ constexpr std::string_view kHelp =
     "  --record FILE     write every decoded command and warning to FILE as JSON Lines\n"
     "  --log             print those lines on standard output instead of the live view\n"
     "  --coil-limit MS   warn of a solenoid energised longer than MS milliseconds (1500)\n"
-    "  --help, --version\n"
+    "  -h, --help        show this help and exit\n"
+    "  --version         show the version and exit\n"
     "\n"
     "q, F10 or Ctrl+C in the live view ends it, as do SIGTERM, SIGINT and SIGHUP.\n";
 
 SimExit UsageError(const std::string& complaint) {
-  return {2, "stellpult-sim: " + complaint + "\n" + std::string(kUsage)};
+  return {2, "stellpult-sim: " + complaint + "\n" + std::string(kUsage) +
+                 "Try 'stellpult-sim --help' for more information.\n"};
 }
 
 std::optional<int> PositiveInteger(std::string_view text) {
@@ -53,7 +57,7 @@ std::variant<SimOptions, SimExit> ParseSimOptions(const std::vector<std::string>
       if (i + 1 < args.size()) return args[++i];
       return std::nullopt;
     };
-    if (arg == "--help" && !inlineValue)
+    if ((arg == "--help" || arg == "-h") && !inlineValue)
       return SimExit{0, std::string(kUsage) + std::string(kHelp)};
     if (arg == "--version" && !inlineValue) return SimExit{0, "stellpult-sim " + version + "\n"};
     if (arg == "--log" && !inlineValue) {
@@ -68,7 +72,7 @@ std::variant<SimOptions, SimExit> ParseSimOptions(const std::vector<std::string>
       if (!ms) return UsageError("--coil-limit needs a number of milliseconds above 0");
       options.coilLimitMs = *ms;
     } else {
-      return UsageError("unknown argument '" + args[i] + "'");
+      return UsageError("unknown argument '" + EscapeControlCharacters(args[i]) + "'");
     }
   }
   return options;

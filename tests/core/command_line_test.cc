@@ -41,15 +41,20 @@ struct ExitCase {
 
 TEST(CommandLineTest, HelpVersionAndMistakesEndAtOnce) {
   const std::vector<ExitCase> cases = {
-      {{"--help"}, 0, "Aufruf: stellpult [--interface GERÄT]"},
-      {{"--no-monitor", "--help"}, 0, "Aufruf:"},
+      {{"--help"}, 0, "usage: stellpult [--interface DEVICE]"},
+      {{"-h"}, 0, "usage: stellpult [--interface DEVICE]"},
+      {{"--no-monitor", "--help"}, 0, "usage:"},
       {{"--version"}, 0, "stellpult 1.2.3\n"},
-      {{"--interface"}, 2, "stellpult: --interface braucht ein Gerät\nAufruf:"},
-      {{"--interface="}, 2, "stellpult: --interface braucht ein Gerät\n"},
-      {{"--monitor"}, 2, "stellpult: unbekanntes Argument „--monitor“\nAufruf:"},
-      {{"--interfaces=/dev/x"}, 2, "stellpult: unbekanntes Argument"},
-      {{"/dev/ttyUSB0"}, 2, "stellpult: unbekanntes Argument „/dev/ttyUSB0“"},
-      {{"--bogus", "--help"}, 2, "stellpult: unbekanntes Argument „--bogus“"},
+      {{"--interface"}, 2, "stellpult: --interface needs a device\nusage:"},
+      {{"--interface="}, 2, "stellpult: --interface needs a device\n"},
+      {{"--monitor"}, 2, "stellpult: unknown argument '--monitor'\nusage:"},
+      {{"--interfaces=/dev/x"}, 2, "stellpult: unknown argument"},
+      {{"/dev/ttyUSB0"}, 2, "stellpult: unknown argument '/dev/ttyUSB0'"},
+      {{"--bogus", "--help"}, 2, "stellpult: unknown argument '--bogus'"},
+      // An argument with control characters must not clear the screen or retitle the window.
+      {{"/x\n\x1b[2J\x1b]2;PWNED\x07"},
+       2,
+       "stellpult: unknown argument '/x\\n\\x1b[2J\\x1b]2;PWNED\\x07'\n"},
   };
   for (const ExitCase& c : cases) {
     const auto parsed = ParseCommandLine(c.args, "1.2.3");
@@ -59,6 +64,18 @@ TEST(CommandLineTest, HelpVersionAndMistakesEndAtOnce) {
     EXPECT_TRUE(exit.output.starts_with(c.outputStart))
         << testing::PrintToString(c.args) << ": " << exit.output;
     EXPECT_TRUE(exit.output.ends_with("\n")) << testing::PrintToString(c.args);
+  }
+}
+
+// The desk's screen speaks German; what it prints on the command line speaks English only, and
+// stays readable in an 80-column terminal.
+TEST(CommandLineTest, HelpIsPlainEnglishWithinEightyColumns) {
+  const std::string help = std::get<CommandLineExit>(ParseCommandLine({"--help"}, "1")).output;
+  for (const unsigned char c : help) EXPECT_LT(c, 0x80) << "not plain ASCII: " << help;
+  size_t start = 0;
+  for (size_t end = help.find('\n'); end != std::string::npos; end = help.find('\n', start)) {
+    EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+    start = end + 1;
   }
 }
 

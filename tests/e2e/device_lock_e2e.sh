@@ -12,12 +12,11 @@ e2e_wait_until "GO twice from the first desk" e2e_line_bytes_are "96 96 96 96"
 printf '%q --interface %q 2> %q\necho $? > %q\n' "$E2E_DESK" "$E2E_LINE" "$E2E_DIR/second.err" \
   "$E2E_DIR/second.status" > "$E2E_DIR/second.sh"
 e2e_tmux new-session -d -x 80 -y 25 -s second "sh $E2E_DIR/second.sh"
-second_prompt() {
-  e2e_tmux capture-pane -p -t second | grep -q "Beliebige Taste zum Fortsetzen drücken"
-}
-e2e_wait_until "the second desk's error end" second_prompt
-e2e_tmux send-keys -t second Enter
+# Refused before its terminal is set up: it ends by itself, with no desk and no key prompt.
 e2e_wait_until "the second desk to end" test -s "$E2E_DIR/second.status"
+if e2e_tmux capture-pane -p -t second | grep -qE "Beliebige Taste|Bahnhof"; then
+  e2e_fail "the second desk drew its desk or its key prompt"
+fi
 [ "$(cat "$E2E_DIR/second.status")" = 68 ] ||
   e2e_fail "the second desk ended with $(cat "$E2E_DIR/second.status"), not 68"
 grep -q "in use" "$E2E_DIR/second.err" ||

@@ -23,7 +23,7 @@ refused() {
 }
 
 refused "input from /dev/null" '"$DESK" --interface "$LINE" < /dev/null'
-grep -q "Eingabe ist kein Terminal" "$E2E_DIR/err" || e2e_fail "stderr does not name the input"
+grep -q "standard input is not a terminal" "$E2E_DIR/err" || e2e_fail "stderr does not name the input"
 refused "output to a file" '"$DESK" --interface "$LINE" > '"$E2E_DIR/out"
 [ ! -s "$E2E_DIR/out" ] || e2e_fail "escape codes went into the file"
 refused "TERM=dumb" 'TERM=dumb "$DESK" --interface "$LINE"'

@@ -23,14 +23,14 @@ TEST(TerminalCheckTest, RefusesWhatTheDeskCannotRunOn) {
   const std::vector<Case> cases = {
       {"a fit terminal", fit, ""},
       {"input not a terminal", with([](auto& f) { f.inputIsTerminal = false; }),
-       "die Eingabe ist kein Terminal"},
+       "standard input is not a terminal"},
       {"output not a terminal", with([](auto& f) { f.outputIsTerminal = false; }),
-       "die Ausgabe ist kein Terminal"},
-      {"TERM unset", with([](auto& f) { f.term.clear(); }), "TERM ist nicht gesetzt"},
+       "standard output is not a terminal"},
+      {"TERM unset", with([](auto& f) { f.term.clear(); }), "TERM is not set"},
       {"TERM unknown", with([](auto& f) { f.term = "vt9000", f.termKnown = false; }),
-       "TERM=vt9000 ist unbekannt"},
+       "TERM=vt9000 is unknown"},
       {"TERM=dumb", with([](auto& f) { f.term = "dumb", f.canAddressCursor = false; }),
-       "das Terminal TERM=dumb kann den Cursor nicht setzen"},
+       "the terminal TERM=dumb cannot place the cursor"},
   };
   for (const Case& c : cases) {
     const std::optional<std::string> reason = RefusalReason(c.facts);

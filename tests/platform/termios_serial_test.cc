@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/errors.h"
@@ -113,6 +114,18 @@ TEST_F(PtyTest, ReopeningSwitchesTheSettings) {
   serial.write(std::vector<uint8_t>{97, 97});
   EXPECT_EQ(ReadMaster(4), (std::vector<uint8_t>{96, 96, 97, 97}));
   EXPECT_TRUE(SlaveSettings().c_cflag & CRTSCTS);
+}
+
+TEST_F(PtyTest, ADeviceCheckedBeforeTheTerminalIsSetUpServesTheFirstOpen) {
+  auto checked = OpenInterfaceDevice(slavePath_, OwnTerminal{});
+  ASSERT_TRUE(std::holds_alternative<DeviceHandle>(checked));
+  TermiosSerial serial;
+  serial.open(std::get<DeviceHandle>(std::move(checked)), slavePath_, kGoSettings);
+  serial.write(std::vector<uint8_t>{96, 96});
+  EXPECT_EQ(ReadMaster(2), (std::vector<uint8_t>{96, 96}));
+  EXPECT_FALSE(SlaveSettings().c_cflag & CRTSCTS);
+  // It is still held against a second desk.
+  EXPECT_TRUE(std::holds_alternative<DeviceRefusal>(OpenInterfaceDevice(slavePath_, {})));
 }
 
 TEST_F(PtyTest, ALineThatTakesNoByteTimesOutAndTheRetrySendsOnce) {

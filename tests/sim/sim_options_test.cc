@@ -39,8 +39,20 @@ TEST(SimOptionsTest, UsageErrorsEndWithStatusTwo) {
     ASSERT_TRUE(std::holds_alternative<SimExit>(parsed)) << ::testing::PrintToString(args);
     EXPECT_EQ(std::get<SimExit>(parsed).status, 2) << ::testing::PrintToString(args);
   }
-  EXPECT_EQ(std::get<SimExit>(ParseSimOptions({"--help"}, "1")).status, 0);
+  for (const std::string help : {"--help", "-h"}) {
+    const auto exit = std::get<SimExit>(ParseSimOptions({help}, "1"));
+    EXPECT_EQ(exit.status, 0) << help;
+    EXPECT_TRUE(exit.output.starts_with("usage: stellpult-sim")) << help;
+  }
   EXPECT_EQ(std::get<SimExit>(ParseSimOptions({"--version"}, "1.2")).output, "stellpult-sim 1.2\n");
+}
+
+TEST(SimOptionsTest, AnEchoedArgumentShowsItsControlCharactersEscaped) {
+  const auto parsed = ParseSimOptions({"/x\n\x1b]2;PWNED\x07"}, "1");
+  ASSERT_TRUE(std::holds_alternative<SimExit>(parsed));
+  EXPECT_TRUE(std::get<SimExit>(parsed).output.starts_with(
+      "stellpult-sim: unknown argument '/x\\n\\x1b]2;PWNED\\x07'\n"))
+      << std::get<SimExit>(parsed).output;
 }
 
 }  // namespace
