@@ -120,6 +120,7 @@ int Run(const SimOptions& options) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
       throw std::runtime_error("the live view needs a terminal; --log writes the record lines");
     terminal = std::make_unique<TerminalPlatform>();
+    terminal->setSizeNoticeNeeds(kSimulatorNeeds);
     quit_signals::Install();  // in place of the terminal layer's own, which end the desk
   }
 
