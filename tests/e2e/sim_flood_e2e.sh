@@ -22,8 +22,13 @@ trap 'status=$?; set +e; stop_flood; (exit $status); sim_cleanup' EXIT
 SIM_OUT="$E2E_DIR/log"
 mkfifo "$SIM_OUT"
 grep --line-buffered -F '"warning": "line-rate-too-high"' < "$SIM_OUT" > "$WARNINGS" &
+# A sanitizer build keeps freed memory back for a while; a small quarantine keeps the peak
+# about what the simulator itself holds.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16
+peak_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$SIM_PID/status"; }
 sim_start
 [ -L "$SIM_LINK" ] || e2e_fail "the simulator did not start: $(cat "$E2E_DIR/sim.err")"
+start_kib=$(peak_kib)
 # GO after GO: commands that warn of nothing, so the one warning is the rate's.
 tr '\000' '\140' < /dev/zero > "$SIM_LINK" 2> /dev/null &
 FLOOD_PID=$!
@@ -31,8 +36,8 @@ FLOOD_PID=$!
 e2e_wait_until "the rate warning" test -s "$WARNINGS"
 grep -qE '"detail": "[0-9]+ bytes/s, more than the 218 bytes/s of a 2400-baud line"' "$WARNINGS" ||
   e2e_fail "the warning does not give the rate: $(head -n 1 "$WARNINGS")"
-peak_kib=$(awk '/^VmHWM:/ { print $2 }' "/proc/$SIM_PID/status")
-((peak_kib < 65536)) || e2e_fail "the simulator's memory grew to $peak_kib KiB in the flood"
+growth_kib=$(($(peak_kib) - start_kib))
+((growth_kib < 65536)) || e2e_fail "the simulator's memory grew by $growth_kib KiB in the flood"
 
 E2E_TIMEOUT=3 sim_stop
 stop_flood

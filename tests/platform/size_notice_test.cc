@@ -14,7 +14,7 @@ TEST(SizeNoticeTest, SaysWhatTheTerminalHasAndWhatTheDeskNeeds) {
 
 TEST(SizeNoticeTest, TheSimulatorSaysItInEnglish) {
   EXPECT_EQ(SizeNotice(60, 25, kSimulatorNeeds),
-            "Terminal 60 × 25 – stellpult-sim needs 80 × 25" + std::string(13, ' '));
+            "Terminal 60 × 25 – stellpult-sim needs 80 × 25" + std::string(14, ' '));
 }
 
 TEST(SizeNoticeTest, IsClippedToANarrowTerminalOnACharacterBoundary) {
