@@ -13,16 +13,32 @@
 #include "core/startup.h"
 #include "platform/interface_device.h"
 #include "platform/interface_line.h"
+#include "platform/line_last_words.h"
 #include "platform/terminal_check.h"
 #include "platform/terminal_platform.h"
+
+#ifdef STELLPULT_TEST_FAULTS
+#include "e2e/faulting_terminal.h"
+using DeskTerminal = FaultingTerminal;
+#else
+using DeskTerminal = TerminalPlatform;
+#endif
 
 namespace {
 
 int RunOnTerminal(const Settings& settings, std::optional<DeviceHandle> device) {
-  TerminalPlatform terminal;
+  DeskTerminal terminal;
   InterfaceLine line(settings.interfaceDevice, terminal, std::move(device));
   auto desk = std::make_unique<Desk>(terminal, line, settings);
-  const int status = RunDesk(*desk);
+  int status = 0;
+  try {
+    status = RunDesk(*desk);
+  } catch (...) {
+    // A fault of the desk's own logic: what it was doing is unknown, what the line is owed
+    // is not.
+    line_last_words::Send();
+    throw;
+  }
   terminal.shutdown(desk->console);
   if (!desk->errorReason.empty())
     std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(desk->errorReason).c_str());

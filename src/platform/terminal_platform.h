@@ -63,6 +63,8 @@ class TerminalPlatform : public Terminal {
 
   screen* screen_ = nullptr;
   bool keyboardOpen_ = true;
+  /// The terminal hung up; taken once as F10.
+  bool terminalLost_ = false;
   KeyDecoder decoder_;
   /// When the bytes the decoder holds back stand for themselves (steadySeconds).
   double escapeDeadline_ = 0;
