@@ -10,6 +10,7 @@
 #include "platform/key_check_pacer.h"
 #include "platform/key_decoder.h"
 #include "platform/precise_wait.h"
+#include "platform/size_notice.h"
 
 struct screen;
 
@@ -51,6 +52,9 @@ class TerminalPlatform : public Terminal {
   /// True once a wait has seen the watched descriptor hang up; it is not watched again then.
   bool watchedHungUp() const { return watched_ >= 0 && watchedHungUp_; }
 
+  /// Who the size notice says needs 80 × 25 cells (kDeskNeeds unless set).
+  void setSizeNoticeNeeds(std::string_view needs) { sizeNoticeNeeds_ = needs; }
+
   /// Gives the terminal back and prints `finalScreen` on the normal screen, so that the desk's
   /// last picture stays in view after leaving curses' alternate screen.
   void shutdown(const Console& finalScreen);
@@ -84,6 +88,7 @@ class TerminalPlatform : public Terminal {
   bool resized_ = false;
   bool defaultColours_ = false;
   std::map<std::pair<int, int>, short> colourPairs_;
+  std::string sizeNoticeNeeds_{kDeskNeeds};
 };
 
 /// The time of day of a local time reading as the desk's clock gives it: seconds since midnight,
