@@ -21,6 +21,7 @@
 #include "platform/quit_signals.h"
 #include "platform/terminal_platform.h"
 #include "platform/virtual_serial_line.h"
+#include "screen/layout_file.h"
 #include "sim/sim_options.h"
 #include "sim/simulator.h"
 #include "sim/simulator_view.h"
@@ -170,10 +171,19 @@ int main(int argc, char** argv) {
     std::fputs(exit->output.c_str(), exit->status == 0 ? stdout : stderr);
     return exit->status;
   }
+  SimOptions options = std::get<SimOptions>(parsed);
+  if (!options.layoutPath.empty()) {
+    LayoutLoad layout = LoadLayoutFile(options.layoutPath);
+    if (!layout.station) {
+      std::fputs(ProblemLines("stellpult-sim", options.layoutPath, layout.errors).c_str(), stderr);
+      return 2;
+    }
+    options.station = std::make_shared<const Station>(std::move(*layout.station));
+  }
   quit_signals::Install();
   std::signal(SIGPIPE, SIG_IGN);
   try {
-    return Run(std::get<SimOptions>(parsed));
+    return Run(options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "stellpult-sim: %s\n", EscapeControlCharacters(e.what()).c_str());
     return 1;
