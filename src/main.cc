@@ -10,12 +10,21 @@
 #include "core/command_line.h"
 #include "core/desk.h"
 #include "core/escaped_text.h"
+#include "core/layout_option.h"
 #include "core/startup.h"
 #include "platform/interface_device.h"
 #include "platform/interface_line.h"
+#include "platform/line_last_words.h"
 #include "platform/terminal_check.h"
 #include "platform/terminal_platform.h"
 #include "platform/trace_file.h"
+
+#ifdef STELLPULT_TEST_FAULTS
+#include "e2e/faulting_terminal.h"
+using DeskTerminal = FaultingTerminal;
+#else
+using DeskTerminal = TerminalPlatform;
+#endif
 
 namespace {
 
@@ -24,11 +33,19 @@ constexpr double kTraceFlushPatience = 2.0;
 
 int RunOnTerminal(const Settings& settings, std::optional<DeviceHandle> device,
                   TraceWriter* trace) {
-  TerminalPlatform terminal;
+  DeskTerminal terminal;
   InterfaceLine line(settings.interfaceDevice, terminal, std::move(device));
   auto desk = std::make_unique<Desk>(terminal, line, settings);
   if (trace) desk->trace.attach(*trace, terminal.steadySeconds(), STELLPULT_VERSION);
-  const int status = RunDesk(*desk);
+  int status = 0;
+  try {
+    status = RunDesk(*desk);
+  } catch (...) {
+    // A fault of the desk's own logic: what it was doing is unknown, what the line is owed
+    // is not.
+    line_last_words::Send();
+    throw;
+  }
   terminal.shutdown(desk->console);
   if (!desk->errorReason.empty())
     std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(desk->errorReason).c_str());
@@ -44,17 +61,23 @@ int main(int argc, char** argv) {
     std::fputs(exit->output.c_str(), exit->status == 0 ? stdout : stderr);
     return exit->status;
   }
+  Settings settings = std::get<Settings>(parsed);
+  // A faulty layout is refused before the terminal is touched and the device opened.
+  if (const std::optional<CommandLineExit> exit = ApplyLayoutFile(settings)) {
+    std::fputs(exit->output.c_str(), exit->status == 0 ? stdout : stderr);
+    return exit->status;
+  }
   // Refused before anything is opened: nothing goes out on the line.
   if (const std::optional<std::string> reason = RefusalReason(InspectTerminal())) {
     std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(*reason).c_str());
     return 2;
   }
-  const Settings& settings = std::get<Settings>(parsed);
   // A trace that cannot be written is refused before the device is touched.
   std::unique_ptr<TraceWriter> trace;
   if (!settings.traceFile.empty()) {
     auto opened =
-        OpenTraceFile(settings.traceFile, {{settings.interfaceDevice, "the interface device"}});
+        OpenTraceFile(settings.traceFile, {{settings.interfaceDevice, "the interface device"},
+                                           {settings.layoutFile, "the layout file"}});
     if (const auto* refusal = std::get_if<std::string>(&opened)) {
       std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(*refusal).c_str());
       return 2;

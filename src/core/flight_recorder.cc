@@ -110,7 +110,7 @@ void TraceStart(Desk& desk) {
         .text("wall-clock", Iso8601(desk.terminal.wallClock()))
         .text("interface", desk.settings.interfaceSwitch ? desk.settings.interfaceDevice : "none")
         .flag("monitor", desk.settings.monitorSwitch)
-        .text("layout", "built-in");
+        .text("layout", desk.settings.layoutFile.empty() ? "built-in" : desk.settings.layoutFile);
   });
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+struct Station;
 
 /// Fixed before start-up; never changed during a run.
 struct Settings {
@@ -12,4 +15,10 @@ struct Settings {
   std::string interfaceDevice;
   /// Where the flight recorder appends its lines; empty: no trace.
   std::string traceFile;
+  /// The layout file named on the command line; empty for the built-in station.
+  std::string layoutFile;
+  /// Only check the layout file and describe it; no terminal, no line.
+  bool checkLayoutOnly = false;
+  /// The station of the layout file, once read; the built-in station when empty.
+  std::shared_ptr<const Station> station;
 };

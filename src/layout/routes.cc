@@ -2,6 +2,7 @@
 
 #include "core/desk.h"
 #include "core/errors.h"
+#include "core/key_assignments.h"
 #include "core/service_point.h"
 #include "core/waits.h"
 #include "layout/element_kinds.h"
@@ -51,8 +52,8 @@ void SetRoute(Desk& desk, int16_t route) {
   const Route& steps = RouteAt(desk, route);
   const int16_t length = RequireStepCount(steps.length);
   for (int16_t step = 1; step <= length; ++step) {
-    const TraceCause cause(
-        desk, "route " + std::to_string(route + kRouteKeyOffset) + " step " + std::to_string(step));
+    const TraceCause cause(desk, "route " + std::to_string(route + desk_keys::kRouteKeyOffset) +
+                                     " step " + std::to_string(step));
     SetRouteStep(desk, steps.stepElement[step], steps.stepState[step]);
   }
   ServeEvents(desk);

@@ -11,6 +11,7 @@
 #include "core/keyboard.h"
 #include "link/command_monitor.h"
 #include "link/commands.h"
+#include "link/lost_line_notice.h"
 
 namespace {
 
@@ -81,6 +82,9 @@ void AwaitLineReturn(Desk& desk, const WriteInProgress* write) {
   const std::string origin(desk.trace.cause());
   ShowHaltMessage(desk);
   desk.runningFlag = 0;
+  // Stays on the last picture when the desk ends meanwhile: it tells why no STOP went out.
+  LostLineNotice notice;
+  notice.show(desk.console);
   SerialLine& line = desk.line;
   line.closeChannel();
   const Command stop = StopCommand();
@@ -108,6 +112,7 @@ void AwaitLineReturn(Desk& desk, const WriteInProgress* write) {
       const TraceCause cause(desk, "recovery");
       line.writeChannel(stop.view().subspan(stopSent));
       desk.link.unsentTail.forget();
+      notice.hide(desk.console);
       return;
     } catch (const HandshakeTimeout& timeout) {
       *progress += timeout.bytesSent();  // the line is back, only slow: keep it open

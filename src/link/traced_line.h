@@ -23,6 +23,8 @@ class TracedLine : public SerialLine {
   void writeChannel(std::span<const uint8_t> bytes) override;
   void closeChannel() override { device_.closeChannel(); }
   bool channelIsOpen() const override { return device_.channelIsOpen(); }
+  bool channelHungUp() override { return device_.channelHungUp(); }
+  bool channelAnswers() override { return device_.channelAnswers(); }
 
   /// The desk ends: the first byte of a command whose rest never went out is traced as what it
   /// is on the line, an incomplete command.

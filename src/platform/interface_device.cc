@@ -28,6 +28,11 @@ const dev_t kControllingTerminal = makedev(5, 0);
 constexpr const char* kSerialGroup = "dialout";
 
 constexpr const char* kInUse = "in use by another program (another desk?)";
+// The kernel keeps the exclusive mode for as long as anything holds the device open: a desk
+// killed with SIGKILL leaves it set while the simulator or another program keeps the other side.
+constexpr const char* kHeldExclusive =
+    "in use by another program (another desk?); if none runs, a desk may have been killed and "
+    "left the device locked: restarting the simulator or replugging the adapter clears it";
 
 // The device number behind a terminal descriptor. /dev/tty and /dev/console show a number of
 // their own; the kernel tells the terminal they stand for.
@@ -149,7 +154,7 @@ DeviceRefusal RefusalForErrno(int errorNumber, const std::string& permissionGrou
       return {kUnavailable, "permission denied: add your user to the group " + permissionGroup +
                                 " (sudo adduser $USER " + permissionGroup + "), then log in again"};
     case EBUSY:  // another program holds it in exclusive mode
-      return {kUnavailable, kInUse};
+      return {kUnavailable, kHeldExclusive};
     case EISDIR:
       return {kNotASerialLine, "a directory, not a serial line"};
     default:

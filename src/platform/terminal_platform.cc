@@ -19,9 +19,11 @@
 #include "core/console.h"
 #include "core/cp437.h"
 #include "platform/precise_wait.h"
+#include "platform/quit_signals.h"
 #include "platform/size_notice.h"
 #include "platform/terminal_guard.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_size_limit.h"
 
 namespace {
 
@@ -92,7 +94,9 @@ float SecondsSinceMidnight(const std::tm& local, long nanoseconds) {
 TerminalPlatform::TerminalPlatform() : keyChecks_(kKeyCheckInterval) {
   ChooseLocale();
   // curses sets the terminal's modes through its output.
-  terminal_guard::Install(isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDIN_FILENO);
+  const int terminal = isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDIN_FILENO;
+  terminal_guard::Install(terminal);
+  terminal_size_limit::Apply(terminal);
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
     terminal_guard::Disarm();
@@ -155,6 +159,7 @@ double TerminalPlatform::steadySeconds() {
 
 void TerminalPlatform::readTerminal() {
   if (!keyboardOpen_) return;
+  terminal_size_limit::Apply(STDOUT_FILENO);
   std::string bytes;
   for (int c = wgetch(stdscr); c != ERR; c = wgetch(stdscr)) {
     if (c == KEY_RESIZE) resized_ = true;
@@ -171,7 +176,10 @@ void TerminalPlatform::readTerminal() {
 }
 
 std::optional<KeyText> TerminalPlatform::nextKeyPress() {
+  // A quit signal, or the terminal gone (closed window, dropped connection, also under nohup):
+  // nobody is left at the keys, and the desk ends as F10 ends it.
   if (terminal_guard::TakeQuitRequest()) return key::Extended(key::kF10);
+  if (std::exchange(terminalLost_, false)) return key::Extended(key::kF10);
   if (typedAhead_.empty()) {
     const double now = steadySeconds();
     if (!keyChecks_.due(now)) return std::nullopt;
@@ -194,14 +202,19 @@ void TerminalPlatform::pollKeyboard(double deadline) {
   if (decoder_.pending()) deadline = std::min(deadline, escapeDeadline_);
   // Without a keyboard nothing can ever be typed: only the deadline ends the wait.
   const int input = keyboardOpen_ ? STDIN_FILENO : -1;
-  if (waiter_.untilInputOrDeadline(input, deadline) & (POLLHUP | POLLERR | POLLNVAL)) {
+  // A line seen hanging up keeps reporting it: watched again, it would end every wait at once.
+  const int line = watchedHungUp_ ? -1 : watched_;
+  const precise_wait::Waiter::Woken woken = waiter_.untilInputOrDeadline(input, line, deadline);
+  if (woken.input & (POLLHUP | POLLERR | POLLNVAL)) {
     keyboardOpen_ = false;
+    terminalLost_ = true;
   }
+  if (woken.watched != 0) watchedHungUp_ = true;
 }
 
 void TerminalPlatform::waitForKeyOrDeadline(double deadline) {
   // curses may already hold typed-ahead input that the file descriptor no longer shows.
-  if (!typedAhead_.empty() || terminal_guard::QuitRequested()) return;
+  if (!typedAhead_.empty() || terminal_guard::QuitRequested() || terminalLost_) return;
   readTerminal();
   if (!typedAhead_.empty()) return;
   if (resized_) return;  // back to the desk, which presents the screen again
@@ -219,11 +232,13 @@ short TerminalPlatform::colourPair(int foreground, int background) {
   const auto cursesColour = [&](int cga, short fallback) -> short {
     if (cga == kTerminalColour) return defaultColours_ ? -1 : fallback;
     const short base = kCgaToCurses[cga % 8];
-    return cga >= 8 && COLORS >= 16 ? base + 8 : base;
+    return cga >= 8 && COLORS >= 16 ? static_cast<short>(base + 8) : base;
   };
-  init_pair(next, cursesColour(foreground, COLOR_WHITE), cursesColour(background, COLOR_BLACK));
-  colourPairs_[{foreground, background}] = static_cast<short>(next);
-  return static_cast<short>(next);
+  // One pair per colour combination the desk uses: a few hundred at most.
+  const short pair = static_cast<short>(next);
+  init_pair(pair, cursesColour(foreground, COLOR_WHITE), cursesColour(background, COLOR_BLACK));
+  colourPairs_[{foreground, background}] = pair;
+  return pair;
 }
 
 void TerminalPlatform::present(const Console& console) {
@@ -257,7 +272,7 @@ void TerminalPlatform::present(const Console& console) {
 void TerminalPlatform::presentSizeNotice() {
   if (LINES < 1 || COLS < 1) return;
   attr_set(A_REVERSE, 0, nullptr);
-  mvaddstr(LINES - 1, 0, SizeNotice(COLS, LINES).c_str());
+  mvaddstr(LINES - 1, 0, SizeNotice(COLS, LINES, sizeNoticeNeeds_).c_str());
   attr_set(A_NORMAL, 0, nullptr);
 }
 
@@ -277,7 +292,8 @@ void TerminalPlatform::discardTypedKeys() {
 }
 
 void TerminalPlatform::awaitAnyKey() {
-  while (keyboardOpen_) {
+  // A quit signal at the prompt ends the desk at once, with the error's own status.
+  while (keyboardOpen_ && !quit_signals::Requested()) {
     readTerminal();
     if (!typedAhead_.empty()) return;
     pollKeyboard(std::numeric_limits<double>::infinity());

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <variant>
 
 #include "core/errors.h"
+#include "platform/line_last_words.h"
 #include "platform/precise_wait.h"
 #include "platform/serial_handshake.h"
 
@@ -61,7 +63,7 @@ bool NoModemLines(int errorNumber) {
   return errorNumber == ENOTTY || errorNumber == EINVAL;
 }
 
-[[noreturn]] void RaiseForErrno(int number, const std::string& what, int errorNumber) {
+[[noreturn]] void RaiseForErrno(int16_t number, const std::string& what, int errorNumber) {
   RaiseError(number, ErrorModule::kLink, errorNumber, what + ": " + std::strerror(errorNumber));
 }
 
@@ -124,11 +126,37 @@ std::string SettingsMismatch(const termios& wanted, const termios& actual) {
   RaiseError(number, ErrorModule::kLink, 0, device + ": " + refusal.reason);
 }
 
-// The exclusive mode outlives this descriptor as long as another one (the other side's, say)
-// keeps the device open: without clearing it, the desk's own reopen at F2 would be refused.
-void CloseExclusive(int fd) {
-  ioctl(fd, TIOCNXCL);
-  ::close(fd);
+bool SameDevice(int fd, const std::string& device) {
+  struct stat held {};
+  struct stat named {};
+  return fstat(fd, &held) == 0 && stat(device.c_str(), &named) == 0 && S_ISCHR(held.st_mode) &&
+         S_ISCHR(named.st_mode) && held.st_rdev == named.st_rdev;
+}
+
+// A device that hung up (unplugged, its other side closed) answers every request with EIO.
+bool StillAnswers(int fd) {
+  termios current{};
+  return tcgetattr(fd, &current) == 0;
+}
+
+void ApplySettings(int fd, const std::string& name, const SerialSettings& settings) {
+  termios current{};
+  if (tcgetattr(fd, &current) != 0) RaiseSettingsFault(name + ": reading its settings", errno);
+  const termios wanted = WantedTermios(current, settings);
+  if (tcsetattr(fd, TCSANOW, &wanted) != 0) RaiseSettingsFault(name + ": setting it", errno);
+  termios actual{};
+  if (tcgetattr(fd, &actual) != 0) RaiseSettingsFault(name + ": reading its settings", errno);
+  const std::string mismatch = SettingsMismatch(wanted, actual);
+  if (!mismatch.empty()) {
+    RaiseError(error::kDeviceFault, ErrorModule::kLink, 0,
+               name + ": did not take its settings: " + mismatch);
+  }
+  if (settings.raiseRts) {
+    const int rts = TIOCM_RTS;
+    if (ioctl(fd, TIOCMBIS, &rts) != 0 && !NoModemLines(errno)) {
+      RaiseSettingsFault(name + ": raising RTS", errno);
+    }
+  }
 }
 
 int MillisecondsUntil(double deadline) {
@@ -200,11 +228,26 @@ class TermiosLine : public SerialLine {
 }  // namespace
 
 TermiosSerial::~TermiosSerial() {
-  close();
+  releaseDevice();
+}
+
+void TermiosSerial::release(Descriptor& descriptor) {
+  if (descriptor.fd < 0) return;
+  // Only the exclusive mode this desk set: clearing another desk's would let a third in.
+  if (descriptor.exclusive) ioctl(descriptor.fd, TIOCNXCL);
+  ::close(descriptor.fd);
+  descriptor = Descriptor{};
 }
 
 void TermiosSerial::open(const std::string& device, const SerialSettings& settings) {
   close();
+  // The device kept from the last close is taken again when the name still leads to it: a
+  // close and open would leave it free for a moment, for another desk to take.
+  if (held_.fd >= 0 && SameDevice(held_.fd, device) && StillAnswers(held_.fd)) {
+    configure(std::exchange(held_, Descriptor{}), device, settings);
+    return;
+  }
+  release(held_);
   std::variant<DeviceHandle, DeviceRefusal> opened = OpenInterfaceDevice(device, FindOwnTerminal());
   if (const auto* refusal = std::get_if<DeviceRefusal>(&opened)) RaiseRefusal(device, *refusal);
   open(std::get<DeviceHandle>(std::move(opened)), device, settings);
@@ -213,34 +256,25 @@ void TermiosSerial::open(const std::string& device, const SerialSettings& settin
 void TermiosSerial::open(DeviceHandle device, const std::string& name,
                          const SerialSettings& settings) {
   close();
-  const int fd = device.release();
+  release(held_);
+  configure(Descriptor{device.release(), false}, name, settings);
+}
+
+void TermiosSerial::configure(Descriptor channel, const std::string& name,
+                              const SerialSettings& settings) {
   try {
-    termios current{};
-    if (tcgetattr(fd, &current) != 0) RaiseSettingsFault(name + ": reading its settings", errno);
-    const termios wanted = WantedTermios(current, settings);
-    if (tcsetattr(fd, TCSANOW, &wanted) != 0) RaiseSettingsFault(name + ": setting it", errno);
-    termios actual{};
-    if (tcgetattr(fd, &actual) != 0) RaiseSettingsFault(name + ": reading its settings", errno);
-    const std::string mismatch = SettingsMismatch(wanted, actual);
-    if (!mismatch.empty()) {
-      RaiseError(error::kDeviceFault, ErrorModule::kLink, 0,
-                 name + ": did not take its settings: " + mismatch);
-    }
-    if (settings.raiseRts) {
-      const int rts = TIOCM_RTS;
-      if (ioctl(fd, TIOCMBIS, &rts) != 0 && !NoModemLines(errno)) {
-        RaiseSettingsFault(name + ": raising RTS", errno);
-      }
-    }
+    ApplySettings(channel.fd, name, settings);
     // The lock taken at the opening keeps out other desks (and holds for root too); TIOCEXCL
     // keeps out other programs that open the device without locking it.
-    ioctl(fd, TIOCEXCL);
+    if (!channel.exclusive) channel.exclusive = ioctl(channel.fd, TIOCEXCL) == 0;
   } catch (...) {
-    CloseExclusive(fd);
+    release(channel);
     throw;
   }
-  fd_ = fd;
+  channel_ = channel;
   settings_ = settings;
+  lineLost_ = false;
+  line_last_words::SetLine(channel_.fd);
 }
 
 void TermiosSerial::write(std::span<const uint8_t> bytes,
@@ -252,12 +286,42 @@ void TermiosSerial::write(std::span<const uint8_t> bytes,
   // byte at all must not freeze the desk.
   const bool checkCts = settings_.ctsTimeoutMs > 0;
   const int limitMs = checkCts ? settings_.ctsTimeoutMs : settings_.openTimeoutMs;
-  TermiosLine line(fd_, beforeWaiting);
-  WriteWithHandshake(line, bytes, checkCts, line.now() + limitMs / 1000.0);
+  TermiosLine line(channel_.fd, beforeWaiting);
+  try {
+    WriteWithHandshake(line, bytes, checkCts, line.now() + limitMs / 1000.0);
+  } catch (const HandshakeTimeout& timeout) {
+    line_last_words::Note(bytes.first(timeout.bytesSent()), bytes.subspan(timeout.bytesSent()));
+    throw;
+  } catch (const LineLost& lost) {
+    line_last_words::Note(bytes.first(lost.bytesSent()), bytes.subspan(lost.bytesSent()));
+    lineLost_ = true;
+    throw;
+  }
+  line_last_words::Note(bytes);
 }
 
 void TermiosSerial::close() {
-  if (fd_ < 0) return;
-  CloseExclusive(fd_);
-  fd_ = -1;
+  if (channel_.fd < 0) return;
+  line_last_words::SetLine(-1);
+  // Kept, locked, for the next open; a line that has gone is let go at once, so that the
+  // adapter plugged in again gets its old name.
+  if (lineLost_) {
+    release(channel_);
+  } else {
+    release(held_);
+    held_ = std::exchange(channel_, Descriptor{});
+    line_last_words::SetLine(held_.fd);
+  }
+}
+
+bool TermiosSerial::answers() {
+  if (!isOpen()) return true;
+  if (QueryLine(channel_.fd) == LineCondition::kPresent) return true;
+  lineLost_ = true;
+  return false;
+}
+
+void TermiosSerial::releaseDevice() {
+  close();
+  release(held_);
 }

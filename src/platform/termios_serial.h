@@ -29,10 +29,34 @@ class TermiosSerial {
   /// lines (a pseudo-terminal) counts as always ready. `beforeWaiting` runs when the write first
   /// has to wait for the line.
   void write(std::span<const uint8_t> bytes, const std::function<void()>& beforeWaiting = {});
+  /// Ends the channel. The device stays open and locked until the next open (an interface reset
+  /// closes and reopens the channel, and no other desk may get in meanwhile), unless the line
+  /// has been lost.
   void close();
-  bool isOpen() const { return fd_ >= 0; }
+  /// Closes the channel and lets the device go.
+  void releaseDevice();
+  bool isOpen() const { return channel_.fd >= 0; }
+  /// The open channel's descriptor, for a wait to watch it; -1 while closed.
+  int descriptor() const { return channel_.fd; }
+  /// Asks the open channel's device whether it is still there, without sending; a device
+  /// without modem lines (a pseudo-terminal) is. One found gone is let go at the close, as
+  /// after a failed write.
+  bool answers();
+  /// A wait saw the open channel hang up: it is let go at the close.
+  void hungUp() {
+    if (isOpen()) lineLost_ = true;
+  }
 
  private:
-  int fd_ = -1;
+  struct Descriptor {
+    int fd = -1;
+    bool exclusive = false;  ///< TIOCEXCL set through it by this desk
+  };
+  void configure(Descriptor channel, const std::string& name, const SerialSettings& settings);
+  static void release(Descriptor& descriptor);
+
+  Descriptor channel_;
+  Descriptor held_;  ///< the device kept from the last close
+  bool lineLost_ = false;
   SerialSettings settings_;
 };

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/desk.h"
-#include "support/fake_platform.h"
 #include "core/startup.h"
 #include "link/command_decoder.h"
 #include "support/desk_fixture.h"
+#include "support/fake_platform.h"
 #include "support/trace_lines.h"
 
 namespace {
@@ -69,7 +69,7 @@ class TracedRun : public ::testing::Test {
 TEST_F(TracedRun, AScriptedDriveGivesTheCheckedInTraceLineForLine) {
   ASSERT_EQ(run(Settings{}, ScriptedDrive()), 0);
   const std::vector<std::string> expected =
-      ReadLines(std::string(STELLPULT_TESTS_DIR) + "/core/data/scripted_drive_trace.jsonl");
+      ReadLines(std::string(STELLPULT_SOURCE_DIR) + "/tests/core/data/scripted_drive_trace.jsonl");
   ASSERT_FALSE(expected.empty());
   ASSERT_EQ(trace.lines.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -86,6 +86,39 @@ TEST_F(TracedRun, EveryCommandOnTheLineIsTracedOnceInLineOrder) {
   }
   EXPECT_FALSE(decoder.holdsByte());
   EXPECT_EQ(TracedCommands(trace.lines), onTheLine);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TraceStartTest, TellsTheInterfaceAndTheLayoutTheDeskRunsWith) {
+  struct Case {
+    bool interface;
+    std::string layout;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {false, "", R"("interface": "none", "monitor": true, "layout": "built-in"})"},
+      {true, "", R"("interface": "/dev/fake", "monitor": true, "layout": "built-in"})"},
+      {false, "my \"station\".toml",
+       R"("interface": "none", "monitor": true, "layout": "my \"station\".toml"})"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform fake;
+    RecordingTrace trace;
+    Settings settings = c.interface ? WithInterface() : Settings{};
+    settings.layoutFile = c.layout;
+    Desk desk(fake, fake, settings);
+    desk.trace.attach(trace, fake.steadyNow(), "9.9");
+    TraceStart(desk);
+    ASSERT_EQ(trace.lines.size(), 1u);
+    EXPECT_TRUE(WithoutTime(trace.lines[0])
+                    .starts_with(R"({"t": _, "event": "start", "version": "9.9", )"
+                                 R"("wall-clock": "2026-12-24T10:00:00.000Z", )"))
+        << trace.lines[0];
+    EXPECT_TRUE(trace.lines[0].ends_with(c.expected)) << trace.lines[0];
+  }
 }
 
 }  // namespace

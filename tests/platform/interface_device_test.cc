@@ -128,7 +128,10 @@ TEST(RefusalForErrnoTest, SaysWhatToDoAboutTheCommonFaults) {
       {EPERM, 68,
        "permission denied: add your user to the group dialout (sudo adduser $USER dialout), "
        "then log in again"},
-      {EBUSY, 68, "in use by another program (another desk?)"},
+      {EBUSY, 68,
+       "in use by another program (another desk?); if none runs, a desk may have been killed "
+       "and left the device locked: restarting the simulator or replugging the adapter clears "
+       "it"},
       {ENXIO, 68, "no device behind this name (is the adapter plugged in?)"},
       {ENODEV, 68, "no device behind this name (is the adapter plugged in?)"},
       {EISDIR, 25, "a directory, not a serial line"},
