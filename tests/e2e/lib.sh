@@ -38,7 +38,7 @@ e2e_init() {
     exit 77
   fi
   E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/stellpult-e2e.XXXXXX")
-  E2E_SOCKET="stellpult-e2e-$$-$RANDOM"
+  E2E_SOCKET="$E2E_DIR/tmux.sock"
   E2E_RECORDER_PID=
   E2E_LINE=
   trap e2e_cleanup EXIT
@@ -52,7 +52,7 @@ CONF
 
 e2e_cleanup() {
   local status=$?
-  tmux -L "$E2E_SOCKET" kill-server 2> /dev/null || true
+  tmux -S "$E2E_SOCKET" kill-server 2> /dev/null || true
   if [ -n "$E2E_RECORDER_PID" ]; then
     kill "$E2E_RECORDER_PID" 2> /dev/null || true
     wait "$E2E_RECORDER_PID" 2> /dev/null || true
@@ -61,7 +61,7 @@ e2e_cleanup() {
   exit "$status"
 }
 
-e2e_tmux() { tmux -L "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" "$@"; }
+e2e_tmux() { tmux -S "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" "$@"; }
 
 e2e_fail() {
   echo "FAIL: $*" >&2
