@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -10,16 +11,35 @@
 #include "core/desk.h"
 #include "core/escaped_text.h"
 #include "core/startup.h"
+#include "platform/interface_device.h"
+#include "platform/interface_line.h"
+#include "platform/line_last_words.h"
 #include "platform/terminal_check.h"
 #include "platform/terminal_platform.h"
 
+#ifdef STELLPULT_TEST_FAULTS
+#include "e2e/faulting_terminal.h"
+using DeskTerminal = FaultingTerminal;
+#else
+using DeskTerminal = TerminalPlatform;
+#endif
+
 namespace {
 
-int RunOnTerminal(const Settings& settings) {
-  TerminalPlatform platform(settings.interfaceDevice);
-  auto desk = std::make_unique<Desk>(platform, settings);
-  const int status = RunDesk(*desk);
-  platform.shutdown(desk->console);
+int RunOnTerminal(const Settings& settings, std::optional<DeviceHandle> device) {
+  DeskTerminal terminal;
+  InterfaceLine line(settings.interfaceDevice, terminal, std::move(device));
+  auto desk = std::make_unique<Desk>(terminal, line, settings);
+  int status = 0;
+  try {
+    status = RunDesk(*desk);
+  } catch (...) {
+    // A fault of the desk's own logic: what it was doing is unknown, what the line is owed
+    // is not.
+    line_last_words::Send();
+    throw;
+  }
+  terminal.shutdown(desk->console);
   if (!desk->errorReason.empty())
     std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(desk->errorReason).c_str());
   return status;
@@ -39,8 +59,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(*reason).c_str());
     return 2;
   }
+  const Settings& settings = std::get<Settings>(parsed);
+  // The device is opened and checked before the terminal is taken over, so that a wrong name
+  // is said plainly instead of behind a drawn desk; it stays open for the first reset.
+  std::optional<DeviceHandle> device;
+  if (settings.interfaceSwitch) {
+    auto opened = OpenInterfaceDevice(settings.interfaceDevice, FindOwnTerminal());
+    if (const auto* refusal = std::get_if<DeviceRefusal>(&opened)) {
+      std::fprintf(stderr, "stellpult: %s: %s\n",
+                   EscapeControlCharacters(settings.interfaceDevice).c_str(),
+                   refusal->reason.c_str());
+      return refusal->status;
+    }
+    device = std::get<DeviceHandle>(std::move(opened));
+  }
   try {
-    return RunOnTerminal(std::get<Settings>(parsed));
+    return RunOnTerminal(settings, std::move(device));
   } catch (const std::exception& e) {
     // The platform has given the terminal back while the exception left RunOnTerminal.
     std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(e.what()).c_str());

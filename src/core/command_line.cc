@@ -26,8 +26,11 @@ constexpr std::string_view kHelp =
     "Exit status:\n"
     "  0      after F10, Ctrl+C or a signal (SIGTERM, SIGHUP, SIGINT)\n"
     "  1      the terminal could not be set up\n"
-    "  2      a usage error, or standard input or output is not a usable terminal\n"
-    "  other  the error number of an error end, e.g. 68: device missing or in use\n"
+    "  2      a usage error, standard input or output is not a usable terminal, or\n"
+    "         DEVICE is the desk's own terminal\n"
+    "  25     DEVICE is not a serial line (a directory, a file, /dev/null)\n"
+    "  68     DEVICE is missing, not permitted or in use\n"
+    "  other  the error number of an error end, e.g. 255\n"
     "\n"
     "More: man stellpult\n";
 

@@ -18,6 +18,16 @@ const Cell& Console::cell(int row, int column) const {
   return cells_[(row - 1) * kColumns + (column - 1)];
 }
 
+void Console::restoreCell(int row, int column, const Cell& cell) {
+  if (row < 1 || row > kRows) RaiseError(error::kIllegalFunctionCall, ErrorModule::kCore, row);
+  if (column < 1 || column > kColumns) {
+    RaiseError(error::kIllegalFunctionCall, ErrorModule::kCore, column);
+  }
+  at(row, column) = cell;
+  if (observer_) observer_->cellWritten(row, column);
+  ++revision_;
+}
+
 void Console::clear() {
   cells_.fill(Cell{32, foreground_, background_});
   cursor_ = {1, 1};

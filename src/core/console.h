@@ -63,6 +63,9 @@ class Console {
   void writeInteger(int value);
 
   const Cell& cell(int row, int column) const;
+  /// Puts back a cell taken from cell(), colours and all, also the terminal's own; the cursor
+  /// stays where it is. Raises error 5 for a position off the screen.
+  void restoreCell(int row, int column, const Cell& cell);
   /// The codes of one row, columns `first` to `last`, as UTF-8 glyphs (for tests and dumps).
   std::string rowText(int row, int first = 1, int last = kColumns) const;
 

@@ -7,20 +7,23 @@
 #include "core/desk_probe.h"
 #include "core/events.h"
 #include "core/keyboard.h"
-#include "core/platform.h"
 #include "core/settings.h"
+#include "core/terminal.h"
 #include "core/tick_timer.h"
 #include "layout/layout_state.h"
 #include "link/link_state.h"
+#include "link/serial_line.h"
 #include "loco/loco_table.h"
 #include "screen/tables.h"
 
 /// The whole state of one desk: what the program keeps globally, gathered in one place so a
 /// test can make a fresh desk on a fake platform.
 struct Desk {
-  Desk(Platform& platform, Settings settings) : platform(platform), settings(settings) {}
+  Desk(Terminal& terminal, SerialLine& line, Settings settings)
+      : terminal(terminal), line(line), settings(settings) {}
 
-  Platform& platform;
+  Terminal& terminal;
+  SerialLine& line;
   const Settings settings;
 
   Console console;

@@ -31,16 +31,16 @@ int ErrorEnd(Desk& desk, const DeskError& error) {
   console.endLine();
   console.writeText(ErrorLine(error));
   console.endLine();
-  if (desk.platform.isInteractive()) {
+  if (desk.terminal.isInteractive()) {
     // Keys typed before the prompt are dropped before it appears, so the key pressed in answer
     // to it is always taken.
-    desk.platform.discardTypedKeys();
+    desk.terminal.discardTypedKeys();
     console.endLine();
     console.writeText(kKeyPrompt);
-    desk.platform.present(console);
-    desk.platform.awaitAnyKey();
+    desk.terminal.present(console);
+    desk.terminal.awaitAnyKey();
     console.endLine();
   }
-  desk.platform.closeChannel();
+  desk.line.closeChannel();
   return error.number();
 }

@@ -90,3 +90,17 @@ class ServingDeferred {
  private:
   EventService& events_;
 };
+
+/// Marks the error handler as running for its lifetime: nothing is served meanwhile.
+class ErrorHandlerRunning {
+ public:
+  explicit ErrorHandlerRunning(EventService& events) : events_(events) {
+    events_.setHandlingError(true);
+  }
+  ~ErrorHandlerRunning() { events_.setHandlingError(false); }
+  ErrorHandlerRunning(const ErrorHandlerRunning&) = delete;
+  ErrorHandlerRunning& operator=(const ErrorHandlerRunning&) = delete;
+
+ private:
+  EventService& events_;
+};

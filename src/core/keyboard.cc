@@ -41,7 +41,7 @@ void DetectKeyPress(Desk& desk, KeyText keyText) {
     return;
   }
   // On a terminal too small for the whole desk no key may act unseen; F1, F2 and F10 still do.
-  if (!id && !desk.platform.showsWholeDesk()) return;
+  if (!id && !desk.terminal.showsWholeDesk()) return;
   // A key typed during an emergency halt must not act after F2, not even by waiting in the
   // buffer behind a handler that sits in its running-flag wait. The halt counts from the F1
   // press, not from the moment F1 is served, and ends at the F2 press.
@@ -52,7 +52,7 @@ void DetectKeyPress(Desk& desk, KeyText keyText) {
 }  // namespace
 
 void DetectEvents(Desk& desk) {
-  while (auto keyText = desk.platform.nextKeyPress()) DetectKeyPress(desk, std::move(*keyText));
+  while (auto keyText = desk.terminal.nextKeyPress()) DetectKeyPress(desk, std::move(*keyText));
   DetectTick(desk);
 }
 

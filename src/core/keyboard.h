@@ -3,7 +3,7 @@
 #include <deque>
 #include <optional>
 
-#include "core/platform.h"
+#include "core/terminal.h"
 
 struct Desk;
 

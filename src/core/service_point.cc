@@ -4,7 +4,7 @@
 #include "core/keyboard.h"
 
 void ServeEvents(Desk& desk) {
-  desk.platform.atServicePoint();
+  desk.terminal.atServicePoint();
   DetectEvents(desk);
   desk.events.serveOne(desk);
 }

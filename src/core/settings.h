@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+struct Station;
 
 /// Fixed before start-up; never changed during a run.
 struct Settings {
@@ -10,4 +13,6 @@ struct Settings {
   bool interfaceSwitch = false;
   /// The serial device standing in for COM1 when the interface switch is on.
   std::string interfaceDevice;
+  /// The station of a layout file; the built-in station when empty.
+  std::shared_ptr<const Station> station;
 };

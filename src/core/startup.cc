@@ -4,9 +4,9 @@
 
 #include "core/desk.h"
 #include "core/dispatch.h"
-#include "core/error_end.h"
-#include "core/errors.h"
+#include "core/error_handling.h"
 #include "core/halt.h"
+#include "core/key_assignments.h"
 #include "core/keyboard.h"
 #include "core/service_point.h"
 #include "core/waits.h"
@@ -15,11 +15,6 @@
 #include "loco/selection.h"
 #include "screen/desk_drawing.h"
 #include "screen/tables.h"
-
-namespace {
-constexpr int16_t kKeyQ = 81;
-constexpr int16_t kKeyA = 65;
-}  // namespace
 
 void StartUp(Desk& desk) {
   ServeEvents(desk);
@@ -44,9 +39,9 @@ void StartUp(Desk& desk) {
   ServeEvents(desk);
   ResumeOperation(desk);
   ServeEvents(desk);
-  SelectLocomotive(desk, kKeyQ);
+  SelectLocomotive(desk, desk_keys::kLocomotives.front());
   ServeEvents(desk);
-  SelectDecoder(desk, kKeyA);
+  SelectDecoder(desk, desk_keys::kDecoders.front());
   ServeEvents(desk);
   desk.events.bind(EventId::kF1, EmergencyHalt);
   desk.events.bind(EventId::kF2, ResumeOperation);
@@ -64,18 +59,6 @@ bool MainLoopPass(Desk& desk) {
   if (!keyText) return false;
   DispatchKey(desk, *keyText);
   return true;
-}
-
-std::optional<int> RunGuarded(Desk& desk, const std::function<void()>& body) {
-  try {
-    body();
-    return std::nullopt;
-  } catch (const ProgramEnd& end) {
-    desk.platform.closeChannel();
-    return end.exitStatus;
-  } catch (const DeskError& error) {
-    return ErrorEnd(desk, error);
-  }
 }
 
 int RunDesk(Desk& desk) {

@@ -6,13 +6,13 @@
 
 void RestartTickPeriod(Desk& desk) {
   desk.tick.running = true;
-  desk.tick.nextDue = desk.platform.steadySeconds() + 1.0;
+  desk.tick.nextDue = desk.terminal.steadySeconds() + 1.0;
 }
 
 void DetectTick(Desk& desk) {
   TickTimer& tick = desk.tick;
   if (!tick.running) return;
-  const double now = desk.platform.steadySeconds();
+  const double now = desk.terminal.steadySeconds();
   if (now < tick.nextDue) return;
   desk.events.occur(EventId::kTick);
   // Keep the rhythm of the period; a tick that was missed is not piled up.

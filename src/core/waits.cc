@@ -23,14 +23,14 @@ void IdleUntil(Desk& desk, double deadline) {
   if (desk.tick.running && !desk.events.occurred(EventId::kTick)) {
     deadline = std::min(deadline, desk.tick.nextDue);
   }
-  desk.platform.present(desk.console);
-  desk.platform.waitForKeyOrDeadline(deadline);
+  desk.terminal.present(desk.console);
+  desk.terminal.waitForKeyOrDeadline(deadline);
 }
 
 void Idle(Desk& desk, double maxSeconds) {
   if (desk.events.anyReady()) return;
   double deadline = std::numeric_limits<double>::infinity();
-  if (maxSeconds < deadline) deadline = desk.platform.steadySeconds() + maxSeconds;
+  if (maxSeconds < deadline) deadline = desk.terminal.steadySeconds() + maxSeconds;
   IdleUntil(desk, deadline);
 }
 
@@ -48,10 +48,10 @@ void RunningFlagWait(Desk& desk) {
 void ClockPause(Desk& desk, float seconds) {
   // Timed on the steady clock: the time of day jumps at midnight, when daylight saving time
   // ends or when the system clock is set, and a pause must still end after its own length.
-  const double end = desk.platform.steadySeconds() + seconds;
+  const double end = desk.terminal.steadySeconds() + seconds;
   for (;;) {
     ServeEvents(desk);
-    if (desk.platform.steadySeconds() >= end) return;
+    if (desk.terminal.steadySeconds() >= end) return;
     IdleUntil(desk, end);
   }
 }

@@ -27,7 +27,7 @@ void WaitForPulseEnd(Desk& desk) {
   for (;;) {
     ServeEvents(desk);
     if (!TimedPulsePending(desk.layout.pulseEndTime)) return;
-    if (desk.platform.steadySeconds() >= desk.layout.pulseSteadyEnd) return;
+    if (desk.terminal.steadySeconds() >= desk.layout.pulseSteadyEnd) return;
     IdleUntil(desk, desk.layout.pulseSteadyEnd);
   }
 }
@@ -65,9 +65,9 @@ void SendAccessoryCommand(Desk& desk, int16_t address, const std::string& letter
   SendCommand(desk, command);
   // Timed from the moment the command has been handed to the link.
   ServeEvents(desk);
-  desk.layout.pulseEndTime = PulseEndTime(desk.platform.timeOfDay(), pulseLength);
+  desk.layout.pulseEndTime = PulseEndTime(desk.terminal.timeOfDay(), pulseLength);
   desk.layout.pulseSteadyEnd =
-      desk.platform.steadySeconds() + PulseSeconds(pulseLength).value_or(0);
+      desk.terminal.steadySeconds() + PulseSeconds(pulseLength).value_or(0);
   ServeEvents(desk);
   desk.layout.accessories[address].lastLetter = c;
 }

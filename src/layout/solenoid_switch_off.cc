@@ -11,7 +11,7 @@ void EndSolenoidPulse(Desk& desk) {
   ServeEvents(desk);
   const float end = desk.layout.pulseEndTime;
   if (end == kNoPulsePending) return;
-  if (end == kNoTimedEnd || desk.platform.steadySeconds() >= desk.layout.pulseSteadyEnd) {
+  if (end == kNoTimedEnd || desk.terminal.steadySeconds() >= desk.layout.pulseSteadyEnd) {
     SendAccessoryCommand(desk, 0, "Aus", -1);
   }
 }

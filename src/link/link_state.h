@@ -2,7 +2,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "link/unsent_tail.h"
 
 struct LinkState {
   /// 0 until the first interface reset, then 1 (the lowest channel number not in use).
@@ -19,6 +20,6 @@ struct LinkState {
   bool openedOnce = false;
   /// Set while F10 ends the desk: its STOP command is tried once, a time-out is not retried.
   bool quitting = false;
-  /// The bytes of a command that a timed-out write left unsent while it is being repeated.
-  std::vector<uint8_t> unsentTail;
+  /// What a write that timed out or lost the line left unsent, while it is being repeated.
+  UnsentTail unsentTail;
 };

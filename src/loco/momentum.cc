@@ -60,7 +60,7 @@ int16_t RoundToInt16(float value) {
 void UpdateMomentum(Desk& desk, LocoRecord& record) {
   ServeEvents(desk);
   const float previous = record.updateTime;
-  const float now = desk.platform.timeOfDay();
+  const float now = desk.terminal.timeOfDay();
   record.updateTime = now;
   ServeEvents(desk);
   const int amount = Amount(record.valueRate, SecondsSince(previous, now));
@@ -97,7 +97,7 @@ void SetMomentumTarget(Desk& desk, float address, float target) {
   ServeEvents(desk);
   LocoRecord& record = desk.loco.records[static_cast<int>(std::nearbyint(address))];
   ServeEvents(desk);
-  record.updateTime = desk.platform.timeOfDay();
+  record.updateTime = desk.terminal.timeOfDay();
   ServeEvents(desk);
   record.targetValue = targetValue;
 }

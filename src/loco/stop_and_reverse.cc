@@ -21,7 +21,7 @@ void StopAndReverse(Desk& desk) {
     SendSpeedCommand(desk, address);
   }
   ServeEvents(desk);
-  desk.loco.stopPauseStart = desk.platform.timeOfDay();
+  desk.loco.stopPauseStart = desk.terminal.timeOfDay();
   ClockPause(desk, kStopPause);  // timed on the steady clock, so it ends across midnight too
   ServeEvents(desk);
   DrawDial(desk, 0);

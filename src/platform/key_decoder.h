@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/platform.h"
+#include "core/terminal.h"
 
 /// Turns the raw bytes a terminal sends into the desk's key texts. It knows the function and
 /// cursor keys of every common terminal family (xterm, tmux, screen, vt220, rxvt, PuTTY, the

@@ -5,8 +5,11 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+
+#include "platform/quit_signals.h"
 
 namespace precise_wait {
 
@@ -14,6 +17,12 @@ namespace {
 
 constexpr long kNanosecondsPerSecond = 1'000'000'000;
 constexpr unsigned long kTimerSlackNs = 1000;
+
+void DrainPipe(int fd) {
+  char bytes[64];
+  while (read(fd, bytes, sizeof bytes) > 0) {
+  }
+}
 
 }  // namespace
 
@@ -50,31 +59,36 @@ Waiter::~Waiter() {
 short Waiter::untilInputOrDeadline(int fd, double deadline) {
   const bool timed = !(std::isinf(deadline) && deadline > 0);
   if (timed && SteadyNow() >= deadline) return 0;
-  pollfd waited[2] = {{fd, POLLIN, 0}, {timer_, POLLIN, 0}};
-  const nfds_t count = fd >= 0 ? 1 : 0;
-  pollfd* first = fd >= 0 ? &waited[0] : &waited[1];
-  nfds_t watched = count;
+  // The input, the quit signals' pipe and the timer, each where there is one.
+  std::array<pollfd, 3> waited{};
+  nfds_t count = 0;
+  const auto watch = [&](int descriptor) {
+    waited[count++] = pollfd{descriptor, POLLIN, 0};
+    return count - 1;
+  };
+  const std::optional<nfds_t> input = fd >= 0 ? std::optional(watch(fd)) : std::nullopt;
+  const int quit = quit_signals::Descriptor();
+  if (quit >= 0) watch(quit);
   std::optional<timespec> timeout;  // only where there is no timer
+  bool timerSet = false;
   if (timed && timer_ >= 0) {
     const itimerspec at{{0, 0}, RoundedUp(deadline)};
-    if (timerfd_settime(timer_, TFD_TIMER_ABSTIME, &at, nullptr) == 0) {
-      ++watched;
-    } else {
-      timeout = TimeoutUntil(deadline, SteadyNow());
-    }
-  } else if (timed) {
-    timeout = TimeoutUntil(deadline, SteadyNow());
+    timerSet = timerfd_settime(timer_, TFD_TIMER_ABSTIME, &at, nullptr) == 0;
+    if (timerSet) watch(timer_);
   }
+  if (timed && !timerSet) timeout = TimeoutUntil(deadline, SteadyNow());
   // A signal ends the wait early: the caller looks at what it means (a quit request, a resize)
   // and waits again for whatever is left.
-  const int ready = ppoll(first, watched, timeout ? &*timeout : nullptr, nullptr);
-  if (watched > count) {
+  const int ready = ppoll(waited.data(), count, timeout ? &*timeout : nullptr, nullptr);
+  if (timerSet) {
     // Takes the expiry, if any; a timer not yet expired (input came first) is set afresh by
     // the next wait.
     uint64_t expirations = 0;
     [[maybe_unused]] const ssize_t taken = read(timer_, &expirations, sizeof expirations);
   }
-  return ready > 0 && fd >= 0 ? waited[0].revents : 0;
+  // The request itself stays marked; the pipe is emptied so that later waits sleep again.
+  if (quit >= 0) DrainPipe(quit);
+  return ready > 0 && input ? waited[*input].revents : 0;
 }
 
 void TightenTimerSlack() {

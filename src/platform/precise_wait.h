@@ -4,7 +4,7 @@
 #include <optional>
 
 /// Waits that end when the steady clock (CLOCK_MONOTONIC, the clock of
-/// Platform::steadySeconds) has reached their deadline, to the tens of microseconds.
+/// Terminal::steadySeconds) has reached their deadline, to the tens of microseconds.
 namespace precise_wait {
 
 /// The steady clock in seconds: the clock that every deadline of the desk and its line runs on.

@@ -5,39 +5,62 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <vector>
 
 namespace quit_signals {
 namespace {
 
-constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
-std::array<int, 2> gPipe = {-1, -1};
-volatile sig_atomic_t gRequested = 0;
-std::array<bool, kSignals.size()> gIgnored{};
-bool gChecked = false;
+// As signal(7) lists them with a default of ending the program; KILL and STOP cannot be
+// caught, and the fault signals are terminal_guard's.
+constexpr std::array<int, 13> kQuitSignals = {
+    SIGTERM,   SIGINT,  SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,
+    SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT,
+};
+constexpr std::array<int, 5> kIgnoredSignals = {SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGXFSZ};
 
-void OnSignal(int) {
-  gRequested = 1;
-  const char byte = 1;
-  // Async-signal-safe; a full pipe already says enough.
-  [[maybe_unused]] const ssize_t n = write(gPipe[1], &byte, 1);
+std::array<int, 2> gPipe = {-1, -1};
+volatile sig_atomic_t gFirstSignal = 0;
+bool gInstalled = false;
+
+void OnSignal(int number) {
+  RequestFromHandler(number);
+}
+
+// The real-time signals are counted at run time: the C library keeps the first few for itself.
+std::vector<int> QuitSignals() {
+  std::vector<int> signals(kQuitSignals.begin(), kQuitSignals.end());
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) signals.push_back(number);
+  return signals;
 }
 
 }  // namespace
 
+void RequestFromHandler(int signal) {
+  const int saved = errno;
+  if (gFirstSignal == 0) gFirstSignal = signal;
+  const char byte = 1;
+  // A full pipe already says enough.
+  [[maybe_unused]] const ssize_t n = write(gPipe[1], &byte, 1);
+  errno = saved;
+}
+
 void Install() {
-  if (gPipe[0] < 0 && pipe2(gPipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) gPipe = {-1, -1};
+  if (gInstalled) return;
+  gInstalled = true;
+  if (pipe2(gPipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) gPipe = {-1, -1};
   struct sigaction action {};
   action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  for (size_t i = 0; i < kSignals.size(); ++i) {
-    if (!gChecked) {
-      struct sigaction previous {};
-      sigaction(kSignals[i], nullptr, &previous);
-      gIgnored[i] = previous.sa_handler == SIG_IGN;
-    }
-    if (!gIgnored[i]) sigaction(kSignals[i], &action, nullptr);
+  action.sa_flags = SA_RESTART;
+  sigfillset(&action.sa_mask);
+  for (int number : QuitSignals()) {
+    struct sigaction previous {};
+    sigaction(number, nullptr, &previous);
+    if (previous.sa_handler != SIG_IGN) sigaction(number, &action, nullptr);
   }
-  gChecked = true;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  for (int number : kIgnoredSignals) sigaction(number, &ignore, nullptr);
 }
 
 int Descriptor() {
@@ -45,7 +68,11 @@ int Descriptor() {
 }
 
 bool Requested() {
-  return gRequested != 0;
+  return gFirstSignal != 0;
+}
+
+int FirstSignal() {
+  return gFirstSignal;
 }
 
 }  // namespace quit_signals

@@ -1,14 +1,24 @@
 #pragma once
 
-/// SIGTERM, SIGINT and SIGHUP as a request to end cleanly: each makes the descriptor below
-/// readable, so a poll loop wakes at once and never misses one between its check and its wait.
+/// Every signal whose default would end the program, faults aside (terminal_guard tells a
+/// real fault from one sent by `kill`), as a request to end cleanly: the desk ends as F10 ends
+/// it, with STOP on the line, and the simulator closes its record. Each one makes the
+/// descriptor below readable, so a wait that polls it wakes at once and never misses a signal
+/// that came between its check and its wait. Job control from outside (TSTP, TTIN, TTOU) is
+/// ignored, since a stopped desk would leave the trains running with nobody at the keys, and so
+/// are PIPE and XFSZ: the write then fails and is handled where it happens.
 namespace quit_signals {
 
-/// Installs the handlers (again, if another layer has put its own in their place). A signal
-/// the caller chose to ignore (nohup) stays ignored.
+/// Installs the handlers; calling it again changes nothing. A quit signal the caller chose to
+/// ignore (nohup, a background job) stays ignored.
 void Install();
-/// Readable once a quit signal has arrived.
+/// Readable once a quit signal has arrived; -1 before Install.
 int Descriptor();
 bool Requested();
+/// The first quit signal's number; 0 while none has come.
+int FirstSignal();
+/// Marks a quit request as the handler of `signal` does; async-signal-safe, for the fault
+/// handler that finds its signal sent from outside.
+void RequestFromHandler(int signal);
 
 }  // namespace quit_signals

@@ -10,42 +10,32 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/line_last_words.h"
+#include "platform/quit_signals.h"
+
 namespace terminal_guard {
 namespace {
 
-struct GuardedSignal {
-  int number;
-  bool fault;  ///< raised by the failing instruction itself, which runs again on return
-  /// The first such signal ends the desk as F10 does, so the layout gets its STOP (a dropped
-  /// SSH connection must not leave the trains running); a second one ends it at once.
-  bool quitsLikeF10;
-};
+// Raised by a failing instruction, by abort, or sent by another process.
+constexpr std::array<int, 7> kFaultSignals = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
+                                              SIGABRT, SIGTRAP, SIGSYS};
 
-// Raw mode turns Ctrl+C into a key, so SIGINT comes only from outside, as do TERM and HUP.
-constexpr std::array<GuardedSignal, 8> kSignals = {{
-    {SIGINT, false, true},
-    {SIGTERM, false, true},
-    {SIGHUP, false, true},
-    {SIGQUIT, false, false},
-    {SIGSEGV, true, false},
-    {SIGBUS, true, false},
-    {SIGFPE, true, false},
-    {SIGILL, true, false},
-}};
-
-enum QuitRequest : sig_atomic_t { kNone, kPending, kDelivered };
-volatile sig_atomic_t gQuitRequest = kNone;
+// Big enough for the handler's few calls also where the stack itself overflowed.
+constexpr size_t kAlternateStackSize = 64 * 1024;
+alignas(16) char gAlternateStack[kAlternateStackSize];
 
 // Everything a handler touches is prepared beforehand: a signal handler may only call
 // async-signal-safe functions, tcsetattr and write among them.
 int gFd = -1;
+pid_t gPid = 0;
 termios gSavedModes{};
 bool gHaveModes = false;
 char gLeaveSequence[256];
 size_t gLeaveLength = 0;
 volatile sig_atomic_t gArmed = 0;
-std::array<struct sigaction, kSignals.size()> gPreviousActions{};
-std::array<bool, kSignals.size()> gInstalled{};
+volatile sig_atomic_t gQuitTaken = 0;
+std::array<struct sigaction, kFaultSignals.size()> gPreviousActions{};
+bool gInstalled = false;
 std::terminate_handler gPreviousTerminate = nullptr;
 
 void RestoreTerminal() {
@@ -60,41 +50,58 @@ void RestoreTerminal() {
   }
 }
 
-void OnSignal(int number) {
-  for (size_t i = 0; i < kSignals.size(); ++i) {
-    if (kSignals[i].number != number) continue;
-    if (kSignals[i].quitsLikeF10 && gQuitRequest == kNone && gArmed) {
-      gQuitRequest = kPending;
-      return;
-    }
-    RestoreTerminal();
-    // The previous handler (the default, or a sanitizer's) gets the signal next: a fault comes
-    // back by itself when the instruction runs again, any other signal is sent once more.
-    sigaction(number, &gPreviousActions[i], nullptr);
-    if (!kSignals[i].fault) raise(number);
+// `kill` and `sigqueue` from another process give a code of 0 or below and their own pid;
+// the desk's own raise and abort have its pid, a failing instruction a positive code.
+bool SentFromOutside(const siginfo_t* info) {
+  return info != nullptr && info->si_code <= 0 && info->si_pid != gPid;
+}
+
+void OnFault(int number, siginfo_t* info, void*) {
+  if (SentFromOutside(info)) {
+    quit_signals::RequestFromHandler(number);
     return;
   }
+  line_last_words::Send();
+  RestoreTerminal();
+  // The previous handler (the default, or a sanitizer's) gets the signal next: a fault comes
+  // back by itself when the instruction runs again, a raised signal is raised once more and
+  // arrives as soon as this handler returns.
+  for (size_t i = 0; i < kFaultSignals.size(); ++i) {
+    if (kFaultSignals[i] == number) sigaction(number, &gPreviousActions[i], nullptr);
+  }
+  if (info == nullptr || info->si_code <= 0) raise(number);
 }
 
 void OnTerminate() {
+  line_last_words::Send();
   RestoreTerminal();
   if (gPreviousTerminate) gPreviousTerminate();
   std::abort();
+}
+
+void UseAlternateStack() {
+  stack_t stack{};
+  stack.ss_sp = gAlternateStack;
+  stack.ss_size = sizeof gAlternateStack;
+  sigaltstack(&stack, nullptr);
 }
 
 }  // namespace
 
 void Install(int fd) {
   gFd = fd;
+  gPid = getpid();
   gHaveModes = tcgetattr(fd, &gSavedModes) == 0;
+  quit_signals::Install();
+  if (gInstalled) return;
+  gInstalled = true;
+  UseAlternateStack();
   struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  for (size_t i = 0; i < kSignals.size(); ++i) {
-    // A signal the caller chose to ignore (nohup) stays ignored.
-    sigaction(kSignals[i].number, nullptr, &gPreviousActions[i]);
-    gInstalled[i] = gPreviousActions[i].sa_handler != SIG_IGN;
-    if (gInstalled[i]) sigaction(kSignals[i].number, &action, nullptr);
+  action.sa_sigaction = OnFault;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
+  sigfillset(&action.sa_mask);
+  for (size_t i = 0; i < kFaultSignals.size(); ++i) {
+    sigaction(kFaultSignals[i], &action, &gPreviousActions[i]);
   }
   gPreviousTerminate = std::set_terminate(OnTerminate);
 }
@@ -106,21 +113,17 @@ void Arm(const std::string& leaveSequence) {
 }
 
 bool TakeQuitRequest() {
-  if (gQuitRequest != kPending) return false;
-  gQuitRequest = kDelivered;
+  if (!QuitRequested()) return false;
+  gQuitTaken = 1;
   return true;
 }
 
 bool QuitRequested() {
-  return gQuitRequest == kPending;
+  return quit_signals::Requested() && !gQuitTaken;
 }
 
 void Disarm() {
   gArmed = 0;
-  for (size_t i = 0; i < kSignals.size(); ++i) {
-    if (gInstalled[i]) sigaction(kSignals[i].number, &gPreviousActions[i], nullptr);
-  }
-  std::set_terminate(gPreviousTerminate);
 }
 
 }  // namespace terminal_guard

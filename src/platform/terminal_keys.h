@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/platform.h"
+#include "core/terminal.h"
 
 /// The modifier groups of function keys that the PC has scan codes for.
 enum class FunctionKeyModifier { kNone, kShift, kCtrl, kAlt };

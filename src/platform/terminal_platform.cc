@@ -18,12 +18,12 @@
 
 #include "core/console.h"
 #include "core/cp437.h"
-#include "core/errors.h"
 #include "platform/precise_wait.h"
-#include "platform/serial_config.h"
+#include "platform/quit_signals.h"
 #include "platform/size_notice.h"
 #include "platform/terminal_guard.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_size_limit.h"
 
 namespace {
 
@@ -91,17 +91,18 @@ float SecondsSinceMidnight(const std::tm& local, long nanoseconds) {
   return std::min(static_cast<float>(seconds), kLastBeforeMidnight);
 }
 
-TerminalPlatform::TerminalPlatform(std::string interfaceDevice)
-    : interfaceDevice_(std::move(interfaceDevice)), keyChecks_(kKeyCheckInterval) {
+TerminalPlatform::TerminalPlatform() : keyChecks_(kKeyCheckInterval) {
   ChooseLocale();
   // curses sets the terminal's modes through its output.
-  terminal_guard::Install(isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDIN_FILENO);
+  const int terminal = isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDIN_FILENO;
+  terminal_guard::Install(terminal);
+  terminal_size_limit::Apply(terminal);
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
     terminal_guard::Disarm();
     const char* term = std::getenv("TERM");
-    throw std::runtime_error(std::string("the terminal cannot be used (TERM=") +
-                             (term ? term : "") + ")");
+    throw std::runtime_error(std::string("Terminal nicht nutzbar (TERM=") + (term ? term : "") +
+                             ")");
   }
   terminal_guard::Arm(LeaveSequence());
   // Ctrl+C, Ctrl+Backslash and Ctrl+Z are keys, no signals: the desk's key decoder gives them their
@@ -158,6 +159,7 @@ double TerminalPlatform::steadySeconds() {
 
 void TerminalPlatform::readTerminal() {
   if (!keyboardOpen_) return;
+  terminal_size_limit::Apply(STDOUT_FILENO);
   std::string bytes;
   for (int c = wgetch(stdscr); c != ERR; c = wgetch(stdscr)) {
     if (c == KEY_RESIZE) resized_ = true;
@@ -174,7 +176,10 @@ void TerminalPlatform::readTerminal() {
 }
 
 std::optional<KeyText> TerminalPlatform::nextKeyPress() {
+  // A quit signal, or the terminal gone (closed window, dropped connection, also under nohup):
+  // nobody is left at the keys, and the desk ends as F10 ends it.
   if (terminal_guard::TakeQuitRequest()) return key::Extended(key::kF10);
+  if (std::exchange(terminalLost_, false)) return key::Extended(key::kF10);
   if (typedAhead_.empty()) {
     const double now = steadySeconds();
     if (!keyChecks_.due(now)) return std::nullopt;
@@ -199,12 +204,13 @@ void TerminalPlatform::pollKeyboard(double deadline) {
   const int input = keyboardOpen_ ? STDIN_FILENO : -1;
   if (waiter_.untilInputOrDeadline(input, deadline) & (POLLHUP | POLLERR | POLLNVAL)) {
     keyboardOpen_ = false;
+    terminalLost_ = true;
   }
 }
 
 void TerminalPlatform::waitForKeyOrDeadline(double deadline) {
   // curses may already hold typed-ahead input that the file descriptor no longer shows.
-  if (!typedAhead_.empty() || terminal_guard::QuitRequested()) return;
+  if (!typedAhead_.empty() || terminal_guard::QuitRequested() || terminalLost_) return;
   readTerminal();
   if (!typedAhead_.empty()) return;
   if (resized_) return;  // back to the desk, which presents the screen again
@@ -264,30 +270,8 @@ void TerminalPlatform::presentSizeNotice() {
   attr_set(A_NORMAL, 0, nullptr);
 }
 
-void TerminalPlatform::openChannel(std::string_view configuration) {
-  const SerialSettings settings = ParseSerialConfiguration(configuration);
-  if (interfaceDevice_.empty()) {
-    RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0, "no interface device given");
-  }
-  serial_.open(interfaceDevice_, settings);
-}
-
 void TerminalPlatform::presentWhenLineWaits(const Console& console) {
   screenForLineWait_ = &console;
-}
-
-void TerminalPlatform::writeChannel(std::span<const uint8_t> bytes) {
-  // The bytes go first: copying the screen to the terminal takes longer than handing a byte to
-  // the line, and can wait for the terminal. Only a line that makes the write wait gets the
-  // screen shown meanwhile; otherwise the next idle presents it.
-  const Console* screen = std::exchange(screenForLineWait_, nullptr);
-  serial_.write(bytes, [&] {
-    if (screen != nullptr) present(*std::exchange(screen, nullptr));
-  });
-}
-
-void TerminalPlatform::closeChannel() {
-  serial_.close();
 }
 
 bool TerminalPlatform::isInteractive() {
@@ -302,7 +286,8 @@ void TerminalPlatform::discardTypedKeys() {
 }
 
 void TerminalPlatform::awaitAnyKey() {
-  while (keyboardOpen_) {
+  // A quit signal at the prompt ends the desk at once, with the error's own status.
+  while (keyboardOpen_ && !quit_signals::Requested()) {
     readTerminal();
     if (!typedAhead_.empty()) return;
     pollKeyboard(std::numeric_limits<double>::infinity());

@@ -6,22 +6,19 @@
 #include <string>
 #include <utility>
 
-#include "core/platform.h"
+#include "core/terminal.h"
 #include "platform/key_check_pacer.h"
 #include "platform/key_decoder.h"
 #include "platform/precise_wait.h"
-#include "platform/termios_serial.h"
 
 struct screen;
 
-/// The real machine: the terminal through ncursesw, the interface through a termios serial
-/// device and the system clocks. It owns the terminal from construction to shutdown and puts it
-/// back on every way out.
-class TerminalPlatform : public Platform {
+/// The real terminal through ncursesw, and the system clocks. It owns the terminal from
+/// construction to shutdown and puts it back on every way out.
+class TerminalPlatform : public Terminal {
  public:
   /// Takes over the terminal; throws std::runtime_error when it cannot be used.
-  /// `interfaceDevice` is opened in place of the port that a channel configuration names.
-  explicit TerminalPlatform(std::string interfaceDevice);
+  TerminalPlatform();
   ~TerminalPlatform() override;
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
@@ -37,14 +34,13 @@ class TerminalPlatform : public Platform {
   void waitForKeyOrDeadline(double deadline) override;
   void presentWhenLineWaits(const Console& console) override;
 
-  void openChannel(std::string_view configuration) override;
-  void writeChannel(std::span<const uint8_t> bytes) override;
-  void closeChannel() override;
-  bool channelIsOpen() const override { return serial_.isOpen(); }
-
   bool isInteractive() override;
   void discardTypedKeys() override;
   void awaitAnyKey() override;
+
+  /// The screen model that presentWhenLineWaits noted, once: a write on the line takes it as it
+  /// begins and shows it if it has to wait.
+  const Console* takeScreenForLineWait() { return std::exchange(screenForLineWait_, nullptr); }
 
   /// Gives the terminal back and prints `finalScreen` on the normal screen, so that the desk's
   /// last picture stays in view after leaving curses' alternate screen.
@@ -61,10 +57,10 @@ class TerminalPlatform : public Platform {
   short colourPair(int foreground, int background);
   void endCurses();
 
-  std::string interfaceDevice_;
-  TermiosSerial serial_;
   screen* screen_ = nullptr;
   bool keyboardOpen_ = true;
+  /// The terminal hung up; taken once as F10.
+  bool terminalLost_ = false;
   KeyDecoder decoder_;
   /// When the bytes the decoder holds back stand for themselves (steadySeconds).
   double escapeDeadline_ = 0;

@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,8 +13,11 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <utility>
+#include <variant>
 
 #include "core/errors.h"
+#include "platform/line_last_words.h"
 #include "platform/precise_wait.h"
 #include "platform/serial_handshake.h"
 
@@ -116,16 +119,44 @@ std::string SettingsMismatch(const termios& wanted, const termios& actual) {
   return {};
 }
 
-[[noreturn]] void RaiseInUse(const std::string& device) {
-  RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0,
-             device + " is in use by another program (another desk?)");
+// A device that is the desk's own terminal cannot serve as the line any more than a missing one.
+[[noreturn]] void RaiseRefusal(const std::string& device, const DeviceRefusal& refusal) {
+  const int16_t number =
+      refusal.status == error::kDeviceFault ? error::kDeviceFault : error::kDeviceUnavailable;
+  RaiseError(number, ErrorModule::kLink, 0, device + ": " + refusal.reason);
 }
 
-// The exclusive mode outlives this descriptor as long as another one (the other side's, say)
-// keeps the device open: without clearing it, the desk's own reopen at F2 would be refused.
-void CloseExclusive(int fd) {
-  ioctl(fd, TIOCNXCL);
-  ::close(fd);
+bool SameDevice(int fd, const std::string& device) {
+  struct stat held {};
+  struct stat named {};
+  return fstat(fd, &held) == 0 && stat(device.c_str(), &named) == 0 && S_ISCHR(held.st_mode) &&
+         S_ISCHR(named.st_mode) && held.st_rdev == named.st_rdev;
+}
+
+// A device that hung up (unplugged, its other side closed) answers every request with EIO.
+bool StillAnswers(int fd) {
+  termios current{};
+  return tcgetattr(fd, &current) == 0;
+}
+
+void ApplySettings(int fd, const std::string& name, const SerialSettings& settings) {
+  termios current{};
+  if (tcgetattr(fd, &current) != 0) RaiseSettingsFault(name + ": reading its settings", errno);
+  const termios wanted = WantedTermios(current, settings);
+  if (tcsetattr(fd, TCSANOW, &wanted) != 0) RaiseSettingsFault(name + ": setting it", errno);
+  termios actual{};
+  if (tcgetattr(fd, &actual) != 0) RaiseSettingsFault(name + ": reading its settings", errno);
+  const std::string mismatch = SettingsMismatch(wanted, actual);
+  if (!mismatch.empty()) {
+    RaiseError(error::kDeviceFault, ErrorModule::kLink, 0,
+               name + ": did not take its settings: " + mismatch);
+  }
+  if (settings.raiseRts) {
+    const int rts = TIOCM_RTS;
+    if (ioctl(fd, TIOCMBIS, &rts) != 0 && !NoModemLines(errno)) {
+      RaiseSettingsFault(name + ": raising RTS", errno);
+    }
+  }
 }
 
 int MillisecondsUntil(double deadline) {
@@ -197,51 +228,53 @@ class TermiosLine : public SerialLine {
 }  // namespace
 
 TermiosSerial::~TermiosSerial() {
-  close();
+  releaseDevice();
+}
+
+void TermiosSerial::release(Descriptor& descriptor) {
+  if (descriptor.fd < 0) return;
+  // Only the exclusive mode this desk set: clearing another desk's would let a third in.
+  if (descriptor.exclusive) ioctl(descriptor.fd, TIOCNXCL);
+  ::close(descriptor.fd);
+  descriptor = Descriptor{};
 }
 
 void TermiosSerial::open(const std::string& device, const SerialSettings& settings) {
   close();
-  // Non-blocking, so that neither a missing carrier nor a stalled line can hang the desk;
-  // every wait on the line has its own deadline.
-  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0 && errno == EBUSY) RaiseInUse(device);  // held with TIOCEXCL
-  if (fd < 0) RaiseForErrno(error::kDeviceUnavailable, "opening " + device, errno);
+  // The device kept from the last close is taken again when the name still leads to it: a
+  // close and open would leave it free for a moment, for another desk to take.
+  if (held_.fd >= 0 && SameDevice(held_.fd, device) && StillAnswers(held_.fd)) {
+    configure(std::exchange(held_, Descriptor{}), device, settings);
+    return;
+  }
+  release(held_);
+  std::variant<DeviceHandle, DeviceRefusal> opened = OpenInterfaceDevice(device, FindOwnTerminal());
+  if (const auto* refusal = std::get_if<DeviceRefusal>(&opened)) RaiseRefusal(device, *refusal);
+  open(std::get<DeviceHandle>(std::move(opened)), device, settings);
+}
+
+void TermiosSerial::open(DeviceHandle device, const std::string& name,
+                         const SerialSettings& settings) {
+  close();
+  release(held_);
+  configure(Descriptor{device.release(), false}, name, settings);
+}
+
+void TermiosSerial::configure(Descriptor channel, const std::string& name,
+                              const SerialSettings& settings) {
   try {
-    if (!isatty(fd)) {
-      RaiseError(error::kDeviceFault, ErrorModule::kLink, 0, device + " is not a serial device");
-    }
-    // Two desks on one line would each undo the other's emergency halt. The lock keeps out
-    // other desks (and holds for root too); TIOCEXCL keeps out other programs that open the
-    // device without locking it.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      if (errno == EWOULDBLOCK) RaiseInUse(device);
-      RaiseForErrno(error::kDeviceUnavailable, "locking " + device, errno);
-    }
-    termios current{};
-    if (tcgetattr(fd, &current) != 0) RaiseSettingsFault("reading the line settings", errno);
-    const termios wanted = WantedTermios(current, settings);
-    if (tcsetattr(fd, TCSANOW, &wanted) != 0) RaiseSettingsFault("setting the line", errno);
-    termios actual{};
-    if (tcgetattr(fd, &actual) != 0) RaiseSettingsFault("reading the line settings", errno);
-    const std::string mismatch = SettingsMismatch(wanted, actual);
-    if (!mismatch.empty()) {
-      RaiseError(error::kDeviceFault, ErrorModule::kLink, 0,
-                 device + " did not take its settings: " + mismatch);
-    }
-    if (settings.raiseRts) {
-      const int rts = TIOCM_RTS;
-      if (ioctl(fd, TIOCMBIS, &rts) != 0 && !NoModemLines(errno)) {
-        RaiseSettingsFault("raising RTS", errno);
-      }
-    }
-    ioctl(fd, TIOCEXCL);
+    ApplySettings(channel.fd, name, settings);
+    // The lock taken at the opening keeps out other desks (and holds for root too); TIOCEXCL
+    // keeps out other programs that open the device without locking it.
+    if (!channel.exclusive) channel.exclusive = ioctl(channel.fd, TIOCEXCL) == 0;
   } catch (...) {
-    CloseExclusive(fd);
+    release(channel);
     throw;
   }
-  fd_ = fd;
+  channel_ = channel;
   settings_ = settings;
+  lineLost_ = false;
+  line_last_words::SetLine(channel_.fd);
 }
 
 void TermiosSerial::write(std::span<const uint8_t> bytes,
@@ -253,12 +286,35 @@ void TermiosSerial::write(std::span<const uint8_t> bytes,
   // byte at all must not freeze the desk.
   const bool checkCts = settings_.ctsTimeoutMs > 0;
   const int limitMs = checkCts ? settings_.ctsTimeoutMs : settings_.openTimeoutMs;
-  TermiosLine line(fd_, beforeWaiting);
-  WriteWithHandshake(line, bytes, checkCts, line.now() + limitMs / 1000.0);
+  TermiosLine line(channel_.fd, beforeWaiting);
+  try {
+    WriteWithHandshake(line, bytes, checkCts, line.now() + limitMs / 1000.0);
+  } catch (const HandshakeTimeout& timeout) {
+    line_last_words::Note(bytes.first(timeout.bytesSent()), bytes.subspan(timeout.bytesSent()));
+    throw;
+  } catch (const LineLost& lost) {
+    line_last_words::Note(bytes.first(lost.bytesSent()), bytes.subspan(lost.bytesSent()));
+    lineLost_ = true;
+    throw;
+  }
+  line_last_words::Note(bytes);
 }
 
 void TermiosSerial::close() {
-  if (fd_ < 0) return;
-  CloseExclusive(fd_);
-  fd_ = -1;
+  if (channel_.fd < 0) return;
+  line_last_words::SetLine(-1);
+  // Kept, locked, for the next open; a line that has gone is let go at once, so that the
+  // adapter plugged in again gets its old name.
+  if (lineLost_) {
+    release(channel_);
+  } else {
+    release(held_);
+    held_ = std::exchange(channel_, Descriptor{});
+    line_last_words::SetLine(held_.fd);
+  }
+}
+
+void TermiosSerial::releaseDevice() {
+  close();
+  release(held_);
 }

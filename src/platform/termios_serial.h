@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "platform/interface_device.h"
 #include "platform/serial_config.h"
 
 /// The serial channel to the command interface on a POSIX terminal device. Every byte leaves
@@ -17,19 +18,35 @@ class TermiosSerial {
   TermiosSerial& operator=(const TermiosSerial&) = delete;
 
   /// Opens `device` with `settings`, closing a channel still open first. Raises error 68 when the
-  /// device is missing or cannot be opened, 25 when it is no terminal or does not take the
-  /// settings, and 57 when the line fails.
+  /// device is missing, cannot be opened, is in use or is the desk's own terminal, 25 when it is
+  /// no serial line or does not take the settings, and 57 when the line fails.
   void open(const std::string& device, const SerialSettings& settings);
+  /// The same with `device` opened and checked beforehand under `name`.
+  void open(DeviceHandle device, const std::string& name, const SerialSettings& settings);
   /// Writes `bytes` with the CTS handshake of the open settings. Raises error 52 when no channel
   /// is open and 57 when the line fails; throws HandshakeTimeout, with the unsent bytes
   /// discarded, when the interface is not ready within the CTS time-out. A device without modem
   /// lines (a pseudo-terminal) counts as always ready. `beforeWaiting` runs when the write first
   /// has to wait for the line.
   void write(std::span<const uint8_t> bytes, const std::function<void()>& beforeWaiting = {});
+  /// Ends the channel. The device stays open and locked until the next open (an interface reset
+  /// closes and reopens the channel, and no other desk may get in meanwhile), unless the line
+  /// has been lost.
   void close();
-  bool isOpen() const { return fd_ >= 0; }
+  /// Closes the channel and lets the device go.
+  void releaseDevice();
+  bool isOpen() const { return channel_.fd >= 0; }
 
  private:
-  int fd_ = -1;
+  struct Descriptor {
+    int fd = -1;
+    bool exclusive = false;  ///< TIOCEXCL set through it by this desk
+  };
+  void configure(Descriptor channel, const std::string& name, const SerialSettings& settings);
+  static void release(Descriptor& descriptor);
+
+  Descriptor channel_;
+  Descriptor held_;  ///< the device kept from the last close
+  bool lineLost_ = false;
   SerialSettings settings_;
 };

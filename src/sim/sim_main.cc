@@ -129,7 +129,7 @@ int Run(const SimOptions& options) {
     // Curses would write the view's escape sequences into a file or pipe.
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
       throw std::runtime_error("the live view needs a terminal; --log writes the record lines");
-    terminal = std::make_unique<TerminalPlatform>("");
+    terminal = std::make_unique<TerminalPlatform>();
     quit_signals::Install();  // in place of the terminal layer's own, which end the desk
   }
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/error_handling.h"
 #include "core/errors.h"
-#include "core/startup.h"
 #include "support/desk_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/desk.h"
-#include "core/fake_platform.h"
+#include "support/fake_platform.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ class EventServiceTest : public ::testing::Test {
     while (events.anyReady()) events.serveOne(desk);
   }
   FakePlatform fake;
-  Desk desk{fake, Settings{}};
+  Desk desk{fake, fake, Settings{}};
   EventService& events = desk.events;
 };
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/error_handling.h"
 #include "core/startup.h"
 #include "core/waits.h"
 #include "link/commands.h"

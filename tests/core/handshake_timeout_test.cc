@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/error_handling.h"
 #include "core/startup.h"
 #include "link/commands.h"
 #include "link/send_command.h"

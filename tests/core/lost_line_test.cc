@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/error_handling.h"
 #include "core/startup.h"
 #include "link/commands.h"
 #include "link/send_command.h"
@@ -124,7 +125,7 @@ TEST_F(LostLineTest, AnUnpluggedDeviceAtF2IsWaitedForNotAnErrorEnd) {
 TEST(LostLineAtStartUpTest, AMissingDeviceAtStartUpIsStillAnErrorEnd) {
   FakePlatform fake;
   fake.loseLine();
-  Desk desk(fake, WithInterface());
+  Desk desk(fake, fake, WithInterface());
   EXPECT_EQ(RunGuarded(desk, [&] { StartUp(desk); }), 68);
   EXPECT_TRUE(fake.writes().empty());
 }

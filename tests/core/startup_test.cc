@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/desk.h"
+#include "core/error_handling.h"
 #include "support/desk_fixture.h"
 
 namespace {

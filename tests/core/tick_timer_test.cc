@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/desk.h"
-#include "core/fake_platform.h"
+#include "support/fake_platform.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class TickTimerTest : public ::testing::Test {
     return ticked;
   }
   FakePlatform fake;
-  Desk desk{fake, Settings{}};
+  Desk desk{fake, fake, Settings{}};
   double start = 0;
 };
 

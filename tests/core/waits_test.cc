@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/desk.h"
-#include "core/startup.h"
+#include "core/error_handling.h"
 #include "support/desk_fixture.h"
 
 namespace {
@@ -67,7 +67,7 @@ TEST_F(WaitsTest, TheIdleMainLoopWakesOnlyForTheTick) {
 
 std::vector<double> tickTimes;
 void RecordTick(Desk& desk) {
-  tickTimes.push_back(desk.platform.steadySeconds());
+  tickTimes.push_back(desk.terminal.steadySeconds());
 }
 
 TEST_F(WaitsTest, TheIdleDeskServesEveryTickAsItFallsDueAndTheRhythmDoesNotDrift) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/error_handling.h"
 #include "core/errors.h"
-#include "core/startup.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"
 

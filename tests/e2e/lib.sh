@@ -22,6 +22,8 @@
 #   e2e_exit_status                the desk's exit status, once it has ended (else empty)
 #   e2e_terminal_restored          true when the desk left the terminal as it found it: line
 #                                  editing and echo on, the normal screen shown
+#   e2e_reap PID                   PID is killed at the end of the test if it still runs (a
+#                                  desk that outlived its terminal)
 #
 # A script whose requirement is missing exits 77, which CTest counts as skipped.
 
@@ -41,6 +43,7 @@ e2e_init() {
   E2E_SOCKET="$E2E_DIR/tmux.sock"
   E2E_RECORDER_PID=
   E2E_LINE=
+  E2E_REAPED=()
   trap e2e_cleanup EXIT
   # No status line (it would take a row from the pane); keep the pane after the desk ends.
   cat > "$E2E_DIR/tmux.conf" << 'CONF'
@@ -53,6 +56,8 @@ CONF
 e2e_cleanup() {
   local status=$?
   tmux -S "$E2E_SOCKET" kill-server 2> /dev/null || true
+  local pid
+  for pid in "${E2E_REAPED[@]}"; do kill -s KILL "$pid" 2> /dev/null || true; done
   if [ -n "$E2E_RECORDER_PID" ]; then
     kill "$E2E_RECORDER_PID" 2> /dev/null || true
     wait "$E2E_RECORDER_PID" 2> /dev/null || true
@@ -116,6 +121,8 @@ e2e_start_desk() {
     "$E2E_DIR/stty" "$E2E_DIR/status" > "$E2E_DIR/run.sh"
   e2e_tmux new-session -d -x 80 -y "${E2E_ROWS:-25}" -s desk "sh $E2E_DIR/run.sh"
 }
+
+e2e_reap() { E2E_REAPED+=("$1"); }
 
 e2e_send_keys() { e2e_tmux send-keys -t desk "$@"; }
 

@@ -29,4 +29,25 @@ e2e_wait_until "speed step 1 once the whole desk shows" e2e_line_bytes_are "96 9
 
 e2e_send_keys F10
 e2e_wait_until "the desk to end" e2e_has_ended
-echo "PASS: a terminal of 80 x 24 gets a notice and drops ordinary keys until it grows"
+e2e_tmux kill-session -t desk
+e2e_stop_line
+
+# A terminal that reports 32768 rows or columns or more, at the start and after a resize: curses
+# must never see such a size, the desk runs on and F1 still halts the layout.
+desk_pid() { pgrep -P "$(e2e_tmux display-message -p -t desk '#{pane_pid}')" | head -n 1; }
+printf '#!/bin/sh\nstty rows 40000 cols 100\nexec %q "$@"\n' "$E2E_DESK" > "$E2E_DIR/huge.sh"
+chmod +x "$E2E_DIR/huge.sh"
+e2e_start_line
+real_desk=$E2E_DESK
+E2E_DESK="$E2E_DIR/huge.sh"
+e2e_start_desk --interface "$E2E_LINE"
+E2E_DESK=$real_desk
+e2e_wait_until "GO twice on a terminal of 40000 rows" e2e_line_bytes_are "96 96 96 96"
+stty -F "$(e2e_tmux display-message -p -t desk '#{pane_tty}')" rows 40000 cols 40000
+kill -s WINCH "$(desk_pid)"
+e2e_send_keys F1
+e2e_wait_until "STOP after F1 on a terminal of 40000 x 40000" e2e_line_bytes_are "96 96 96 96 97 97"
+e2e_send_keys F10
+e2e_wait_until "the desk to end" e2e_has_ended
+[ "$(e2e_exit_status)" = 0 ] || e2e_fail "exit status $(e2e_exit_status) on the huge terminal"
+echo "PASS: a terminal of 80 x 24 gets a notice and drops ordinary keys until it grows; a huge one is taken at a size curses can handle"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/desk.h"
-#include "core/startup.h"
+#include "core/error_handling.h"
 #include "layout/accessories.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/desk.h"
+#include "core/error_handling.h"
 #include "core/halt.h"
 #include "core/startup.h"
 #include "support/desk_fixture.h"

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/desk.h"
+#include "core/error_handling.h"
 #include "core/halt.h"
-#include "core/startup.h"
 #include "layout/elements.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/desk.h"
+#include "core/error_handling.h"
 #include "core/halt.h"
-#include "core/startup.h"
 #include "core/waits.h"
 #include "layout/accessories.h"
 #include "support/desk_fixture.h"

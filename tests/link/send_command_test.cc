@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/startup.h"
+#include "core/error_handling.h"
 #include "support/desk_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/startup.h"
+#include "core/error_handling.h"
 #include "loco/driving.h"
 #include "support/loco_fixture.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/error_handling.h"
 #include "core/halt.h"
-#include "core/startup.h"
 #include "loco/driving.h"
 #include "support/loco_fixture.h"
 

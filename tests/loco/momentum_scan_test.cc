@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/startup.h"
+#include "core/error_handling.h"
 #include "loco/momentum.h"
 #include "support/loco_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/startup.h"
+#include "core/error_handling.h"
 #include "support/loco_fixture.h"
 
 namespace {

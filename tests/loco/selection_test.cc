@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error_handling.h"
 #include "core/service_point.h"
 #include "core/startup.h"
 #include "support/loco_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/startup.h"
+#include "core/error_handling.h"
 #include "support/loco_fixture.h"
 
 namespace {

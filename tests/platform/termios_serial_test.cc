@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/errors.h"
@@ -115,6 +117,18 @@ TEST_F(PtyTest, ReopeningSwitchesTheSettings) {
   EXPECT_TRUE(SlaveSettings().c_cflag & CRTSCTS);
 }
 
+TEST_F(PtyTest, ADeviceCheckedBeforeTheTerminalIsSetUpServesTheFirstOpen) {
+  auto checked = OpenInterfaceDevice(slavePath_, OwnTerminal{});
+  ASSERT_TRUE(std::holds_alternative<DeviceHandle>(checked));
+  TermiosSerial serial;
+  serial.open(std::get<DeviceHandle>(std::move(checked)), slavePath_, kGoSettings);
+  serial.write(std::vector<uint8_t>{96, 96});
+  EXPECT_EQ(ReadMaster(2), (std::vector<uint8_t>{96, 96}));
+  EXPECT_FALSE(SlaveSettings().c_cflag & CRTSCTS);
+  // It is still held against a second desk.
+  EXPECT_TRUE(std::holds_alternative<DeviceRefusal>(OpenInterfaceDevice(slavePath_, {})));
+}
+
 TEST_F(PtyTest, ALineThatTakesNoByteTimesOutAndTheRetrySendsOnce) {
   // A stopped terminal accepts nothing, as a line held back by flow control.
   SerialSettings quick = kCtsSettings;
@@ -160,7 +174,7 @@ TEST_F(PtyTest, ASecondChannelOnTheSameDeviceIsRefusedUntilTheFirstCloses) {
   }
   EXPECT_FALSE(second.isOpen());
   first.write(std::vector<uint8_t>{97, 97});
-  first.close();
+  first.releaseDevice();
   second.open(slavePath_, kCtsSettings);
   second.write(std::vector<uint8_t>{96, 96});
   EXPECT_EQ(ReadMaster(4), (std::vector<uint8_t>{97, 97, 96, 96}));
@@ -181,9 +195,74 @@ TEST_F(PtyTest, TheDeviceIsExclusiveWhileOpenAndFreeAgainAfterTheClose) {
   EXPECT_TRUE(exclusive());
   serial.open(slavePath_, kGoSettings);  // a reopen closes first
   EXPECT_TRUE(exclusive());
-  serial.close();
+  serial.releaseDevice();
   EXPECT_FALSE(exclusive());
   close(watcher);
+}
+
+// An interface reset closes the channel and opens it again: another desk must not get in
+// between, and a desk refused must not open the device to others on its way out.
+TEST_F(PtyTest, TheDeviceStaysLockedFromTheCloseToTheReopen) {
+  const int other = open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(other, 0);
+  const auto exclusive = [&] {
+    int value = 0;
+    EXPECT_EQ(ioctl(other, TIOCGEXCL, &value), 0);
+    return value != 0;
+  };
+  TermiosSerial serial;
+  serial.open(slavePath_, kGoSettings);
+  serial.close();
+  EXPECT_FALSE(serial.isOpen());
+  EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0) << "another desk could take the device";
+  EXPECT_TRUE(exclusive());
+
+  TermiosSerial refused;  // root here, whom the exclusive mode does not keep out
+  EXPECT_THROW(refused.open(slavePath_, kCtsSettings), DeskError);
+  EXPECT_TRUE(exclusive()) << "the refused desk cleared the exclusive mode";
+
+  serial.open(slavePath_, kCtsSettings);
+  serial.write(std::vector<uint8_t>{96, 96});
+  EXPECT_EQ(ReadMaster(2), (std::vector<uint8_t>{96, 96}));
+  serial.releaseDevice();
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  close(other);
+}
+
+// A device name such as /dev/serial/by-id/... that leads to another device by the next open:
+// the kept device is let go and the new one taken.
+TEST_F(PtyTest, ANameThatLeadsToAnotherDeviceOpensThatOne) {
+  char folder[] = "/tmp/stellpult-serial-test.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string link = std::string(folder) + "/adapter";
+  ASSERT_EQ(symlink(slavePath_.c_str(), link.c_str()), 0);
+  TermiosSerial serial;
+  serial.open(link, kCtsSettings);
+  serial.close();
+
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  unlink(link.c_str());
+  ASSERT_EQ(symlink(ptsname(master), link.c_str()), 0);
+  serial.open(link, kCtsSettings);
+  serial.write(std::vector<uint8_t>{97, 97});
+  uint8_t got[2] = {};
+  for (int tries = 0; tries < 100; ++tries) {
+    pollfd readable{master, POLLIN, 0};
+    if (poll(&readable, 1, 20) > 0 && read(master, got, sizeof got) == 2) break;
+  }
+  EXPECT_EQ(got[0], 97);
+  EXPECT_EQ(got[1], 97);
+  EXPECT_TRUE(MasterIsEmpty()) << "the first device got the bytes";
+  const int first = open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  EXPECT_EQ(flock(first, LOCK_EX | LOCK_NB), 0) << "the first device is still held";
+  close(first);
+  serial.releaseDevice();
+  close(master);
+  unlink(link.c_str());
+  rmdir(folder);
 }
 
 TEST_F(PtyTest, AWriteAfterCloseIsAWriteToAChannelNotOpen) {

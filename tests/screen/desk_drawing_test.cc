@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/desk.h"
-#include "core/fake_platform.h"
+#include "support/fake_platform.h"
 #include "screen/desk_picture.h"
 #include "screen/tables.h"
 
@@ -42,7 +42,7 @@ class DeskDrawingTest : public ::testing::Test {
   std::string glyph(int row, int column) { return desk.console.rowText(row, column, column); }
 
   FakePlatform fake;
-  Desk desk{fake, Settings{}};
+  Desk desk{fake, fake, Settings{}};
 };
 
 TEST_F(DeskDrawingTest, ScreenEqualsThePicture) {

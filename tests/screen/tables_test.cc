@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "core/desk.h"
-#include "core/fake_platform.h"
+#include "support/fake_platform.h"
 
 namespace {
 
 class TablesTest : public ::testing::Test {
  protected:
   FakePlatform fake;
-  Desk desk{fake, Settings{}};
+  Desk desk{fake, fake, Settings{}};
   Tables& tables = desk.tables;
 };
 

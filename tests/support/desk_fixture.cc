@@ -2,11 +2,12 @@
 
 #include <cstdlib>
 
+#include "core/error_handling.h"
 #include "core/startup.h"
 #include "core/waits.h"
 
 void DeskFixture::create(Settings settings) {
-  desk = std::make_unique<Desk>(fake, std::move(settings));
+  desk = std::make_unique<Desk>(fake, fake, std::move(settings));
 }
 
 void DeskFixture::start(Settings settings) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/desk.h"
-#include "core/fake_platform.h"
+#include "support/fake_platform.h"
 #include "core/settings.h"
 
 /// A desk on the fake platform. start() runs the start-up; the run helpers drive the main loop

@@ -10,7 +10,7 @@
 
 #include "core/desk.h"
 #include "core/desk_probe.h"
-#include "core/fake_platform.h"
+#include "support/fake_platform.h"
 
 /// The rules the desk must keep whatever is typed at it, however events are timed and however
 /// the line misbehaves; checked while the desk runs. Each broken rule is reported through

@@ -6,6 +6,7 @@
 
 #include "core/desk.h"
 #include "core/dispatch.h"
+#include "core/error_handling.h"
 #include "core/errors.h"
 #include "core/startup.h"
 #include "core/waits.h"
@@ -149,7 +150,7 @@ DeskScript DecodeDeskScript(std::span<const uint8_t> data) {
 
 ScriptRun PlayDeskScript(ProbingPlatform& fake, const DeskScript& script) {
   DeskInvariants& invariants = fake.invariants;
-  auto desk = std::make_unique<Desk>(fake, script.settings);
+  auto desk = std::make_unique<Desk>(fake, fake, script.settings);
   invariants.watch(*desk);
   ScriptRun run;
   const double begin = fake.steadyNow();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/platform.h"
+#include "core/terminal.h"
 #include "core/settings.h"
 #include "support/desk_invariants.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/fake_platform.h"
+#include "support/fake_platform.h"
 
 using Bytes = std::vector<uint8_t>;
 

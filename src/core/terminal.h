@@ -2,9 +2,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 
 class Console;
 
@@ -22,11 +20,12 @@ inline KeyText Extended(uint8_t scanCode) {
 }
 }  // namespace key
 
-/// Everything the desk needs from the machine it runs on. The desk logic talks to nothing else:
-/// production wires in the terminal, the serial device and the system clock, tests a fake.
-class Platform {
+/// The terminal the desk runs on and the clocks beside it: the keys come from it, the screen
+/// goes to it, and the desk idles on it. Production wires in curses and the system clocks, tests
+/// a fake with a virtual clock.
+class Terminal {
  public:
-  virtual ~Platform() = default;
+  virtual ~Terminal() = default;
 
   // Clock.
   /// Time of day in seconds since local midnight (0 <= t < 86400).
@@ -43,25 +42,13 @@ class Platform {
   // Idling.
   /// Shows the screen model on the real screen (a no-op where there is none).
   virtual void present(const Console& console) = 0;
-  /// Shows the screen model before the next write to the channel has to wait for the line;
+  /// Shows the screen model before the next write to the line has to wait for the interface;
   /// a write that does not wait goes out before the screen is shown.
   virtual void presentWhenLineWaits(const Console& console) { present(console); }
   /// Gives up the processor until a key press is waiting or `deadline` (steadySeconds) passes.
   virtual void waitForKeyOrDeadline(double deadline) = 0;
   /// Called at every service point; lets a test act at a chosen one.
   virtual void atServicePoint() {}
-
-  // Serial channel of the command interface.
-  /// Opens the channel with a configuration text such as "COM1:2400,N,8,2,cs10000"; the port
-  /// named in it stands for the device chosen on the command line. Raises a DeskError on a
-  /// device fault and throws HandshakeTimeout when the line does not become ready in time.
-  virtual void openChannel(std::string_view configuration) = 0;
-  /// Writes the bytes unchanged, with the handshake of the open configuration. Throws
-  /// HandshakeTimeout on a time-out, having discarded what was not sent; it tells how many
-  /// bytes had gone out.
-  virtual void writeChannel(std::span<const uint8_t> bytes) = 0;
-  virtual void closeChannel() = 0;
-  virtual bool channelIsOpen() const = 0;
 
   // Program end.
   /// True when the program's input and output are both a terminal.

@@ -9,15 +9,17 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "core/platform.h"
+#include "core/terminal.h"
+#include "link/serial_line.h"
 
 /// Thrown when the desk would wait for ever on the fake (no key, no deadline, nothing scripted).
 struct FakeStalled {};
 
-/// A deterministic machine for tests: a virtual clock that only moves when the desk reads it
-/// (a little per read) or idles (straight to the deadline or the next scripted action), a
-/// scripted keyboard, and a recording serial channel whose writes can be made to time out.
-class FakePlatform : public Platform {
+/// A deterministic machine for tests, terminal and line in one so that both run on one virtual
+/// clock. The clock only moves when the desk reads it (a little per read) or idles (straight to
+/// the deadline or the next scripted action); the keyboard is scripted, and the serial line
+/// records what it is given and can be made to time out or go away.
+class FakePlatform : public Terminal, public SerialLine {
  public:
   /// Each clock read moves the virtual clock on by this much, so polling waits end.
   static constexpr double kReadStep = 0.0001;

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "link/unsent_tail.h"
+
+#include "core/errors.h"
+#include "link/serial_line.h"
+
+void UnsentTail::owe(std::span<const uint8_t> bytes, size_t sent) {
+  bytes_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(sent), bytes.end());
+}
+
+bool UnsentTail::pay(SerialLine& line) {
+  if (bytes_.empty()) return true;
+  try {
+    line.writeChannel(bytes_);
+    bytes_.clear();
+  } catch (const HandshakeTimeout& timeout) {
+    paid(timeout.bytesSent());
+  } catch (const LineLost& lost) {
+    paid(lost.bytesSent());
+  }
+  return bytes_.empty();
+}
+
+void UnsentTail::paid(size_t count) {
+  bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(count));
+}

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class SerialLine;
+
+/// The bytes the line is still owed: the rest of a command, or of a recovery STOP, that a write
+/// left half sent. The interface holds the first part and takes the next byte on the line as the
+/// rest, so this goes out before anything else.
+class UnsentTail {
+ public:
+  /// The first `sent` bytes of `bytes` went out; the line is owed the others.
+  void owe(std::span<const uint8_t> bytes, size_t sent);
+  /// Gives what is owed one attempt on `line`; what a time-out or a lost line left
+  /// unsent stays owed. Returns whether nothing is owed any more.
+  bool pay(SerialLine& line);
+  /// The debt is settled some other way (the command went out whole after all).
+  void forget() { bytes_.clear(); }
+  bool empty() const { return bytes_.empty(); }
+
+ private:
+  void paid(size_t count);
+
+  std::vector<uint8_t> bytes_;
+};

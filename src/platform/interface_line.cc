@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/interface_line.h"
+
+#include <utility>
+
+#include "core/errors.h"
+#include "platform/serial_config.h"
+#include "platform/terminal_platform.h"
+
+InterfaceLine::InterfaceLine(std::string interfaceDevice, TerminalPlatform& terminal,
+                             std::optional<DeviceHandle> checkedDevice)
+    : interfaceDevice_(std::move(interfaceDevice)),
+      terminal_(terminal),
+      checkedDevice_(std::move(checkedDevice)) {}
+
+void InterfaceLine::openChannel(std::string_view configuration) {
+  const SerialSettings settings = ParseSerialConfiguration(configuration);
+  if (interfaceDevice_.empty()) {
+    RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0, "no interface device given");
+  }
+  if (checkedDevice_) {
+    DeviceHandle device = std::move(*checkedDevice_);
+    checkedDevice_.reset();
+    serial_.open(std::move(device), interfaceDevice_, settings);
+    return;
+  }
+  serial_.open(interfaceDevice_, settings);
+}
+
+void InterfaceLine::writeChannel(std::span<const uint8_t> bytes) {
+  // The bytes go first: copying the screen to the terminal takes longer than handing a byte to
+  // the line, and can wait for the terminal. Only a line that makes the write wait gets the
+  // screen shown meanwhile; otherwise the next idle presents it.
+  const Console* screen = terminal_.takeScreenForLineWait();
+  serial_.write(bytes, [&] {
+    if (screen != nullptr) terminal_.present(*std::exchange(screen, nullptr));
+  });
+}
+
+void InterfaceLine::closeChannel() {
+  serial_.close();
+}

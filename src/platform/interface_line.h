@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "link/serial_line.h"
+#include "platform/interface_device.h"
+#include "platform/termios_serial.h"
+
+class TerminalPlatform;
+
+/// The real line to the command interface: a termios serial device.
+class InterfaceLine : public SerialLine {
+ public:
+  /// `interfaceDevice` is opened in place of the port that a channel configuration names; the
+  /// first open takes `checkedDevice`, opened under that name beforehand, where there is one.
+  /// `terminal` shows the desk while a write waits for the interface.
+  InterfaceLine(std::string interfaceDevice, TerminalPlatform& terminal,
+                std::optional<DeviceHandle> checkedDevice = std::nullopt);
+
+  void openChannel(std::string_view configuration) override;
+  void writeChannel(std::span<const uint8_t> bytes) override;
+  void closeChannel() override;
+  bool channelIsOpen() const override { return serial_.isOpen(); }
+
+ private:
+  std::string interfaceDevice_;
+  TerminalPlatform& terminal_;
+  std::optional<DeviceHandle> checkedDevice_;
+  TermiosSerial serial_;
+};

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "screen/layout_problem.h"
+
+#include "core/escaped_text.h"
+
+std::string FormatProblem(std::string_view file, const LayoutProblem& problem) {
+  std::string out = EscapeControlCharacters(file);
+  if (problem.line > 0) {
+    out += ":" + std::to_string(problem.line) + ":" + std::to_string(problem.column);
+  }
+  return out + ": " + problem.message;
+}
