@@ -266,7 +266,7 @@ void TerminalPlatform::present(const Console& console) {
 void TerminalPlatform::presentSizeNotice() {
   if (LINES < 1 || COLS < 1) return;
   attr_set(A_REVERSE, 0, nullptr);
-  mvaddstr(LINES - 1, 0, SizeNotice(COLS, LINES).c_str());
+  mvaddstr(LINES - 1, 0, SizeNotice(COLS, LINES, sizeNoticeNeeds_).c_str());
   attr_set(A_NORMAL, 0, nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/key_check_pacer.h"
 #include "platform/key_decoder.h"
 #include "platform/precise_wait.h"
+#include "platform/size_notice.h"
 
 struct screen;
 
@@ -42,6 +43,9 @@ class TerminalPlatform : public Terminal {
   /// begins and shows it if it has to wait.
   const Console* takeScreenForLineWait() { return std::exchange(screenForLineWait_, nullptr); }
 
+  /// Who the size notice says needs 80 × 25 cells (kDeskNeeds unless set).
+  void setSizeNoticeNeeds(std::string_view needs) { sizeNoticeNeeds_ = needs; }
+
   /// Gives the terminal back and prints `finalScreen` on the normal screen, so that the desk's
   /// last picture stays in view after leaving curses' alternate screen.
   void shutdown(const Console& finalScreen);
@@ -73,6 +77,7 @@ class TerminalPlatform : public Terminal {
   bool resized_ = false;
   bool defaultColours_ = false;
   std::map<std::pair<int, int>, short> colourPairs_;
+  std::string sizeNoticeNeeds_{kDeskNeeds};
 };
 
 /// The time of day of a local time reading as the desk's clock gives it: seconds since midnight,
