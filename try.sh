@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the desk and the virtual command interface and starts both, wired to each other, in
 # tmux: press keys on the desk and watch the simulated layout act. Both end with the desk (F10).
-# Arguments go to stellpult-sim (see stellpult-sim --help); relative paths among them mean the
-# caller's folder. Inside tmux the two open as a new window of the tmux already running, whose
+# Arguments go to stellpult-sim (see stellpult-sim --help), but --layout FILE goes to both, so
+# that desk and simulator drive the station of that file; relative paths mean the caller's folder. Inside tmux the two open as a new window of the tmux already running, whose
 # prefix key then works as always; elsewhere they get a tmux of their own.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
@@ -12,8 +12,21 @@ top=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/stellpult-try.XXXXXX")
 link="$work/interface"
 socket="$work/tmux.sock"
-sim=$(printf '%q ' "$top/build/stellpult-sim" --link "$link" "$@")
-desk=$(printf '%q ' "$top/build/stellpult" --interface "$link")
+station=()
+sim_args=()
+while (($#)); do
+  case $1 in
+    --layout) station=(--layout "${2:?--layout needs a file}"); shift 2 ;;
+    --layout=*) station=(--layout "${1#--layout=}"); shift ;;
+    *) sim_args+=("$1"); shift ;;
+  esac
+done
+# A faulty layout is said here; in tmux the desk would end before it could be read.
+if ((${#station[@]})); then
+  "$top/build/stellpult" --check-layout "${station[1]}" >/dev/null || exit 2
+fi
+sim=$(printf '%q ' "$top/build/stellpult-sim" --link "$link" "${station[@]}" "${sim_args[@]}")
+desk=$(printf '%q ' "$top/build/stellpult" --interface "$link" "${station[@]}")
 
 if [ -n "${TMUX:-}" ]; then
   run() { tmux "$@"; }
