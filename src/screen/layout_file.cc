@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screen/layout_file.h"
 
-#include <toml++/toml.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -20,6 +18,7 @@
 #include "screen/layout_names.h"
 #include "screen/table_limits.h"
 #include "screen/table_rows.h"
+#include "screen/toml_parser.h"
 
 namespace {
 
