@@ -40,7 +40,7 @@ std::string KeyCause(std::string_view keyText) {
       case key::kF10:
         return "key F10";
       default:
-        return "key 0;" + std::to_string(static_cast<uint8_t>(keyText[1]));
+        return std::string("key 0;").append(std::to_string(static_cast<uint8_t>(keyText[1])));
     }
   }
   std::string name(keyText.substr(0, 1));

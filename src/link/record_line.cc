@@ -47,7 +47,10 @@ RecordLine& RecordLine::command(const DecodedCommand& c) {
           .flag("reverse", c.reverse());
     case CommandKind::kFunction:
       number("decoder", c.address);
-      for (int f = 1; f <= 4; ++f) flag("f" + std::to_string(f), c.functionOn(f));
+      for (int f = 1; f <= 4; ++f) {
+        const char name[] = {'f', static_cast<char>('0' + f), '\0'};
+        flag(name, c.functionOn(f));
+      }
       return *this;
     case CommandKind::kSolenoid:
       return number("accessory", c.address).text("position", std::string_view(&c.position, 1));

@@ -6,8 +6,12 @@ namespace {
 constexpr int kDecimals = 3;
 }
 
-std::string CommandRecordLine(const DecodedCommand& command, double t) {
-  return RecordLine(t, kDecimals).command(command).finish();
+std::string CommandRecordLine(const DecodedCommand& command, double t,
+                              std::optional<int> element) {
+  RecordLine line(t, kDecimals);
+  line.command(command);
+  if (element) line.number("element", *element);
+  return line.finish();
 }
 
 std::string WarningRecordLine(const Warning& warning, double t) {

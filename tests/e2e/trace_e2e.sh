@@ -75,7 +75,8 @@ SIM_PID=
 jq -e . "$TRACE" > /dev/null || fail "the trace is not JSON Lines"
 # Command for command: what the desk says it sent is what the interface read, field by field.
 desk=$(jq -c 'select(.bytes) | del(.t, .cause, .origin)' "$TRACE")
-sim=$(jq -c 'select(.bytes)| del(.t)' "$RECORD")
+# The simulator also names the element of a solenoid command from its own layout model.
+sim=$(jq -c 'select(.bytes) | del(.t, .element)' "$RECORD")
 [ "$desk" = "$sim" ] || fail "the trace and the record differ: $(diff <(echo "$desk") <(echo "$sim"))"
 [ -z "$(jq -c 'select(.bytes and (.cause // "") == "")' "$TRACE")" ] ||
   fail "a command without a cause"
