@@ -6,8 +6,7 @@ namespace {
 constexpr int kDecimals = 3;
 }
 
-std::string CommandRecordLine(const DecodedCommand& command, double t,
-                              std::optional<int> element) {
+std::string CommandRecordLine(const DecodedCommand& command, double t, std::optional<int> element) {
   RecordLine line(t, kDecimals);
   line.command(command);
   if (element) line.number("element", *element);
