@@ -60,8 +60,7 @@ std::string JsonString(std::string_view text) {
   return json + "\"";
 }
 
-std::string CommandRecordLine(const DecodedCommand& command, double t,
-                              std::optional<int> element) {
+std::string CommandRecordLine(const DecodedCommand& command, double t, std::optional<int> element) {
   std::string bytes;
   for (const uint8_t byte : command.bytes) {
     if (!bytes.empty()) bytes += ", ";

@@ -21,6 +21,7 @@
 #include "platform/quit_signals.h"
 #include "platform/terminal_platform.h"
 #include "platform/virtual_serial_line.h"
+#include "screen/layout_file.h"
 #include "sim/record_outputs.h"
 #include "sim/sim_options.h"
 #include "sim/simulator.h"
@@ -99,14 +100,16 @@ class ViewPacer {
   double next_ = 0;
 };
 
-int Run(const SimOptions& options) {
+int Run(const SimOptions& options, std::shared_ptr<const Station> station) {
   VirtualSerialLine line;
   DeviceLink link(options.linkPath, line.devicePath());
   sim::RecordOutputs record(options, line.devicePath());
-  Simulator simulator(options.coilLimitMs / 1000.0,
-                      [&](std::string_view text, Simulator::LineKind kind) {
-                        record.write(text, kind == Simulator::LineKind::kWarning);
-                      });
+  Simulator simulator(
+      options.coilLimitMs / 1000.0,
+      [&](std::string_view text, Simulator::LineKind kind) {
+        record.write(text, kind == Simulator::LineKind::kWarning);
+      },
+      station);
   const SteadyClock clock;
 
   std::unique_ptr<TerminalPlatform> terminal;
@@ -180,8 +183,20 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   // A record that reaches its file size limit is a failed write to report, not a crash.
   std::signal(SIGXFSZ, SIG_IGN);
+  const SimOptions& options = std::get<SimOptions>(parsed);
+  // A layout file's errors end the run before anything is set up, in the desk's own words.
+  std::shared_ptr<const Station> station;
+  if (!options.layoutPath.empty()) {
+    LayoutLoad load = LoadLayoutFile(options.layoutPath);
+    for (const LayoutProblem& problem : load.errors) {
+      std::fprintf(stderr, "stellpult-sim: %s\n",
+                   FormatProblem(options.layoutPath, problem).c_str());
+    }
+    if (!load.station) return 2;
+    station = std::make_shared<const Station>(std::move(*load.station));
+  }
   try {
-    return Run(std::get<SimOptions>(parsed));
+    return Run(options, std::move(station));
   } catch (const sim::OutputFailure& e) {
     std::fprintf(stderr, "stellpult-sim: %s\n", e.what());
     return e.status;

@@ -9,6 +9,7 @@ namespace sim {
 struct SimOptions {
   std::string linkPath;    ///< empty: no symbolic link to the device
   std::string recordPath;  ///< empty: no record file
+  std::string layoutPath;  ///< empty: the built-in station
   bool log = false;        ///< record lines on standard output instead of the live view
   int coilLimitMs = 1500;  ///< a solenoid on longer than this is warned of
 };
@@ -18,8 +19,8 @@ struct SimExit {
   std::string output;  ///< printed to stdout (status 0) or stderr (status 2)
 };
 
-/// stellpult-sim [--link PATH] [--record FILE] [--log] [--coil-limit MS] [--help] [--version];
-/// `args` are the arguments after the program name.
+/// stellpult-sim [--layout FILE] [--link PATH] [--record FILE] [--log] [--coil-limit MS] [--help]
+/// [--version]; `args` are the arguments after the program name.
 std::variant<SimOptions, SimExit> ParseSimOptions(const std::vector<std::string>& args,
                                                   const std::string& version);
 

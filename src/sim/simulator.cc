@@ -45,8 +45,7 @@ std::string CommandSummary(const DecodedCommand& c) {
   return {};
 }
 
-Simulator::Simulator(double coilLimitSeconds, LineSink sink,
-                     std::shared_ptr<const Station> station)
+Simulator::Simulator(double coilLimitSeconds, LineSink sink, std::shared_ptr<const Station> station)
     : stationFile_(std::move(station)),
       tables_(TablesOf(stationFile_ ? *stationFile_ : BuiltinStation())),
       layout_(coilLimitSeconds),

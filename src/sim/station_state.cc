@@ -113,7 +113,9 @@ ElementView StationState::ViewOf(int16_t type, const Positions& p) {
 Warning StationState::impossible(int key) const {
   const ElementEntry& entry = element(key);
   const Positions& p = positions_.at(static_cast<size_t>(key));
-  const auto position = [](char letter) { return letter == '\0' ? std::string("-") : std::string(1, letter); };
+  const auto position = [](char letter) {
+    return letter == '\0' ? std::string("-") : std::string(1, letter);
+  };
   std::string detail = "element " + std::to_string(key) + ": accessory " +
                        std::to_string(entry.firstAddress) + " " + position(p.first);
   if (HasSecondAddress(entry.elementType)) {

@@ -7,14 +7,16 @@ namespace sim {
 namespace {
 
 TEST(SimOptionsTest, ReadsEveryOptionInBothSpellings) {
-  const auto parsed = ParseSimOptions(
-      {"--link", "/tmp/line", "--record=run.jsonl", "--log", "--coil-limit", "900"}, "1");
+  const auto parsed = ParseSimOptions({"--link", "/tmp/line", "--record=run.jsonl", "--log",
+                                       "--coil-limit", "900", "--layout", "talheim.toml"},
+                                      "1");
   ASSERT_TRUE(std::holds_alternative<SimOptions>(parsed));
   const SimOptions& options = std::get<SimOptions>(parsed);
   EXPECT_EQ(options.linkPath, "/tmp/line");
   EXPECT_EQ(options.recordPath, "run.jsonl");
   EXPECT_TRUE(options.log);
   EXPECT_EQ(options.coilLimitMs, 900);
+  EXPECT_EQ(options.layoutPath, "talheim.toml");
 
   const SimOptions defaults = std::get<SimOptions>(ParseSimOptions({}, "1"));
   EXPECT_EQ(defaults.coilLimitMs, 1500);
@@ -24,15 +26,9 @@ TEST(SimOptionsTest, ReadsEveryOptionInBothSpellings) {
 
 TEST(SimOptionsTest, UsageErrorsEndWithStatusTwo) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--link"},
-      {"--record", ""},
-      {"--coil-limit", "0"},
-      {"--coil-limit"},
-      {"--coil-limit", "1s"},
-      {"--coil-limit=-5"},
-      {"--interface"},
-      {"extra"},
-      {"--log=yes"},
+      {"--link"},       {"--record", ""},       {"--layout"},        {"--coil-limit", "0"},
+      {"--coil-limit"}, {"--coil-limit", "1s"}, {"--coil-limit=-5"}, {"--interface"},
+      {"extra"},        {"--log=yes"},
   };
   for (const auto& args : bad) {
     const auto parsed = ParseSimOptions(args, "1");
