@@ -228,11 +228,13 @@ short TerminalPlatform::colourPair(int foreground, int background) {
   const auto cursesColour = [&](int cga, short fallback) -> short {
     if (cga == kTerminalColour) return defaultColours_ ? -1 : fallback;
     const short base = kCgaToCurses[cga % 8];
-    return cga >= 8 && COLORS >= 16 ? base + 8 : base;
+    return cga >= 8 && COLORS >= 16 ? static_cast<short>(base + 8) : base;
   };
-  init_pair(next, cursesColour(foreground, COLOR_WHITE), cursesColour(background, COLOR_BLACK));
-  colourPairs_[{foreground, background}] = static_cast<short>(next);
-  return static_cast<short>(next);
+  // One pair per colour combination the desk uses: a few hundred at most.
+  const short pair = static_cast<short>(next);
+  init_pair(pair, cursesColour(foreground, COLOR_WHITE), cursesColour(background, COLOR_BLACK));
+  colourPairs_[{foreground, background}] = pair;
+  return pair;
 }
 
 void TerminalPlatform::present(const Console& console) {

@@ -63,7 +63,7 @@ bool NoModemLines(int errorNumber) {
   return errorNumber == ENOTTY || errorNumber == EINVAL;
 }
 
-[[noreturn]] void RaiseForErrno(int number, const std::string& what, int errorNumber) {
+[[noreturn]] void RaiseForErrno(int16_t number, const std::string& what, int errorNumber) {
   RaiseError(number, ErrorModule::kLink, errorNumber, what + ": " + std::strerror(errorNumber));
 }
 

@@ -100,7 +100,7 @@ class ViewPacer {
   double next_ = 0;
 };
 
-int Run(const SimOptions& options, std::shared_ptr<const Station> station) {
+int Run(const SimOptions& options) {
   VirtualSerialLine line;
   DeviceLink link(options.linkPath, line.devicePath());
   sim::RecordOutputs record(options, line.devicePath());
@@ -109,7 +109,7 @@ int Run(const SimOptions& options, std::shared_ptr<const Station> station) {
       [&](std::string_view text, Simulator::LineKind kind) {
         record.write(text, kind == Simulator::LineKind::kWarning);
       },
-      station);
+      options.station);
   const SteadyClock clock;
 
   std::unique_ptr<TerminalPlatform> terminal;
@@ -179,24 +179,21 @@ int main(int argc, char** argv) {
     std::fputs(exit->output.c_str(), exit->status == 0 ? stdout : stderr);
     return exit->status;
   }
+  SimOptions options = std::get<SimOptions>(parsed);
+  if (!options.layoutPath.empty()) {
+    LayoutLoad layout = LoadLayoutFile(options.layoutPath);
+    if (!layout.station) {
+      std::fputs(ProblemLines("stellpult-sim", options.layoutPath, layout.errors).c_str(), stderr);
+      return 2;
+    }
+    options.station = std::make_shared<const Station>(std::move(*layout.station));
+  }
   quit_signals::Install();
   std::signal(SIGPIPE, SIG_IGN);
   // A record that reaches its file size limit is a failed write to report, not a crash.
   std::signal(SIGXFSZ, SIG_IGN);
-  const SimOptions& options = std::get<SimOptions>(parsed);
-  // A layout file's errors end the run before anything is set up, in the desk's own words.
-  std::shared_ptr<const Station> station;
-  if (!options.layoutPath.empty()) {
-    LayoutLoad load = LoadLayoutFile(options.layoutPath);
-    for (const LayoutProblem& problem : load.errors) {
-      std::fprintf(stderr, "stellpult-sim: %s\n",
-                   FormatProblem(options.layoutPath, problem).c_str());
-    }
-    if (!load.station) return 2;
-    station = std::make_shared<const Station>(std::move(*load.station));
-  }
   try {
-    return Run(options, std::move(station));
+    return Run(options);
   } catch (const sim::OutputFailure& e) {
     std::fprintf(stderr, "stellpult-sim: %s\n", e.what());
     return e.status;

@@ -11,20 +11,20 @@ namespace sim {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: stellpult-sim [--layout FILE] [--link PATH] [--record FILE] [--log]\n"
-    "                     [--coil-limit MS] [--help] [--version]\n";
+    "usage: stellpult-sim [--link PATH] [--record FILE] [--log] [--coil-limit MS]\n"
+    "                     [--layout FILE] [--help] [--version]\n";
 
 constexpr std::string_view kHelp =
     "A virtual command interface for the stellpult desk: it prints the path of a pseudo-\n"
     "terminal to give to `stellpult --interface`, decodes every command the desk sends and\n"
     "shows the station as the commands that arrived have set it.\n"
     "\n"
-    "  --layout FILE     the station of a layout file, as `stellpult --layout FILE` drives it\n"
-    "                    (the built-in station without it)\n"
     "  --link PATH       also make a symbolic link PATH to the device (removed at exit)\n"
     "  --record FILE     write every decoded command and warning to FILE as JSON Lines\n"
     "  --log             print those lines on standard output instead of the live view\n"
     "  --coil-limit MS   warn of a solenoid energised longer than MS milliseconds (1500)\n"
+    "  --layout FILE     the station of the layout file FILE, as the desk's --layout;\n"
+    "                    a file with errors is refused as the desk refuses it\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -64,12 +64,14 @@ std::variant<SimOptions, SimExit> ParseSimOptions(const std::vector<std::string>
     if (arg == "--version" && !inlineValue) return SimExit{0, "stellpult-sim " + version + "\n"};
     if (arg == "--log" && !inlineValue) {
       options.log = true;
-    } else if (arg == "--link" || arg == "--record" || arg == "--layout") {
+    } else if (arg == "--link" || arg == "--record") {
       const std::optional<std::string> path = value();
       if (!path || path->empty()) return UsageError(arg + " needs a path");
-      (arg == "--link"     ? options.linkPath
-       : arg == "--record" ? options.recordPath
-                           : options.layoutPath) = *path;
+      (arg == "--link" ? options.linkPath : options.recordPath) = *path;
+    } else if (arg == "--layout") {
+      const std::optional<std::string> path = value();
+      if (!path || path->empty()) return UsageError("--layout needs a file");
+      options.layoutPath = *path;
     } else if (arg == "--coil-limit") {
       const std::optional<std::string> text = value();
       const std::optional<int> ms = text ? PositiveInteger(*text) : std::nullopt;

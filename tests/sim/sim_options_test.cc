@@ -8,7 +8,7 @@ namespace {
 
 TEST(SimOptionsTest, ReadsEveryOptionInBothSpellings) {
   const auto parsed = ParseSimOptions({"--link", "/tmp/line", "--record=run.jsonl", "--log",
-                                       "--coil-limit", "900", "--layout", "talheim.toml"},
+                                       "--coil-limit", "900", "--layout", "my.toml"},
                                       "1");
   ASSERT_TRUE(std::holds_alternative<SimOptions>(parsed));
   const SimOptions& options = std::get<SimOptions>(parsed);
@@ -16,7 +16,8 @@ TEST(SimOptionsTest, ReadsEveryOptionInBothSpellings) {
   EXPECT_EQ(options.recordPath, "run.jsonl");
   EXPECT_TRUE(options.log);
   EXPECT_EQ(options.coilLimitMs, 900);
-  EXPECT_EQ(options.layoutPath, "talheim.toml");
+  EXPECT_EQ(options.layoutPath, "my.toml");
+  EXPECT_EQ(options.station, nullptr) << "the file is only named here";
 
   const SimOptions defaults = std::get<SimOptions>(ParseSimOptions({}, "1"));
   EXPECT_EQ(defaults.coilLimitMs, 1500);
@@ -26,9 +27,17 @@ TEST(SimOptionsTest, ReadsEveryOptionInBothSpellings) {
 
 TEST(SimOptionsTest, UsageErrorsEndWithStatusTwo) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--link"},       {"--record", ""},       {"--layout"},        {"--coil-limit", "0"},
-      {"--coil-limit"}, {"--coil-limit", "1s"}, {"--coil-limit=-5"}, {"--interface"},
-      {"extra"},        {"--log=yes"},
+      {"--link"},
+      {"--record", ""},
+      {"--coil-limit", "0"},
+      {"--coil-limit"},
+      {"--coil-limit", "1s"},
+      {"--coil-limit=-5"},
+      {"--interface"},
+      {"extra"},
+      {"--log=yes"},
+      {"--layout"},
+      {"--layout="},
   };
   for (const auto& args : bad) {
     const auto parsed = ParseSimOptions(args, "1");

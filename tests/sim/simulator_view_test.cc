@@ -82,7 +82,9 @@ TEST_F(SimulatorViewTest, ACoilOverItsLimitAndStopStandOut) {
 TEST_F(SimulatorViewTest, TheMostRecentlyAddressedLocomotivesAndDecodersAreShown) {
   for (uint8_t address = 1; address <= 12; ++address) receive({1, address}, 0);
   receive({2, 5}, 0);
-  for (uint8_t address : {10, 20, 30, 40}) receive({64, address}, 0);
+  for (const uint8_t address : {uint8_t{10}, uint8_t{20}, uint8_t{30}, uint8_t{40}}) {
+    receive({64, address}, 0);
+  }
   draw(0);
   EXPECT_EQ(console_.rowText(18, 2, 25), "Q  5 step  2 fwd        ") << "Q selects 5";
   EXPECT_EQ(console_.rowText(19, 2, 25), "  12 step  1 fwd        ");
