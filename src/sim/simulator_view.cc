@@ -114,7 +114,7 @@ void DrawTitle(Console& console, const std::string& device, const std::string& l
   if (!link.empty()) title += " · link " + link;
   constexpr std::string_view kQuit = "q quits ";
   Put(console, kTitleRow, 1, title, kTitle);
-  if (Cp437FromUtf8(title).size() + kQuit.size() < Console::kColumns) {
+  if (Cp437FromUtf8(title).size() + kQuit.size() + 2 <= Console::kColumns) {
     Put(console, kTitleRow, Console::kColumns + 1 - static_cast<int>(kQuit.size()), kQuit, kTitle);
   }
 }
