@@ -21,4 +21,7 @@ class SerialLine {
   virtual void writeChannel(std::span<const uint8_t> bytes) = 0;
   virtual void closeChannel() = 0;
   virtual bool channelIsOpen() const = 0;
+  /// From now on no open or write waits for the interface past `deadline` (on the terminal's
+  /// steady clock): the desk is ending and nobody is left to wait for a stalled line.
+  virtual void limitWaits(double deadline) = 0;
 };

@@ -23,6 +23,7 @@ class InterfaceLine : public SerialLine {
   void writeChannel(std::span<const uint8_t> bytes) override;
   void closeChannel() override;
   bool channelIsOpen() const override { return serial_.isOpen(); }
+  void limitWaits(double deadline) override { serial_.limitWaits(deadline); }
 
  private:
   std::string interfaceDevice_;

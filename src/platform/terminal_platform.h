@@ -42,6 +42,10 @@ class TerminalPlatform : public Terminal {
   /// begins and shows it if it has to wait.
   const Console* takeScreenForLineWait() { return std::exchange(screenForLineWait_, nullptr); }
 
+  /// True when F1 or F10 has been typed and not yet taken, a quit signal has come or the
+  /// terminal is gone: what a wait for the line gives way to.
+  bool haltOrQuitWaiting();
+
   /// Gives the terminal back and prints `finalScreen` on the normal screen, so that the desk's
   /// last picture stays in view after leaving curses' alternate screen.
   void shutdown(const Console& finalScreen);

@@ -80,6 +80,12 @@ class FakePlatform : public Terminal, public SerialLine {
   void writeChannel(std::span<const uint8_t> bytes) override;
   void closeChannel() override;
   bool channelIsOpen() const override { return open_; }
+  void limitWaits(double deadline) override { waitLimit_ = deadline; }
+  /// What the desk last gave limitWaits (infinity before).
+  double waitLimit() const { return waitLimit_; }
+  /// How long a write that times out waits on the virtual clock first (none by default); a
+  /// limit from limitWaits cuts it short, and so does F1 or F10 typed meanwhile.
+  double writeTimeoutSeconds = 0;
   /// The next `count` writes time out, each after the first `bytesTaken` of its bytes went out.
   void failWrites(int count, size_t bytesTaken = 0) {
     failingWrites_ = count;
@@ -94,6 +100,9 @@ class FakePlatform : public Terminal, public SerialLine {
     bytesTakenByFailingWrite_ = bytesTaken;
   }
   void restoreLine() { lineLost_ = false; }
+  /// Opens fail with error `number` (e.g. 25: the name now leads to a file that is no serial
+  /// line) until this is set back to 0.
+  int16_t openRefusal = 0;
   /// Steady clock readings of every open attempt, the failed ones included.
   const std::vector<double>& openAttempts() const { return openAttempts_; }
   /// Runs before every write attempt, a timed-out one included.
@@ -123,6 +132,7 @@ class FakePlatform : public Terminal, public SerialLine {
 
  private:
   void runDueTimedActions();
+  bool haltOrQuitWaiting() const;
 
   double steady_ = 1000.0;
   double dayOffset_ = 0.0;  // time of day = fmod(steady_ + dayOffset_, 86400)
@@ -142,5 +152,6 @@ class FakePlatform : public Terminal, public SerialLine {
   int anyKeyWaits_ = 0;
   int discards_ = 0;
   bool lineLost_ = false;
+  double waitLimit_ = std::numeric_limits<double>::infinity();
   std::vector<double> openAttempts_;
 };
