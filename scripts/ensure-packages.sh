@@ -3,7 +3,7 @@
 # --tests also those that only the full test run needs.
 set -euo pipefail
 
-packages=(cmake make g++ libncurses-dev libgtest-dev tmux perl procps)
+packages=(cmake make g++ libncurses-dev libgtest-dev libtomlplusplus-dev tmux perl procps)
 if [ "${1:-}" = --tests ]; then
   # dpkg-dev: dpkg-shlibdeps works out the Debian package's dependencies. clang-14 and
   # libfuzzer-14-dev build the fuzz targets; the two versions must match.

@@ -40,7 +40,8 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
 
-// Decodes one UTF-8 sequence at `pos`, advancing it; malformed input yields U+FFFD.
+}  // namespace
+
 char32_t DecodeUtf8(std::string_view text, size_t& pos) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(pos++);
@@ -56,8 +57,6 @@ char32_t DecodeUtf8(std::string_view text, size_t& pos) {
   }
   return glyph;
 }
-
-}  // namespace
 
 char32_t Cp437ToUnicode(uint8_t code) {
   return kGlyphs[code];

@@ -19,5 +19,8 @@ std::string Cp437FromUtf8(std::string_view utf8);
 /// Code-page-437 codes as UTF-8, each code as its glyph.
 std::string Utf8FromCp437(std::string_view codes);
 
+/// Decodes the UTF-8 sequence at `pos` and moves `pos` past it; malformed input yields U+FFFD.
+char32_t DecodeUtf8(std::string_view text, size_t& pos);
+
 /// Appends `glyph` to `out` in UTF-8.
 void AppendUtf8(std::string& out, char32_t glyph);

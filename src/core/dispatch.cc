@@ -1,10 +1,12 @@
 #include "core/dispatch.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <span>
 
 #include "core/desk.h"
+#include "core/key_assignments.h"
 #include "core/service_point.h"
 #include "layout/decoders.h"
 #include "layout/elements.h"
@@ -30,12 +32,14 @@ struct DispatchRow {
   }
 };
 
-constexpr int16_t kLightKeys[] = {86, 118};
-constexpr int16_t kDecoderKeys[] = {65, 97, 83, 115, 68, 100};
-constexpr int16_t kSlowerKeys[] = {121, 89};
-constexpr int16_t kFasterKeys[] = {88, 120};
-constexpr int16_t kStopKeys[] = {67, 99};
-constexpr int16_t kFunctionKeys[] = {70, 102, 71, 103, 72, 104, 74, 106};
+using desk_keys::BothCases;
+
+constexpr auto kLightKeys = BothCases(std::array{desk_keys::kLight});
+constexpr auto kDecoderKeys = BothCases(desk_keys::kDecoders);
+constexpr auto kSlowerKeys = BothCases(std::array{desk_keys::kSlower});
+constexpr auto kFasterKeys = BothCases(std::array{desk_keys::kFaster});
+constexpr auto kStopKeys = BothCases(std::array{desk_keys::kStopAndReverse});
+constexpr auto kFunctionKeys = BothCases(desk_keys::kFunctions);
 constexpr int16_t kNoRange = 1;  // first > last: the row has no range
 constexpr int16_t kEmptyRangeEnd = 0;
 
@@ -46,7 +50,7 @@ constexpr DispatchRow kDispatchTable[] = {
     {kFasterKeys, kNoRange, kEmptyRangeEnd, [](Desk& d, int16_t) { Faster(d); }},
     {kStopKeys, kNoRange, kEmptyRangeEnd, [](Desk& d, int16_t) { StopAndReverse(d); }},
     // The digits and the colon: the colon is element 10, which has no element.
-    {{}, 48, 58, PressElementKey},
+    {{}, desk_keys::kDigitZero, desk_keys::kLastElementKey, PressElementKey},
     {kFunctionKeys, kNoRange, kEmptyRangeEnd, ToggleFunction},
     // Every other code, 0 (an extended key) included; only Q to P select something.
     {{},

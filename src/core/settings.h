@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+struct Station;
 
 /// Fixed before start-up; never changed during a run.
 struct Settings {
@@ -10,4 +13,10 @@ struct Settings {
   bool interfaceSwitch = false;
   /// The serial device standing in for COM1 when the interface switch is on.
   std::string interfaceDevice;
+  /// The layout file named on the command line; empty for the built-in station.
+  std::string layoutFile;
+  /// Only check the layout file and describe it; no terminal, no line.
+  bool checkLayoutOnly = false;
+  /// The station of the layout file, once read; the built-in station when empty.
+  std::shared_ptr<const Station> station;
 };

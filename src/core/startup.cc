@@ -7,6 +7,7 @@
 #include "core/dispatch.h"
 #include "core/error_handling.h"
 #include "core/halt.h"
+#include "core/key_assignments.h"
 #include "core/keyboard.h"
 #include "core/service_point.h"
 #include "core/waits.h"
@@ -15,11 +16,6 @@
 #include "loco/selection.h"
 #include "screen/desk_drawing.h"
 #include "screen/tables.h"
-
-namespace {
-constexpr int16_t kKeyQ = 81;
-constexpr int16_t kKeyA = 65;
-}  // namespace
 
 void StartUp(Desk& desk) {
   ServeEvents(desk);
@@ -47,9 +43,9 @@ void StartUp(Desk& desk) {
   // in force until F2, instead of being lifted by the start-up itself.
   if (desk.link.lineFaults == faultsBefore) ResumeOperation(desk);
   ServeEvents(desk);
-  SelectLocomotive(desk, kKeyQ);
+  SelectLocomotive(desk, desk_keys::kLocomotives.front());
   ServeEvents(desk);
-  SelectDecoder(desk, kKeyA);
+  SelectDecoder(desk, desk_keys::kDecoders.front());
   ServeEvents(desk);
   desk.events.bind(EventId::kF1, EmergencyHalt);
   desk.events.bind(EventId::kF2, ResumeOperation);

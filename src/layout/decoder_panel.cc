@@ -1,8 +1,7 @@
 // Keys A, S, D select one of the three function decoders and F, G, H, J toggle its functions
 // F1 to F4; the panel shows the selected decoder's address and one indicator per function.
-#include <cctype>
-
 #include "core/desk.h"
+#include "core/key_assignments.h"
 #include "core/service_point.h"
 #include "core/waits.h"
 #include "layout/decoders.h"
@@ -20,30 +19,15 @@ constexpr int kAddressRow = 15;
 // The address's leading blank covers the colon of "Sonderfkt-Nr:".
 constexpr int kAddressColumn = 15;
 
-struct KeyChoice {
-  int16_t keyCode;
-  int16_t choice;
-};
-
-constexpr KeyChoice kDecoderKeys[] = {{'A', 1}, {'a', 1}, {'S', 2}, {'s', 2}};
-constexpr int16_t kOtherKeysDecoder = 3;
-
-constexpr KeyChoice kFunctionKeys[] = {{'F', 1}, {'G', 2}, {'H', 3}, {'J', 4}};
-
+// Every code that is neither A nor S selects the last decoder.
 int16_t DecoderForKey(int16_t keyCode) {
-  for (const KeyChoice& key : kDecoderKeys) {
-    if (key.keyCode == keyCode) return key.choice;
-  }
-  return kOtherKeysDecoder;
+  const int position = desk_keys::PositionOf(keyCode, desk_keys::kDecoders);
+  return static_cast<int16_t>(position == 0 ? kDecoders : position);
 }
 
 /// 0 for a key that names no function.
 int16_t FunctionForKey(int16_t keyCode) {
-  const int16_t upper = static_cast<int16_t>(std::toupper(static_cast<unsigned char>(keyCode)));
-  for (const KeyChoice& key : kFunctionKeys) {
-    if (key.keyCode == upper) return key.choice;
-  }
-  return 0;
+  return static_cast<int16_t>(desk_keys::PositionOf(keyCode, desk_keys::kFunctions));
 }
 
 void ShowFunction(Desk& desk, int function) {
@@ -67,8 +51,11 @@ int16_t FunctionBitsFromStates(const DecoderState& decoders) {
 void SelectDecoder(Desk& desk, int16_t keyCode) {
   ServeEvents(desk);
   DecoderState& decoders = desk.layout.decoders;
-  decoders.selected = DecoderForKey(keyCode);
-  decoders.selectedAddress = desk.tables.decoderAddresses[decoders.selected];
+  const int16_t decoder = DecoderForKey(keyCode);
+  // Address 0: the station puts no decoder on this key.
+  if (desk.tables.decoderAddresses[decoder] == 0) return;
+  decoders.selected = decoder;
+  decoders.selectedAddress = desk.tables.decoderAddresses[decoder];
   ServeEvents(desk);
   const int16_t bits = decoders.functionBits[decoders.selected];
   for (int function = 1; function <= kFunctions; ++function) {

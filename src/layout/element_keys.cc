@@ -1,23 +1,18 @@
 #include "core/desk.h"
+#include "core/key_assignments.h"
 #include "core/service_point.h"
 #include "layout/element_kinds.h"
 #include "layout/element_lookup.h"
 #include "layout/elements.h"
 #include "layout/routes.h"
 
-namespace {
-constexpr int16_t kDigitZero = 48;
-// Route keys are elements 7, 8 and 9 and set routes 1, 2 and 3.
-constexpr int16_t kRouteKeyOffset = 6;
-}  // namespace
-
 void PressElementKey(Desk& desk, int16_t keyCode) {
   ServeEvents(desk);
-  const int16_t element = static_cast<int16_t>(keyCode - kDigitZero);
+  const int16_t element = static_cast<int16_t>(keyCode - desk_keys::kDigitZero);
   const int16_t type = ElementAt(desk, element).elementType;
   if (type == element_type::kRouteKey) {
     ServeEvents(desk);
-    SetRoute(desk, static_cast<int16_t>(element - kRouteKeyOffset));
+    SetRoute(desk, static_cast<int16_t>(element - desk_keys::kRouteKeyOffset));
     return;
   }
   const ElementKind* kind = FindElementKind(type);

@@ -1,15 +1,13 @@
 #include "layout/route_keys.h"
 
 #include "core/desk.h"
+#include "core/key_assignments.h"
 #include "core/service_point.h"
 #include "layout/element_lookup.h"
 #include "layout/elements.h"
 
 namespace {
 
-constexpr int16_t kRouteKeys[] = {7, 8, 9};
-constexpr int16_t kRouteKeyOffset = 6;
-constexpr int kDigitZero = 48;
 constexpr int kHighlightForeground = 2;
 constexpr int kHighlightBackground = 0;
 
@@ -17,15 +15,18 @@ constexpr int kHighlightBackground = 0;
 void WriteRouteKeyDigit(Desk& desk, int16_t element) {
   const ElementEntry& entry = ElementAt(desk, element);
   desk.console.placeCursor(entry.originRow + 1, entry.originColumn + 2);
-  desk.console.writeChar(kDigitZero + element);
+  desk.console.writeChar(desk_keys::kDigitZero + element);
 }
 
 }  // namespace
 
 void RedrawRouteKeys(Desk& desk) {
-  for (int16_t element : kRouteKeys) {
+  for (int16_t element : desk_keys::kRouteKeys) {
     ServeEvents(desk);
-    WriteRouteKeyDigit(desk, element);
+    // A station may put a turnout or a signal on one of these keys, or leave it free.
+    if (ElementAt(desk, element).elementType == element_type::kRouteKey) {
+      WriteRouteKeyDigit(desk, element);
+    }
   }
 }
 
@@ -34,6 +35,6 @@ void RedrawRouteKeys(Desk& desk) {
 void HighlightRouteKey(Desk& desk, int16_t route) {
   ServeEvents(desk);
   desk.console.setColours(kHighlightForeground, kHighlightBackground);
-  WriteRouteKeyDigit(desk, static_cast<int16_t>(route + kRouteKeyOffset));
+  WriteRouteKeyDigit(desk, static_cast<int16_t>(route + desk_keys::kRouteKeyOffset));
   desk.console.setColours(kDeskForeground, kDeskBackground);
 }

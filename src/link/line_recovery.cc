@@ -10,6 +10,7 @@
 #include "core/keyboard.h"
 #include "link/command_monitor.h"
 #include "link/commands.h"
+#include "link/lost_line_notice.h"
 
 namespace {
 
@@ -72,6 +73,9 @@ void NoteWhatTheLineIsOwed(Desk& desk, const WriteInProgress* write, const Comma
 void AwaitLineAnswer(Desk& desk, const WriteInProgress* write, LineFault fault) {
   ShowHaltMessage(desk);
   desk.runningFlag = 0;
+  // Stays on the last picture when the desk ends meanwhile: it tells why no STOP went out.
+  LostLineNotice notice;
+  notice.show(desk.console);
   SerialLine& line = desk.line;
   if (fault == LineFault::kLost) line.closeChannel();
   const Command stop = StopCommand();
@@ -99,6 +103,7 @@ void AwaitLineAnswer(Desk& desk, const WriteInProgress* write, LineFault fault) 
       stopEchoed = true;
       line.writeChannel(stop.view().subspan(stopSent));
       desk.link.unsentTail.forget();
+      notice.hide(desk.console);
       return;
     } catch (const HandshakeTimeout& timeout) {
       *progress += timeout.bytesSent();  // the line is there, only slow: keep it open

@@ -24,4 +24,10 @@ class SerialLine {
   /// From now on no open or write waits for the interface past `deadline` (on the terminal's
   /// steady clock): the desk is ending and nobody is left to wait for a stalled line.
   virtual void limitWaits(double deadline) = 0;
+  /// True once a wait for a key has seen the open channel's device hang up (the adapter
+  /// unplugged, a pseudo-terminal's other side closed); false again after the next open.
+  virtual bool channelHungUp() = 0;
+  /// Asks the open channel's device now, without sending: false when it has gone. A device
+  /// without modem lines (a pseudo-terminal) counts as there.
+  virtual bool channelAnswers() = 0;
 };

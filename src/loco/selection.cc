@@ -1,8 +1,7 @@
 #include "loco/selection.h"
 
-#include <array>
-
 #include "core/desk.h"
+#include "core/key_assignments.h"
 #include "core/service_point.h"
 #include "loco/loco_panel.h"
 
@@ -11,24 +10,13 @@ namespace {
 constexpr int kAddressRow = 15;
 constexpr int kAddressColumn = 66;
 
-/// The selection keys in the order of the locomotive key table.
-constexpr std::array<char, 10> kSelectionKeys = {'Q', 'W', 'E', 'R', 'T', 'Z', 'U', 'I', 'O', 'P'};
-
-/// Position 1 to 10 in the key table, or 0 for a code that selects nothing.
-int KeyTablePosition(int16_t keyCode) {
-  for (int i = 0; i < static_cast<int>(kSelectionKeys.size()); ++i) {
-    const char key = kSelectionKeys[i];
-    if (keyCode == key || keyCode == key - 'A' + 'a') return i + 1;
-  }
-  return 0;
-}
-
 }  // namespace
 
 void SelectLocomotive(Desk& desk, int16_t keyCode) {
   ServeEvents(desk);
-  const int position = KeyTablePosition(keyCode);
-  if (position == 0) return;
+  const int position = desk_keys::PositionOf(keyCode, desk_keys::kLocomotives);
+  // Address 0: the station puts no locomotive on this key.
+  if (position == 0 || desk.tables.locoKeys[position] == 0) return;
   ServeEvents(desk);
   desk.loco.selected = desk.tables.locoKeys[position];
   ServeEvents(desk);

@@ -24,6 +24,8 @@ class InterfaceLine : public SerialLine {
   void closeChannel() override;
   bool channelIsOpen() const override { return serial_.isOpen(); }
   void limitWaits(double deadline) override { serial_.limitWaits(deadline); }
+  bool channelHungUp() override;
+  bool channelAnswers() override { return serial_.answers(); }
 
  private:
   std::string interfaceDevice_;

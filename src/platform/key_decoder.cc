@@ -2,229 +2,75 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <optional>
 
+#include "platform/key_sequences.h"
 #include "platform/terminal_keys.h"
 
 namespace {
 
-constexpr char kEscape = '\x1b';
-constexpr uint8_t kCtrlC = 3;
+constexpr uint8_t kCtrlC = 0x03;
+constexpr uint8_t kBell = 0x07;
+constexpr uint8_t kCancel = 0x18;
+constexpr uint8_t kSubstitute = 0x1a;  // also Ctrl+Z
+constexpr uint8_t kEscape = 0x1b;
 constexpr uint8_t kCtrlBackslash = 0x1c;
-constexpr uint8_t kCtrlZ = 0x1a;
+constexpr uint8_t kDelete = 0x7f;
+constexpr uint8_t kStringTerminator = 0x9c;  // ESC \ in seven bits
 // No key a terminal sends is longer; a longer control sequence is skipped without keeping it.
 constexpr size_t kLongestKept = 32;
 
-enum class Scan { kIncomplete, kComplete, kBroken };
+const KeyText kEscapeKey(1, '\x1b');
 
-/// How the held bytes begin: a sequence of `length` bytes to look up (kComplete), `length`
-/// bytes that mean nothing and are dropped (kBroken), or not yet enough bytes to tell.
-struct Extent {
-  Scan scan;
-  size_t length = 0;
-};
-
+bool IsControl(uint8_t b) {
+  return b < 0x20 || b == kDelete;
+}
+bool IsIntermediate(uint8_t b) {
+  return b >= 0x20 && b <= 0x2f;
+}
 bool IsParameterOrIntermediate(uint8_t b) {
   return b >= 0x20 && b <= 0x3f;
 }
 bool IsFinal(uint8_t b) {
   return b >= 0x40 && b <= 0x7e;
 }
+bool IsC1(uint8_t b) {
+  return b >= 0x80 && b <= 0x9f;
+}
 bool IsContinuation(uint8_t b) {
   return (b & 0xc0) == 0x80;
 }
 
-// CSI and SS3: parameter and intermediate bytes, then one final byte. Anything else ends the
-// sequence as broken; an ESC there starts the next sequence, so a cut-short sequence does not
-// swallow the key after it.
-Extent ControlSequence(std::string_view s, size_t start) {
-  for (size_t i = start; i < s.size(); ++i) {
-    const auto b = static_cast<uint8_t>(s[i]);
-    if (IsParameterOrIntermediate(b)) continue;
-    if (IsFinal(b)) return {Scan::kComplete, i + 1};
-    if (s[i] == kEscape) return {Scan::kBroken, i};
-    return {Scan::kBroken, i + 1};
-  }
-  return {Scan::kIncomplete};
-}
-
-Extent EscapeSequence(std::string_view s) {
-  if (s.size() < 2) return {Scan::kIncomplete};
-  switch (s[1]) {
-    case '[':
-      if (s.size() < 3) return {Scan::kIncomplete};
-      if (s[2] == '[') {  // the Linux console's F1 to F5: ESC [ [ A to E
-        if (s.size() < 4) return {Scan::kIncomplete};
-        return s[3] == kEscape ? Extent{Scan::kBroken, 3} : Extent{Scan::kComplete, 4};
-      }
-      return ControlSequence(s, 2);
-    case 'O':
-      return ControlSequence(s, 2);
-    case kEscape: {
-      // ESC before a sequence is Alt with that key (rxvt, and xterm's metaSendsEscape).
-      if (s.size() < 3) return {Scan::kIncomplete};
-      if (s[2] == kEscape) return {Scan::kBroken, 2};
-      const Extent inner = EscapeSequence(s.substr(1));
-      return inner.scan == Scan::kIncomplete ? inner : Extent{inner.scan, inner.length + 1};
-    }
-    default:
-      return {Scan::kComplete, 2};  // Alt with a key
-  }
-}
-
-Extent Utf8Character(std::string_view s) {
-  const auto lead = static_cast<uint8_t>(s[0]);
-  if (lead < 0x80) return {Scan::kComplete, 1};
-  size_t length = 0;
-  if (lead >= 0xc2 && lead <= 0xdf) length = 2;
-  if (lead >= 0xe0 && lead <= 0xef) length = 3;
-  if (lead >= 0xf0 && lead <= 0xf4) length = 4;
-  if (length == 0) return {Scan::kBroken, 1};
-  for (size_t i = 1; i < std::min(length, s.size()); ++i) {
-    if (!IsContinuation(static_cast<uint8_t>(s[i]))) return {Scan::kBroken, i};
-  }
-  return s.size() < length ? Extent{Scan::kIncomplete} : Extent{Scan::kComplete, length};
-}
-
-Extent Classify(std::string_view held) {
-  return held[0] == kEscape ? EscapeSequence(held) : Utf8Character(held);
+/// The length of the UTF-8 character that `lead` begins; 0 for a byte that begins none.
+size_t Utf8Length(uint8_t lead) {
+  if (lead >= 0xc2 && lead <= 0xdf) return 2;
+  if (lead >= 0xe0 && lead <= 0xef) return 3;
+  if (lead >= 0xf0 && lead <= 0xf4) return 4;
+  return 0;
 }
 
 std::optional<char32_t> DecodeUtf8(std::string_view s) {
   const auto lead = static_cast<uint8_t>(s[0]);
-  if (s.size() == 1) return lead;
-  char32_t value = lead & (0x7f >> s.size());
-  for (size_t i = 1; i < s.size(); ++i) value = (value << 6) | (static_cast<uint8_t>(s[i]) & 0x3f);
+  char32_t value = lead & (0x7fu >> s.size());
+  for (size_t i = 1; i < s.size(); ++i) {
+    value = (value << 6) | (static_cast<uint8_t>(s[i]) & 0x3fu);
+  }
   constexpr std::array<char32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
   if (value < kSmallest[s.size()] || value > 0x10ffff) return std::nullopt;  // overlong, too big
   if (value >= 0xd800 && value <= 0xdfff) return std::nullopt;               // surrogate
   return value;
 }
 
-// Modifier groups as xterm numbers them in "ESC [ 1 ; m P": 1 none, 2 Shift, 3 Alt, 5 Ctrl.
-// The PC has scan codes for these four groups of function keys only; other combinations are
-// no key at all (nothing here), and a modified F1, F2 or F10 never passes for the plain one.
-using Modifier = std::optional<FunctionKeyModifier>;
-
-Modifier ModifierFromParameter(int m) {
-  switch (m) {
-    case 1:
-      return FunctionKeyModifier::kNone;
-    case 2:
-      return FunctionKeyModifier::kShift;
-    case 3:
-      return FunctionKeyModifier::kAlt;
-    case 5:
-      return FunctionKeyModifier::kCtrl;
-    default:
-      return std::nullopt;
+// Raw mode delivers the signal keys as characters. Ctrl+C is what a terminal user presses to
+// end a program, so it ends the desk as F10 does, with STOP first; Ctrl+Z and Ctrl+\ would
+// suspend or kill it with the trains running, so they do nothing.
+void Character(char32_t character, std::vector<KeyText>& keys) {
+  if (character == kCtrlC) {
+    keys.push_back(key::Extended(key::kF10));
+    return;
   }
-}
-
-std::optional<KeyText> FunctionKey(int number, Modifier modifier) {
-  return modifier ? FunctionKeyText(number, *modifier) : std::nullopt;
-}
-
-// Cursor and editing keys are the same key with or without a modifier.
-std::optional<KeyText> LetterKey(char final, Modifier modifier) {
-  switch (final) {
-    case 'A':
-      return key::Extended(72);
-    case 'B':
-      return key::Extended(80);
-    case 'C':
-      return key::Extended(77);
-    case 'D':
-      return key::Extended(75);
-    case 'H':
-      return key::Extended(71);
-    case 'F':
-      return key::Extended(79);
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return FunctionKey(final - 'P' + 1, modifier);
-    case 'Z':
-      return modifier == FunctionKeyModifier::kNone ? std::optional(key::Extended(15))
-                                                    : std::nullopt;
-    default:
-      return std::nullopt;
-  }
-}
-
-// "ESC [ n ~" as vt220, rxvt, PuTTY, screen and tmux send them.
-std::optional<KeyText> TildeKey(int number, Modifier modifier) {
-  struct Row {
-    int number;
-    uint8_t scanCode;  // 0: a function key, numbered below
-    int functionKey;
-  };
-  constexpr std::array<Row, 20> kRows = {{
-      {1, 71, 0}, {2, 82, 0}, {3, 83, 0}, {4, 79, 0},  {5, 73, 0},  {6, 81, 0},  {7, 71, 0},
-      {8, 79, 0}, {11, 0, 1}, {12, 0, 2}, {13, 0, 3},  {14, 0, 4},  {15, 0, 5},  {17, 0, 6},
-      {18, 0, 7}, {19, 0, 8}, {20, 0, 9}, {21, 0, 10}, {23, 0, 11}, {24, 0, 12},
-  }};
-  for (const Row& row : kRows) {
-    if (row.number != number) continue;
-    if (row.scanCode != 0) return key::Extended(row.scanCode);
-    return FunctionKey(row.functionKey, modifier);
-  }
-  return std::nullopt;
-}
-
-/// The numbers of "n ; m": at most two, digits only; an empty one stands for the default 1.
-std::optional<std::array<int, 2>> Parameters(std::string_view body) {
-  std::array<int, 2> values = {1, 1};
-  size_t index = 0;
-  bool any = false;
-  int value = 0;
-  for (char c : body) {
-    if (c == ';') {
-      if (index == 1) return std::nullopt;
-      values[index++] = any ? value : 1;
-      any = false;
-      value = 0;
-    } else if (c >= '0' && c <= '9') {
-      if (value > 9999) return std::nullopt;
-      value = value * 10 + (c - '0');
-      any = true;
-    } else {
-      return std::nullopt;  // private parameters: mouse and terminal reports
-    }
-  }
-  values[index] = any ? value : 1;
-  return values;
-}
-
-std::optional<KeyText> BuiltinKey(std::string_view sequence, bool alt) {
-  if (sequence.size() < 3) return std::nullopt;
-  const char final = sequence.back();
-  const std::string_view body = sequence.substr(2, sequence.size() - 3);
-  if (sequence[1] == '[' && sequence[2] == '[') {
-    if (final < 'A' || final > 'E') return std::nullopt;
-    return FunctionKey(final - 'A' + 1,
-                       alt ? FunctionKeyModifier::kAlt : FunctionKeyModifier::kNone);
-  }
-  std::optional<std::array<int, 2>> parameters;
-  if (sequence[1] == 'O') {
-    // Old xterms put the modifier alone between O and the final byte: ESC O 2 P.
-    if (!std::all_of(body.begin(), body.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      return std::nullopt;
-    }
-    const std::string numbers = body.empty() ? std::string{} : "1;" + std::string(body);
-    parameters = Parameters(numbers);
-  } else {
-    parameters = Parameters(body);
-  }
-  if (!parameters) return std::nullopt;
-  int modifier = (*parameters)[1];
-  if (alt) modifier = modifier == 1 ? 3 : 0;
-  const Modifier group = ModifierFromParameter(modifier);
-  if (final == '~') return sequence[1] == '[' ? TildeKey((*parameters)[0], group) : std::nullopt;
-  if ((*parameters)[0] != 1) return std::nullopt;
-  return LetterKey(final, group);
+  if (character == kSubstitute || character == kCtrlBackslash) return;
+  if (std::optional<KeyText> text = KeyTextForCharacter(character)) keys.push_back(*text);
 }
 
 }  // namespace
@@ -232,84 +78,332 @@ std::optional<KeyText> BuiltinKey(std::string_view sequence, bool alt) {
 KeyDecoder::KeyDecoder(std::vector<std::pair<std::string, KeyText>> terminfoKeys) {
   // Only escape sequences: a single character (terminfo's Backspace, say) is a character.
   for (auto& [sequence, text] : terminfoKeys) {
-    if (sequence.size() >= 2 && sequence[0] == kEscape) {
+    if (sequence.size() >= 2 && sequence[0] == '\x1b') {
       terminfoKeys_.emplace_back(std::move(sequence), std::move(text));
     }
   }
 }
 
 std::vector<KeyText> KeyDecoder::feed(std::string_view bytes) {
-  std::vector<KeyText> keys;
-  for (char byte : bytes) take(byte, keys);
+  Keys keys;
+  for (char byte : bytes) take(static_cast<uint8_t>(byte), keys);
   return keys;
 }
 
 std::vector<KeyText> KeyDecoder::flush() {
-  std::vector<KeyText> keys;
-  if (held_.size() == 1 && held_[0] == kEscape) keys.push_back(KeyText(1, kEscape));
-  reset();
+  Keys keys;
+  switch (state_) {
+    case State::kGround:
+      utf8_.clear();  // a character cut short means nothing
+      alt_ = false;
+      return keys;
+    case State::kEscape:
+      emitEscapes(keys);
+      break;
+    case State::kString:
+      if (stringEscape_) {
+        keys.push_back(kEscapeKey);  // Escape alone, which ends the string
+      } else if (stringBody_) {
+        return keys;
+      }
+      break;
+    default:
+      break;  // an incomplete sequence means nothing
+  }
+  toGround();
   return keys;
 }
 
 bool KeyDecoder::pending() const {
-  return !held_.empty() || skippingOverlong_;
+  switch (state_) {
+    case State::kGround:
+      return !utf8_.empty();
+    case State::kString:
+      return !stringBody_ || stringEscape_;
+    default:
+      return true;
+  }
 }
 
 void KeyDecoder::reset() {
-  held_.clear();
-  skippingOverlong_ = false;
+  toGround();
 }
 
-void KeyDecoder::take(char byte, std::vector<KeyText>& keys) {
-  if (skippingOverlong_) {
-    const auto b = static_cast<uint8_t>(byte);
-    if (IsParameterOrIntermediate(b)) return;
-    skippingOverlong_ = false;
-    if (byte != kEscape) return;  // the final byte, or the one that broke the sequence
-  }
-  held_.push_back(byte);
-  decodeHeld(keys);
-  if (held_.size() > kLongestKept) {
-    held_.clear();
-    skippingOverlong_ = true;
+void KeyDecoder::toGround() {
+  state_ = State::kGround;
+  alt_ = false;
+  utf8_.clear();
+  sequence_.clear();
+  overlong_ = false;
+  mouseBytesLeft_ = 0;
+  mouseLead_ = false;
+  stringBody_ = false;
+  stringEscape_ = false;
+  stringContinuations_ = 0;
+  stringC2_ = false;
+}
+
+void KeyDecoder::take(uint8_t byte, Keys& keys) {
+  switch (state_) {
+    case State::kGround:
+      return ground(byte, keys);
+    case State::kEscape:
+      return escape(byte, keys);
+    case State::kEscapeIntermediate:
+      return escapeIntermediate(byte, keys);
+    case State::kControlSequence:
+      return controlSequence(byte, keys);
+    case State::kLinuxConsole:
+      return linuxConsole(byte, keys);
+    case State::kSingleShift2:
+      return singleShift2(byte, keys);
+    case State::kMouseReport:
+      return mouseReport(byte, keys);
+    case State::kString:
+      return string(byte, keys);
   }
 }
 
-void KeyDecoder::decodeHeld(std::vector<KeyText>& keys) {
-  while (!held_.empty()) {
-    const Extent extent = Classify(held_);
-    if (extent.scan == Scan::kIncomplete) return;
-    const std::string_view unit = std::string_view(held_).substr(0, extent.length);
-    if (extent.scan == Scan::kComplete) {
-      if (unit[0] == kEscape) {
-        emitSequence(unit, keys);
-      } else if (const std::optional<char32_t> c = DecodeUtf8(unit)) {
-        emitCharacter(*c, keys);
-      }
+void KeyDecoder::ground(uint8_t byte, Keys& keys) {
+  if (!utf8_.empty()) return groundUtf8(byte, keys);
+  if (byte == kEscape) {
+    alt_ = false;
+    state_ = State::kEscape;
+  } else if (byte < 0x80) {
+    if (!alt_) Character(byte, keys);
+    alt_ = false;
+  } else if (IsC1(byte)) {
+    c1Control(static_cast<uint8_t>(byte - 0x40), keys);
+  } else if (Utf8Length(byte) != 0) {
+    utf8_.push_back(static_cast<char>(byte));
+  } else {
+    alt_ = false;  // a stray continuation byte, or one that UTF-8 never uses
+  }
+}
+
+void KeyDecoder::groundUtf8(uint8_t byte, Keys& keys) {
+  if (!IsContinuation(byte)) {
+    // The character was cut short; the byte that cut it is the start of what follows.
+    utf8_.clear();
+    alt_ = false;
+    return ground(byte, keys);
+  }
+  utf8_.push_back(static_cast<char>(byte));
+  if (utf8_.size() == 2 && static_cast<uint8_t>(utf8_[0]) == 0xc2 && IsC1(byte)) {
+    utf8_.clear();
+    return c1Control(static_cast<uint8_t>(byte - 0x40), keys);
+  }
+  if (utf8_.size() < Utf8Length(static_cast<uint8_t>(utf8_[0]))) return;
+  const std::optional<char32_t> character = DecodeUtf8(utf8_);
+  utf8_.clear();
+  if (character && !alt_) Character(*character, keys);  // Alt with a character is no key
+  alt_ = false;
+}
+
+void KeyDecoder::c1Control(uint8_t final, Keys& keys) {
+  // A C1 control is ESC with the 7-bit final; an ESC before it still means Alt.
+  state_ = State::kEscape;
+  escape(final, keys);
+}
+
+void KeyDecoder::escape(uint8_t byte, Keys& keys) {
+  if (byte == kEscape) {
+    // ESC before a sequence is Alt with that key (rxvt, and xterm's metaSendsEscape); of three
+    // ESCs the first stands alone.
+    if (alt_) keys.push_back(kEscapeKey);
+    alt_ = true;
+    return;
+  }
+  if (byte == kCtrlC) {
+    emitEscapes(keys);
+    toGround();
+    return Character(byte, keys);
+  }
+  if (IsControl(byte)) return toGround();  // CAN and SUB cancel; Alt with a control is no key
+  if (byte >= 0x80) {
+    // Alt with a character beyond ASCII, or an ESC before a C1 control.
+    state_ = State::kGround;
+    alt_ = true;
+    return ground(byte, keys);
+  }
+  switch (byte) {
+    case '[':
+    case 'O':
+      return startSequence(static_cast<char>(byte));
+    case 'N':
+      state_ = State::kSingleShift2;
+      return;
+    case ']':  // OSC
+    case 'P':  // DCS
+    case 'X':  // SOS
+    case '^':  // PM
+    case '_':  // APC
+      toGround();
+      state_ = State::kString;
+      return;
+    default:
+      break;
+  }
+  if (IsIntermediate(byte)) {
+    state_ = State::kEscapeIntermediate;
+    return;
+  }
+  toGround();  // an escape sequence without intermediates, or Alt with a character: no key
+}
+
+bool KeyDecoder::interrupts(uint8_t byte, Keys& keys) {
+  if (byte == kEscape) {
+    toGround();
+    state_ = State::kEscape;
+    return true;
+  }
+  if (byte == kCancel || byte == kSubstitute) {
+    toGround();
+    return true;
+  }
+  if (byte == kCtrlC) {
+    toGround();
+    Character(byte, keys);
+    return true;
+  }
+  if (IsC1(byte)) {
+    toGround();
+    c1Control(static_cast<uint8_t>(byte - 0x40), keys);
+    return true;
+  }
+  return false;
+}
+
+void KeyDecoder::escapeIntermediate(uint8_t byte, Keys& keys) {
+  if (interrupts(byte, keys) || IsIntermediate(byte)) return;
+  toGround();  // the final byte ends it, any other byte breaks it; neither is a key
+}
+
+void KeyDecoder::startSequence(char introducer) {
+  state_ = State::kControlSequence;
+  sequence_ = {'\x1b', introducer};
+  overlong_ = false;
+}
+
+void KeyDecoder::controlSequence(uint8_t byte, Keys& keys) {
+  if (interrupts(byte, keys)) return;
+  if (IsParameterOrIntermediate(byte)) {
+    if (sequence_.size() < kLongestKept) {
+      sequence_.push_back(static_cast<char>(byte));
+    } else {
+      overlong_ = true;
     }
-    held_.erase(0, extent.length);
+    return;
   }
+  // A control character or a byte beyond ASCII breaks the sequence and goes with it.
+  if (!IsFinal(byte)) return toGround();
+  const bool bare = sequence_ == "\x1b[";
+  if (bare && byte == '[') {
+    state_ = State::kLinuxConsole;  // its F1 to F5: ESC [ [ A to E
+    return;
+  }
+  if (bare && byte == 'M') {
+    state_ = State::kMouseReport;  // button, column and row follow as characters
+    mouseBytesLeft_ = 3;
+    return;
+  }
+  sequence_.push_back(static_cast<char>(byte));
+  if (!overlong_) emitSequence(keys);
+  toGround();
 }
 
-void KeyDecoder::emitSequence(std::string_view sequence, std::vector<KeyText>& keys) const {
-  const bool alt = sequence.size() >= 3 && sequence[1] == kEscape;
-  if (std::optional<KeyText> text = BuiltinKey(alt ? sequence.substr(1) : sequence, alt)) {
+void KeyDecoder::linuxConsole(uint8_t byte, Keys& keys) {
+  if (interrupts(byte, keys)) return;
+  if (IsFinal(byte)) {
+    sequence_ += '[';
+    sequence_.push_back(static_cast<char>(byte));
+    emitSequence(keys);
+  }
+  toGround();
+}
+
+void KeyDecoder::singleShift2(uint8_t byte, Keys& keys) {
+  if (interrupts(byte, keys)) return;
+  toGround();  // its one character, or the byte that breaks it, is no key
+}
+
+void KeyDecoder::mouseReport(uint8_t byte, Keys& keys) {
+  if (mouseLead_) {
+    mouseLead_ = false;
+    if (IsContinuation(byte)) {
+      if (mouseBytesLeft_ == 0) toGround();
+      return;
+    }
+    if (mouseBytesLeft_ == 0) {
+      toGround();
+      return ground(byte, keys);
+    }
+  }
+  // Every byte of a report is 32 or more; a control character is input of its own.
+  if (byte < 0x20) {
+    if (!interrupts(byte, keys)) toGround();
+    return;
+  }
+  --mouseBytesLeft_;
+  mouseLead_ = byte >= 0xc2 && byte <= 0xdf;  // a coordinate past 95 in UTF-8 (mode 1005)
+  if (mouseBytesLeft_ == 0 && !mouseLead_) toGround();
+}
+
+void KeyDecoder::string(uint8_t byte, Keys& keys) {
+  // The body is never kept, so no length of it can spill over into keys.
+  if (stringEscape_) {
+    if (byte == '\\') return toGround();  // ST
+    // The ESC ends the string and starts something else.
+    toGround();
+    state_ = State::kEscape;
+    return escape(byte, keys);
+  }
+  if (byte == kBell || byte == kCancel || byte == kSubstitute) return toGround();
+  if (byte == kCtrlC) {
+    toGround();
+    return Character(byte, keys);
+  }
+  if (byte == kEscape) {
+    stringEscape_ = true;
+    stringContinuations_ = 0;
+    return;
+  }
+  stringBody_ = true;
+  if (stringContinuations_ > 0 && IsContinuation(byte)) {
+    // Inside a UTF-8 character 0x9c is part of it; only U+009C itself ends the string.
+    --stringContinuations_;
+    if (std::exchange(stringC2_, false) && byte == kStringTerminator) toGround();
+    return;
+  }
+  if (byte == kStringTerminator) return toGround();
+  const size_t length = Utf8Length(byte);
+  stringContinuations_ = length > 1 ? static_cast<int>(length - 1) : 0;
+  stringC2_ = byte == 0xc2;
+}
+
+void KeyDecoder::emitEscapes(Keys& keys) {
+  keys.push_back(kEscapeKey);
+  if (alt_) keys.push_back(kEscapeKey);
+}
+
+void KeyDecoder::emitSequence(Keys& keys) {
+  std::optional<KeyText> plain = BuiltinSequenceKey(sequence_, false);
+  if (!plain) {
+    const auto known = std::find_if(terminfoKeys_.begin(), terminfoKeys_.end(),
+                                    [&](const auto& entry) { return entry.first == sequence_; });
+    if (known != terminfoKeys_.end()) plain = known->second;
+  }
+  if (!alt_) {
+    if (plain) keys.push_back(std::move(*plain));
+    return;
+  }
+  // No ESC may swallow F1 or F10: in front of them it is an Escape of its own.
+  if (plain && IsSafetyKey(*plain)) {
+    keys.push_back(kEscapeKey);
+    keys.push_back(std::move(*plain));
+    return;
+  }
+  if (std::optional<KeyText> text = BuiltinSequenceKey(sequence_, true)) {
     keys.push_back(std::move(*text));
-    return;
   }
-  const auto known = std::find_if(terminfoKeys_.begin(), terminfoKeys_.end(),
-                                  [&](const auto& entry) { return entry.first == sequence; });
-  if (known != terminfoKeys_.end()) keys.push_back(known->second);
-}
-
-void KeyDecoder::emitCharacter(char32_t character, std::vector<KeyText>& keys) const {
-  // Raw mode delivers the signal keys as characters. Ctrl+C is what a terminal user presses to
-  // end a program, so it ends the desk as F10 does, with STOP first; Ctrl+Z and Ctrl+\ would
-  // suspend or kill it with the trains running, so they do nothing.
-  if (character == kCtrlC) {
-    keys.push_back(key::Extended(key::kF10));
-    return;
-  }
-  if (character == kCtrlZ || character == kCtrlBackslash) return;
-  if (std::optional<KeyText> text = KeyTextForCharacter(character)) keys.push_back(*text);
 }

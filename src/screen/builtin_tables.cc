@@ -120,8 +120,13 @@ static_assert(table_limits::ElementRowsCoverDrawnKeys(kElementRows));
 static_assert(table_limits::RouteRowsFit(kRouteRows));
 static_assert(table_limits::PanelRowsFit(kLocomotivePanelRows));
 static_assert(table_limits::PanelRowsFit(kDecoderPanelRows));
-static_assert(ValueCount(kLocomotiveKeyRows) == kEntries<decltype(Tables::locoKeys)>);
-static_assert(ValueCount(kDecoderAddressRows) == kEntries<decltype(Tables::decoderAddresses)>);
+static_assert(table_limits::ElementAddressesFit(kElementRows));
+static_assert(table_limits::SelectionRowsFit(kLocomotiveKeyRows,
+                                             kEntries<decltype(Tables::locoKeys)>,
+                                             table_limits::kLocomotiveAddresses));
+static_assert(table_limits::SelectionRowsFit(kDecoderAddressRows,
+                                             kEntries<decltype(Tables::decoderAddresses)>,
+                                             table_limits::kDecoderAddresses));
 static_assert(ValueCount(kDialPositionRows) == 2 * kEntries<decltype(Tables::dialColumn)>);
 
 template <const auto& Rows>

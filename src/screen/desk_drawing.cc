@@ -4,49 +4,13 @@
 
 #include "core/console.h"
 #include "core/desk.h"
+#include "screen/builtin_tables.h"
+#include "screen/element_looks.h"
+#include "screen/station.h"
 #include "screen/table_limits.h"
 #include "screen/tables.h"
 
 namespace {
-
-namespace symbol {
-constexpr int kStationBuilding = 1;
-constexpr int kTurnoutDown = 2;
-constexpr int kTurnoutUp = 3;
-constexpr int kSignal = 4;
-constexpr int kThreeWay = 5;
-constexpr int kRouteKey = 6;
-constexpr int kTrackPiece = 7;
-constexpr int kUpperCurve = 8;
-constexpr int kLowerCurve = 9;
-constexpr int kTrackEnd = 10;
-}  // namespace symbol
-
-// How an element of each type is drawn: its symbol and where its key digit goes, relative to
-// the symbol's origin. The route key's digit sits in the gap of its track, every other digit in
-// the symbol's bottom-left cell.
-struct ElementLook {
-  int symbol;
-  int digitRow;
-  int digitColumn;
-  bool digitLineEnd;
-};
-
-constexpr ElementLook kBottomLeftDigit(int symbolNumber) {
-  return {symbolNumber, 3, 1, false};
-}
-
-constexpr std::array<ElementLook, element_type::kRouteKey + 1> kLookOfType = {{
-    {},  // types 0 and 1 do not occur
-    {},
-    kBottomLeftDigit(symbol::kTurnoutDown),  // kTurnoutDown
-    kBottomLeftDigit(symbol::kTurnoutUp),    // kTurnoutUp
-    kBottomLeftDigit(symbol::kSignal),       // kSignalOneGreen
-    kBottomLeftDigit(symbol::kSignal),       // kSignalTwoGreen
-    kBottomLeftDigit(symbol::kSignal),       // kTwoAddressSignal
-    kBottomLeftDigit(symbol::kThreeWay),     // kThreeWayTurnout
-    {symbol::kRouteKey, 1, 2, true},         // kRouteKey
-}};
 
 constexpr int kLeftPanelColumn = 1;
 constexpr int kRightPanelColumn = 61;
@@ -56,13 +20,14 @@ void writeRepeated(Console& console, int code, int count) {
 }
 
 /// Every cell placed on its own, so a symbol can cut into what was drawn before it.
-void drawSymbol(Desk& desk, int number, int originRow, int originColumn) {
-  const Symbol& symbol = desk.tables.symbols[number];
+void drawSymbol(Console& console, const Tables& tables, int number, int originRow,
+                int originColumn) {
+  const Symbol& symbol = tables.symbols[number];
   for (int r = 1; r <= symbol.height; ++r) {
     for (int c = 1; c <= symbol.width; ++c) {
-      desk.console.placeCursor(originRow + r, originColumn + c);
-      desk.console.writeChar(symbol.cell[r][c]);
-      desk.console.endLine();
+      console.placeCursor(originRow + r, originColumn + c);
+      console.writeChar(symbol.cell[r][c]);
+      console.endLine();
     }
   }
 }
@@ -91,25 +56,42 @@ void writeLine(Console& console, int row, int column, std::string_view text) {
   console.endLine();
 }
 
-void drawTracks(Desk& desk) {
-  drawSymbol(desk, symbol::kStationBuilding, 2, 4);
+void drawTracks(Console& console, const Tables& tables) {
+  const auto draw = [&](int number, int originRow, int originColumn) {
+    drawSymbol(console, tables, number, originRow, originColumn);
+  };
+  draw(symbol::kStationBuilding, 2, 4);
   for (int x = 0; x <= 30; x += 5) {
-    for (int y = 0; y <= 6; y += 3) drawSymbol(desk, symbol::kTrackPiece, 3 + y, 12 + x);
+    for (int y = 0; y <= 6; y += 3) draw(symbol::kTrackPiece, 3 + y, 12 + x);
   }
-  for (int y = 0; y <= 6; y += 3) drawSymbol(desk, symbol::kTrackEnd, 3 + y, 10);
-  for (int x = 35; x <= 60; x += 5) drawSymbol(desk, symbol::kTrackPiece, 6, 12 + x);
-  drawSymbol(desk, symbol::kUpperCurve, 3, 47);
-  drawSymbol(desk, symbol::kLowerCurve, 8, 47);
+  for (int y = 0; y <= 6; y += 3) draw(symbol::kTrackEnd, 3 + y, 10);
+  for (int x = 35; x <= 60; x += 5) draw(symbol::kTrackPiece, 6, 12 + x);
+  draw(symbol::kUpperCurve, 3, 47);
+  draw(symbol::kLowerCurve, 8, 47);
 }
 
-void drawElement(Desk& desk, int key) {
-  const ElementEntry& element = desk.tables.elements[key];
-  const ElementLook& look = kLookOfType[element.elementType];
-  drawSymbol(desk, look.symbol, element.originRow, element.originColumn);
-  desk.console.placeCursor(element.originRow + look.digitRow,
-                           element.originColumn + look.digitColumn);
-  desk.console.writeChar('0' + key);
-  if (look.digitLineEnd) desk.console.endLine();
+void drawBuiltinDiagram(Console& console, const Tables& tables) {
+  writeLine(console, 2, 4, " Bahnhof Lindenbrunn");
+  writeLine(console, 5, 55, " Richtung Kronsdorf");
+  drawTracks(console, tables);
+}
+
+void drawDiagram(Console& console, const Diagram& diagram) {
+  for (int r = 0; r < kDiagramRows; ++r) {
+    console.placeCursor(kDiagramTop + r, kDiagramLeft);
+    for (uint8_t code : diagram[static_cast<size_t>(r)]) console.writeChar(code);
+  }
+}
+
+void drawElement(Console& console, const Tables& tables, int key) {
+  const ElementEntry& element = tables.elements[static_cast<size_t>(key)];
+  const ElementLook look = LookOfType(element.elementType);
+  // A station may leave a digit key without an element.
+  if (look.symbol == 0) return;
+  drawSymbol(console, tables, look.symbol, element.originRow, element.originColumn);
+  console.placeCursor(element.originRow + look.digitRow, element.originColumn + look.digitColumn);
+  console.writeChar('0' + key);
+  if (look.digitLineEnd) console.endLine();
 }
 
 /// Picture rows 1 to 4, then the filler row 5 until the bottom edge, row 6.
@@ -121,16 +103,29 @@ void drawPanel(Console& console, const PanelPicture& picture, int firstColumn) {
   }
 }
 
+void drawDecoderPanel(Console& console, const Tables& tables) {
+  drawPanel(console, tables.decoderPanel, kLeftPanelColumn);
+  writeLine(console, 18, 4, "F1 :     F2 :");
+  writeLine(console, 21, 4, "F3 :     F4 :");
+}
+
 }  // namespace
 
 void drawDesk(Desk& desk) {
-  drawFrame(desk.console);
-  writeLine(desk.console, 2, 4, " Bahnhof Lindenbrunn");
-  writeLine(desk.console, 5, 55, " Richtung Kronsdorf");
-  drawTracks(desk);
-  loadElementTable(desk);
-  for (int key = 0; key <= kLastDrawnElementKey; ++key) drawElement(desk, key);
-  loadRouteTable(desk);
+  drawDesk(desk.console, desk.tables, desk.settings.station.get());
+}
+
+void drawDesk(Console& console, Tables& tables, const Station* station) {
+  const StationRows rows = RowsOf(station);
+  drawFrame(console);
+  if (station != nullptr) {
+    drawDiagram(console, station->diagram);
+  } else {
+    drawBuiltinDiagram(console, tables);
+  }
+  loadElementTable(tables, rows.elementPlacement);
+  for (int key = 0; key <= kLastDrawnElementKey; ++key) drawElement(console, tables, key);
+  loadRouteTable(tables, rows.routes);
 }
 
 void drawLocomotivePanel(Desk& desk) {
@@ -140,7 +135,19 @@ void drawLocomotivePanel(Desk& desk) {
 
 void drawDecoderPanel(Desk& desk) {
   loadPanelPicture(desk, Panel::kDecoder);
-  drawPanel(desk.console, desk.tables.decoderPanel, kLeftPanelColumn);
-  writeLine(desk.console, 18, 4, "F1 :     F2 :");
-  writeLine(desk.console, 21, 4, "F3 :     F4 :");
+  drawDecoderPanel(desk.console, desk.tables);
+}
+
+Console DrawnDesk(const Station* station) {
+  Console console;
+  Tables tables;
+  console.clear();
+  console.setColours(kDeskForeground, kDeskBackground);
+  loadSymbolTable(tables, builtin::kSymbolTable);
+  drawDesk(console, tables, station);
+  loadPanelPicture(tables, Panel::kLocomotive);
+  drawPanel(console, tables.locomotivePanel, kRightPanelColumn);
+  loadPanelPicture(tables, Panel::kDecoder);
+  drawDecoderPanel(console, tables);
+  return console;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+class Console;
 struct Desk;
+struct Station;
+struct Tables;
 
 /// Rows 1 to 12: frame, titles, the track diagram with its element symbols and key digits.
 /// Loads the element table and the route table on the way.
@@ -9,3 +12,11 @@ void drawDesk(Desk& desk);
 void drawLocomotivePanel(Desk& desk);
 /// The decoder panel at rows 13 to 24, columns 1 to 20, with its two label texts.
 void drawDecoderPanel(Desk& desk);
+
+/// drawDesk on a console and tables of the caller's own (the symbol table loaded), for
+/// `station` or, when it is nullptr, the built-in station.
+void drawDesk(Console& console, Tables& tables, const Station* station);
+
+/// Rows 1 to 24 as start-up leaves them before the first selection: the screen cleared, the
+/// desk colours set, the symbols loaded, the desk and both panels drawn.
+Console DrawnDesk(const Station* station);

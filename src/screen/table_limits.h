@@ -19,6 +19,21 @@ inline constexpr int kRoutes = std::tuple_size_v<decltype(Tables::routes)> - 1;
 
 namespace table_limits {
 
+struct Range {
+  int16_t low;
+  int16_t high;
+  constexpr bool contains(int value) const { return low <= value && value <= high; }
+};
+
+/// Accessories that an element may switch. Address 0 would go out as the byte of accessory 256.
+inline constexpr Range kAccessoryAddresses{1, 256};
+/// Locomotive decoders and function decoders share the addresses the interface reaches.
+inline constexpr Range kLocomotiveAddresses{1, 80};
+inline constexpr Range kDecoderAddresses{1, 80};
+inline constexpr Range kRouteSteps{0, kMaxRouteSteps};
+/// The digit keys that work elements.
+inline constexpr Range kElementKeys{0, kLastDrawnElementKey};
+
 constexpr bool InRange(int value, int low, int high) {
   return low <= value && value <= high;
 }
@@ -80,14 +95,14 @@ constexpr bool ElementRowsCoverDrawnKeys(TableRowList rows) {
   return true;
 }
 
-/// Exactly three routes, each a step-count row of 1 to 10 followed by a row of that many
+/// Exactly three routes, each a step-count row of 0 to 10 followed by a row of that many
 /// (element key, state) pairs.
 constexpr bool RouteRowsFit(TableRowList rows) {
   if (rows.size() != 2 * static_cast<size_t>(kRoutes)) return false;
   for (size_t i = 0; i < rows.size(); i += 2) {
     const TableRow& length = rows[i];
     const TableRow& steps = rows[i + 1];
-    if (length.size != 1 || !InRange(length[0], 1, kMaxRouteSteps)) return false;
+    if (length.size != 1 || !InRange(length[0], 0, kMaxRouteSteps)) return false;
     if (steps.size != 2 * static_cast<size_t>(length[0])) return false;
     for (size_t s = 0; s < steps.size; s += 2) {
       if (!InRange(steps[s], 0, kLastElementKey)) return false;
@@ -101,6 +116,35 @@ constexpr bool PanelRowsFit(TableRowList rows) {
   if (rows.size() != kPanelRows) return false;
   for (const TableRow& row : rows) {
     if (!IsCodeRow(row, kPanelColumns)) return false;
+  }
+  return true;
+}
+
+/// Every element switches accessories inside the range, two exactly when its type has a second
+/// address; a route key switches none (address 0).
+constexpr bool ElementAddressesFit(TableRowList rows) {
+  for (const TableRow& row : rows) {
+    if (IsEndRow(row) || row.size < 5) continue;
+    const int16_t type = row[3];
+    if (type == element_type::kRouteKey) {
+      if (row[4] != 0) return false;
+    } else if (!kAccessoryAddresses.contains(row[4])) {
+      return false;
+    }
+    if (HasSecondAddress(type) && (row.size < 6 || !kAccessoryAddresses.contains(row[5]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+/// A selection row: exactly `entries` addresses, each inside `range` or 0 for a key that selects
+/// nothing; never 0 on the first key, which start-up selects.
+constexpr bool SelectionRowsFit(TableRowList rows, size_t entries, Range range) {
+  if (rows.size() != 1 || rows[0].size != entries || entries == 0) return false;
+  for (size_t i = 0; i < entries; ++i) {
+    const int16_t address = rows[0][i];
+    if (!(range.contains(address) || (i > 0 && address == 0))) return false;
   }
   return true;
 }

@@ -2,11 +2,12 @@
 
 #include "core/desk.h"
 #include "screen/builtin_tables.h"
+#include "screen/station.h"
 #include "screen/table_reader.h"
 
 // The loaders test nothing but the end rows and the symbol count; the built-in rows are checked
-// against the array limits when the program is built. The checked accessors (at) only guard
-// against rows a caller hands in.
+// against the array limits when the program is built, a station file's rows by its loader
+// through the same checks. The checked accessors (at) only guard against rows a caller hands in.
 
 namespace {
 
@@ -16,20 +17,29 @@ int LastIndex(const Array& array) {
   return static_cast<int>(array.size()) - 1;
 }
 
+/// The rows of the station the desk drives: its layout file's, or the built-in ones.
+StationRows RowsOf(const Desk& desk) {
+  return RowsOf(desk.settings.station.get());
+}
+
 }  // namespace
 
 void loadSymbolTable(Desk& desk) {
-  loadSymbolTable(desk, builtin::kSymbolTable);
+  loadSymbolTable(desk.tables, builtin::kSymbolTable);
 }
 
 void loadSymbolTable(Desk& desk, TableRows rows) {
+  loadSymbolTable(desk.tables, rows);
+}
+
+void loadSymbolTable(Tables& tables, TableRows rows) {
   TableReader reader(rows);
   for (int s = 1; s <= kMaxSymbols; ++s) {
     const int16_t width = reader.next();
     const int16_t height = reader.next();
     // The end row is not stored, so the entries after the last symbol stay empty.
     if (width == kEndRow) return;
-    Symbol& symbol = desk.tables.symbols[s];
+    Symbol& symbol = tables.symbols[s];
     symbol.width = width;
     symbol.height = height;
     for (int r = 1; r <= symbol.height; ++r) {
@@ -39,13 +49,17 @@ void loadSymbolTable(Desk& desk, TableRows rows) {
 }
 
 void loadElementTable(Desk& desk) {
-  loadElementTable(desk, builtin::kElementPlacementTable);
+  loadElementTable(desk.tables, RowsOf(desk).elementPlacement);
 }
 
 void loadElementTable(Desk& desk, TableRows rows) {
+  loadElementTable(desk.tables, rows);
+}
+
+void loadElementTable(Tables& tables, TableRows rows) {
   TableReader reader(rows);
   for (int16_t key = reader.next(); key != kEndRow; key = reader.next()) {
-    ElementEntry& element = desk.tables.elements.at(key);
+    ElementEntry& element = tables.elements.at(key);
     element.originColumn = reader.next();
     element.originRow = reader.next();
     element.elementType = reader.next();
@@ -55,9 +69,13 @@ void loadElementTable(Desk& desk, TableRows rows) {
 }
 
 void loadRouteTable(Desk& desk) {
-  TableReader reader(builtin::kRouteTable);
-  for (int n = 1; n <= LastIndex(desk.tables.routes); ++n) {
-    Route& route = desk.tables.routes[n];
+  loadRouteTable(desk.tables, RowsOf(desk).routes);
+}
+
+void loadRouteTable(Tables& tables, TableRows rows) {
+  TableReader reader(rows);
+  for (int n = 1; n <= LastIndex(tables.routes); ++n) {
+    Route& route = tables.routes[n];
     route.length = reader.next();
     for (int s = 1; s <= route.length; ++s) {
       route.stepElement.at(s) = reader.next();
@@ -67,8 +85,12 @@ void loadRouteTable(Desk& desk) {
 }
 
 void loadPanelPicture(Desk& desk, Panel panel) {
+  loadPanelPicture(desk.tables, panel);
+}
+
+void loadPanelPicture(Tables& tables, Panel panel) {
   const bool locomotive = panel == Panel::kLocomotive;
-  PanelPicture& picture = locomotive ? desk.tables.locomotivePanel : desk.tables.decoderPanel;
+  PanelPicture& picture = locomotive ? tables.locomotivePanel : tables.decoderPanel;
   TableReader reader(locomotive ? builtin::kLocomotivePanelPicture : builtin::kDecoderPanelPicture);
   for (int r = 1; r <= kPanelRows; ++r) {
     for (int c = 1; c <= kPanelColumns; ++c) picture[r][c] = reader.next();
@@ -76,15 +98,20 @@ void loadPanelPicture(Desk& desk, Panel panel) {
 }
 
 void loadSelectionTables(Desk& desk) {
-  Tables& tables = desk.tables;
+  const StationRows rows = RowsOf(desk);
+  loadSelectionTables(desk.tables, rows.locomotiveKeys, rows.decoderAddresses);
+  for (int i = 1; i <= LastIndex(desk.tables.decoderAddresses); ++i) {
+    desk.layout.decoders.functionBits[i] = 0;
+  }
+}
 
-  TableReader locoKeys(builtin::kLocomotiveKeyTable);
+void loadSelectionTables(Tables& tables, TableRows locomotiveKeys, TableRows decoderAddresses) {
+  TableReader locoKeys(locomotiveKeys);
   for (int i = 1; i <= LastIndex(tables.locoKeys); ++i) tables.locoKeys[i] = locoKeys.next();
 
-  TableReader decoderAddresses(builtin::kDecoderAddressTable);
+  TableReader decoders(decoderAddresses);
   for (int i = 1; i <= LastIndex(tables.decoderAddresses); ++i) {
-    tables.decoderAddresses[i] = decoderAddresses.next();
-    desk.layout.decoders.functionBits[i] = 0;
+    tables.decoderAddresses[i] = decoders.next();
   }
 
   // The indicator cells sit just right of the colons of the labels "F1 :     F2 :" (row 18) and

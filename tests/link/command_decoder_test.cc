@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,7 @@ TEST(CommandDecoderTest, UnknownBytesAreReportedAndDecodingResumesAtTheNextByte)
 }
 
 TEST(CommandDecoderTest, ALoneFirstByteAtTheEndIsReportedIncomplete) {
-  for (const uint8_t first : {0, 31, 33, 34, 64, 79, 96, 97}) {
+  for (const uint8_t first : std::initializer_list<uint8_t>{0, 31, 33, 34, 64, 79, 96, 97}) {
     CommandDecoder decoder;
     EXPECT_TRUE(decoder.feed(Bytes{first}).empty()) << int{first};
     EXPECT_TRUE(decoder.holdsByte());

@@ -44,14 +44,15 @@ TEST(KeyDecoderTest, FunctionKeysOfEveryTerminalFamily) {
       {"Linux console F5", "\x1b[[E", {key::Extended(63)}},
       {"Linux console F10", "\x1b[21~", {kF10}},
       {"F11, F12", "\x1b[23~\x1b[24~", {key::Extended(133), key::Extended(134)}},
-      // With a modifier the key is the PC's modified key, never the plain F1, F2 or F10.
-      {"xterm Shift+F1", "\x1b[1;2P", {key::Extended(84)}},
-      {"xterm Ctrl+F2", "\x1b[1;5Q", {key::Extended(95)}},
-      {"xterm Alt+F1", "\x1b[1;3P", {key::Extended(104)}},
-      {"xterm Shift+F10", "\x1b[21;2~", {key::Extended(93)}},
-      {"old xterm Shift+F1", "\x1bO2P", {key::Extended(84)}},
-      {"xterm Ctrl+Shift+F1: no PC key", "\x1b[1;6P", {}},
-      {"rxvt Alt+F1", "\x1b\x1b[11~", {key::Extended(104)}},
+      {"8-bit SS3 F1", "\x8fP", {kF1}},
+      {"8-bit CSI F2",
+       "\x9b"
+       "12~",
+       {kF2}},
+      {"CSI in UTF-8, F10",
+       "\xc2\x9b"
+       "21~",
+       {kF10}},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.family;
 }
@@ -74,6 +75,243 @@ TEST(KeyDecoderTest, CursorAndEditingKeys) {
       {"Shift+Tab", "\x1b[Z", {key::Extended(15)}},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.family;
+}
+
+// A halt that does not happen is a collision; one too many costs an F2. So F1 with any modifier
+// halts where the encoding says it is F1; F2 and F10 with a modifier are other keys.
+TEST(KeyDecoderTest, AModifiedF1HaltsAndAModifiedF2OrF10DoesNot) {
+  const std::vector<Case> cases = {
+      {"xterm Shift+F1", "\x1b[1;2P", {kF1}},
+      {"xterm Alt+F1", "\x1b[1;3P", {kF1}},
+      {"xterm Ctrl+F1", "\x1b[1;5P", {kF1}},
+      {"xterm Ctrl+Shift+F1, no PC key of its own", "\x1b[1;6P", {kF1}},
+      {"xterm Meta+F1", "\x1b[1;9P", {kF1}},
+      {"old xterm Shift+F1", "\x1bO2P", {kF1}},
+      {"vt220 style Ctrl+F1", "\x1b[11;5~", {kF1}},
+      {"rxvt Ctrl+F1", "\x1b[11^", {kF1}},
+      {"rxvt Alt+F1: Escape of its own, then F1", "\x1b\x1b[11~", {"\x1b", kF1}},
+      {"Alt+F1 in SS3 form", "\x1b\x1bOP", {"\x1b", kF1}},
+      {"Linux console Alt+F1", "\x1b\x1b[[A", {"\x1b", kF1}},
+      // Where the modified F1 looks like another key, it is that key.
+      {"rxvt Shift+F1 is xterm's F11", "\x1b[23~", {key::Extended(133)}},
+      {"xterm Shift+F2", "\x1b[1;2Q", {key::Extended(85)}},
+      {"xterm Ctrl+F2", "\x1b[1;5Q", {key::Extended(95)}},
+      {"xterm Alt+F2", "\x1b[1;3Q", {key::Extended(105)}},
+      {"Alt+F2 as a leading ESC", "\x1b\x1bOQ", {key::Extended(105)}},
+      {"rxvt Ctrl+F2", "\x1b[12^", {key::Extended(95)}},
+      {"xterm Shift+F10", "\x1b[21;2~", {key::Extended(93)}},
+      {"xterm Ctrl+F10", "\x1b[21;5~", {key::Extended(103)}},
+      {"rxvt Ctrl+F10", "\x1b[21^", {key::Extended(103)}},
+      {"xterm Ctrl+Shift+F2: no PC key", "\x1b[1;6Q", {}},
+      // The ESC typed just before F10 is no Alt: it is Escape, and F10 ends the desk.
+      {"Escape, then F10", "\x1b\x1b[21~", {"\x1b", kF10}},
+      {"Escape, then Ctrl+C", "\x1b\x03", {"\x1b", kF10}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.family;
+}
+
+// Whatever came before, cut short or not, F1, F10 and Ctrl+C come through.
+TEST(KeyDecoderTest, NoBytesInFrontSwallowF1F10OrCtrlC) {
+  const std::vector<std::string> before = {
+      "\x1b",
+      "\x1b\x1b",
+      "\x1b[",
+      "\x1b[1;",
+      "\x1b[?",
+      "\x1bO",
+      "\x1bO2",
+      "\x1b[[",
+      "\x1bN",
+      "\x1b#",
+      "\x1b(",
+      "\x1b]",
+      "\x1b]11;rgb:",
+      "\x1b]0;\xc3",
+      "\x1bP1$r",
+      "\x1b_Gi=1",
+      "\x1b^",
+      "\x1bX",
+      "\x1b]52;c;\x1b",
+      "\x9b",
+      "\x9b"
+      "1",
+      "\x90",
+      "\x9d",
+      "\xc2",
+      "\xc2\x9b",
+      "\xc2\x9d",
+      "\xe2\x95",
+      "\x1b[M",
+      "\x1b[M !",
+      "\x1b[M !\xc3",
+      "\x1b[M\xc3",
+      "\x1b\xc3",
+      "\x1b\x9b",
+      std::string(100, '\x1b'),
+      "\x1b[" + std::string(100, '1'),
+  };
+  const std::vector<std::pair<std::string, KeyText>> safetyKeys = {
+      {"\x1bOP", kF1}, {"\x1b[11~", kF1}, {"\x1b[[A", kF1}, {"\x1b[21~", kF10}, {"\x03", kF10}};
+  for (const std::string& prefix : before) {
+    for (const auto& [bytes, safetyKey] : safetyKeys) {
+      const std::vector<KeyText> keys = Decode(prefix + bytes);
+      ASSERT_FALSE(keys.empty()) << testing::PrintToString(prefix + bytes);
+      EXPECT_EQ(keys.back(), safetyKey) << testing::PrintToString(prefix + bytes);
+    }
+  }
+}
+
+// Terminal replies, title and clipboard strings, mouse reports: none of their bytes acts as a
+// key. Before, ESC # 8 set route 8, and an OSC colour reply threw some 19 turnouts and signals.
+TEST(KeyDecoderTest, EveryEscapeFamilyIsDroppedWhole) {
+  const std::vector<Case> cases = {
+      {"ESC with an intermediate: screen alignment test",
+       "\x1b#8"
+       "1",
+       {"1"}},
+      {"ESC with intermediates: character set",
+       "\x1b(B\x1b$)A"
+       "2",
+       {"2"}},
+      {"ESC with a final only: keypad mode", "\x1b=\x1b>3", {"3"}},
+      {"OSC colour reply ended by ST",
+       "\x1b]11;rgb:0000/0000/0000\x1b\\"
+       "4",
+       {"4"}},
+      {"OSC colour reply ended by BEL",
+       "\x1b]10;rgb:ffff/ffff/ffff\x07"
+       "5",
+       {"5"}},
+      {"OSC title in UTF-8, ended by 8-bit ST",
+       "\x1b]2;M\xc3\xbchle 7\x9c"
+       "6",
+       {"6"}},
+      {"a 0x9c inside a UTF-8 character does not end the string",
+       "\x1b]2;\xc5\x9c"
+       "7\x07"
+       "8",
+       {"8"}},
+      {"OSC ended by ST in UTF-8",
+       "\x1b]2;9\xc2\x9c"
+       "0",
+       {"0"}},
+      {"DCS reply",
+       "\x1bP1$r0;1m\x1b\\"
+       "q",
+       {"q"}},
+      {"APC graphics reply",
+       "\x1b_Gi=31;OK\x1b\\"
+       "w",
+       {"w"}},
+      {"PM",
+       "\x1b^privacy 1\x1b\\"
+       "e",
+       {"e"}},
+      {"SOS",
+       "\x1bXstart 2\x1b\\"
+       "r",
+       {"r"}},
+      {"8-bit OSC",
+       "\x9d"
+       "0;3\x07"
+       "t",
+       {"t"}},
+      {"OSC in UTF-8 C1",
+       "\xc2\x9d"
+       "0;4\x07"
+       "z",
+       {"z"}},
+      {"8-bit DCS",
+       "\x90"
+       "5\x9c"
+       "u",
+       {"u"}},
+      {"string cancelled by CAN",
+       "\x1b]0;6\x18"
+       "i",
+       {"i"}},
+      {"string cancelled by SUB",
+       "\x1bP7\x1a"
+       "o",
+       {"o"}},
+      {"SS2 with its character",
+       "\x1bN8"
+       "p",
+       {"p"}},
+      {"8-bit CSI report",
+       "\x9b"
+       "12;40R"
+       "1",
+       {"1"}},
+      {"CSI in UTF-8 C1, cursor report",
+       "\xc2\x9b"
+       "3;5R"
+       "2",
+       {"2"}},
+      {"8-bit single C1 control",
+       "\x84\x85"
+       "3",
+       {"3"}},
+      {"X10 mouse report",
+       "\x1b[M !5"
+       "4",
+       {"4"}},
+      {"X10 mouse report with high bytes",
+       "\x1b[M\x80\xff\x90"
+       "5",
+       {"5"}},
+      {"mouse report, coordinates in UTF-8",
+       "\x1b[M \xc3\x80\xc2\x90"
+       "6",
+       {"6"}},
+      {"SGR mouse report", "\x1b[<0;12;7M7", {"7"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.family;
+}
+
+TEST(KeyDecoderTest, AStringEndsAtAnEscapeThatStartsSomethingElse) {
+  const std::vector<Case> cases = {
+      {"F1 in an unterminated string",
+       "\x1b]0;1\x1bOP"
+       "2",
+       {kF1, "2"}},
+      {"Ctrl+C in a string ends it and acts",
+       "\x1b]52;c;MTIz\x03"
+       "3",
+       {kF10, "3"}},
+      {"Escape alone after a string", "\x1b]0;4\x1b", {"\x1b"}},
+      {"an ESC that starts an escape sequence",
+       "\x1bP5\x1b#8"
+       "6",
+       {"6"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.family;
+}
+
+// A clipboard reply is base64: digits and letters that must never act, however long it is.
+TEST(KeyDecoderTest, ALongStringIsDiscardedToItsEnd) {
+  std::string base64;
+  for (int i = 0; i < 100000; ++i) base64 += "QWERTZ0123456789"[i % 16];
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.feed("\x1b]52;c;").empty());
+  for (size_t at = 0; at < base64.size(); at += 4096) {
+    EXPECT_TRUE(decoder.feed(base64.substr(at, 4096)).empty());
+    // A gap in the reply is no end of it.
+    EXPECT_FALSE(decoder.pending());
+    EXPECT_TRUE(decoder.flush().empty());
+  }
+  EXPECT_EQ(decoder.feed("\x07x"), std::vector<KeyText>{"x"});
+}
+
+// A terminal sends a string's introducer with what follows it; alone it was Alt with a key.
+TEST(KeyDecoderTest, AStringIntroducerTypedAloneSwallowsNothing) {
+  for (const std::string introducer : {"\x1bP", "\x1b]", "\x1bX", "\x1b^", "\x1b_"}) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(decoder.feed(introducer).empty());
+    EXPECT_TRUE(decoder.pending());
+    EXPECT_TRUE(decoder.flush().empty());
+    EXPECT_EQ(decoder.feed("1"), std::vector<KeyText>{"1"}) << introducer;
+  }
 }
 
 // Before, the bytes of a sequence the desk did not know acted as keys: ESC [ 2 1 ~ threw
@@ -109,7 +347,7 @@ TEST(KeyDecoderTest, ABrokenSequenceSwallowsNoKeyAfterIt) {
        "\x1b[2\x01"
        "3",
        {"3"}},
-      {"ESC ESC ESC", "\x1b\x1b\x1bOP", {kF1}},
+      {"ESC ESC ESC", "\x1b\x1b\x1bOP", {"\x1b", "\x1b", kF1}},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.family;
 }
@@ -190,9 +428,13 @@ TEST(KeyDecoderTest, TerminfoSequencesAreKnownBesidesTheBuiltInOnes) {
 // However the terminal's bytes are split into reads, they mean the same keys.
 TEST(KeyDecoderTest, TheSplitIntoReadsChangesNothing) {
   const std::string stream =
-      "Q\x1bOP\x1b[21~x\x1b[[B\xc3\xbc\x1b[1;2P\x1b[99~7\x1bx\x03\x1b[2\x1bOQ\x1b\x1b[11~";
+      "Q\x1bOP\x1b[21~x\x1b[[B\xc3\xbc\x1b[1;2P\x1b[99~7\x1bx\x03\x1b[2\x1bOQ\x1b\x1b[11~"
+      "\x1b]11;rgb:0/0/0\x1b\\1\x1bP$r\x9c\x9b"
+      "12~\xc2\x9d"
+      "2\x07\x1b[M !\xc3\x80"
+      "3";
   const std::vector<KeyText> whole = Decode(stream);
-  ASSERT_EQ(whole.size(), 11u);
+  ASSERT_EQ(whole.size(), 15u);
   for (size_t first = 0; first <= stream.size(); ++first) {
     for (size_t second = first; second <= stream.size(); ++second) {
       KeyDecoder decoder;

@@ -96,7 +96,8 @@ TEST(TableLimitsTest, RouteRows) {
       {"two routes", routes({one, one}), false},
       {"four routes", routes({one, one, one, one}), false},
       {"eleven steps", routes({{{11}, ten[1]}, one, one}), false},
-      {"no steps", routes({{{0}, {}}, one, one}), false},
+      {"a route of no steps", routes({{{0}, {}}, one, one}), true},
+      {"a negative step count", routes({{{-1}, {}}, one, one}), false},
       {"fewer pairs than steps", routes({{{2}, {4, 1}}, one, one}), false},
       {"step on key 17", routes({{{1}, {17, 0}}, one, one}), false},
   };
