@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/desk.h"
 #include "core/errors.h"
@@ -20,21 +21,18 @@ constexpr double kReopenInterval = 0.5;
 
 enum class LineFault { kTimeout, kLost };
 
-// The operator wants out while the interface stays silent or is gone. If F10's own STOP is the
-// step that fails, it gets this one more attempt; otherwise F10 runs now.
-void QuitIfF10Pressed(Desk& desk) {
-  DetectEvents(desk);
-  if (!desk.events.take(EventId::kF10)) return;
-  desk.link.quitting = true;
-  if (!desk.events.running(EventId::kF10)) QuitDesk(desk);
+void TraceFault(Desk& desk, LineFault fault) {
+  TraceEventWithCause(desk, fault == LineFault::kLost ? "line-lost" : "line-timeout");
 }
 
-void HandleHandshakeTimeout(Desk& desk) {
-  TraceEventWithCause(desk, "line-timeout");
-  ShowHaltMessage(desk);
-  desk.runningFlag = 0;
-  desk.terminal.present(desk.console);
-  QuitIfF10Pressed(desk);
+// The operator wants out while the interface stays silent or is gone (F10, a quit signal or
+// the terminal gone, also while the desk is still starting): the desk ends now. Its own writes
+// are never repeated here, so F10 is never running at this point.
+void QuitIfF10Pressed(Desk& desk) {
+  DetectEvents(desk);
+  if (desk.events.take(EventId::kF10) || std::exchange(desk.keyboard.quitBeforeStart, false)) {
+    QuitDesk(desk);
+  }
 }
 
 void WaitBeforeReopening(Desk& desk) {
@@ -75,10 +73,11 @@ void NoteWhatTheLineIsOwed(Desk& desk, const WriteInProgress* write, const Comma
   }
 }
 
-// The layout ran unattended while the line was gone: once the device answers, STOP goes out
-// before anything else but the rest of a half-sent command. The halt stays in force until F2.
-void AwaitLineReturn(Desk& desk, const WriteInProgress* write) {
-  TraceEventWithCause(desk, "line-lost");
+// The layout ran unattended while the line was gone or took no byte: once the device answers,
+// STOP goes out before anything else but the rest of a half-sent command, and the screen's halt
+// is the layout's. The halt stays in force until F2.
+void AwaitLineAnswer(Desk& desk, const WriteInProgress* write, LineFault fault) {
+  // The rest of a half-sent command finishes what this cause began.
   const std::string origin(desk.trace.cause());
   ShowHaltMessage(desk);
   desk.runningFlag = 0;
@@ -86,20 +85,22 @@ void AwaitLineReturn(Desk& desk, const WriteInProgress* write) {
   LostLineNotice notice;
   notice.show(desk.console);
   SerialLine& line = desk.line;
-  line.closeChannel();
+  if (fault == LineFault::kLost) line.closeChannel();
   const Command stop = StopCommand();
   size_t stopSent = 0;
   bool stopEchoed = false;
   for (;;) {
     NoteWhatTheLineIsOwed(desk, write, stop, stopSent);
-    WaitBeforeReopening(desk);
-    if (desk.link.quitting) return;  // F10 again during F10's own STOP: give the line up
+    if (fault == LineFault::kLost) {
+      WaitBeforeReopening(desk);
+    } else {
+      // The time-out itself was the wait.
+      desk.terminal.present(desk.console);
+      QuitIfF10Pressed(desk);
+    }
     size_t* progress = &stopSent;
     try {
-      if (!line.channelIsOpen()) {
-        line.openChannel(desk.link.openConfiguration);
-        TraceEvent(desk, "line-back");
-      }
+      if (!line.channelIsOpen()) line.openChannel(desk.link.openConfiguration);
       if (HalfSent(write)) {
         const TraceCause cause(desk, "recovery", origin);
         progress = &write->sent;
@@ -109,18 +110,26 @@ void AwaitLineReturn(Desk& desk, const WriteInProgress* write) {
       }
       if (!stopEchoed) EchoStop(desk);
       stopEchoed = true;
-      const TraceCause cause(desk, "recovery");
-      line.writeChannel(stop.view().subspan(stopSent));
+      {
+        const TraceCause cause(desk, "recovery");
+        line.writeChannel(stop.view().subspan(stopSent));
+      }
       desk.link.unsentTail.forget();
       notice.hide(desk.console);
+      TraceEvent(desk, "line-back");
       return;
     } catch (const HandshakeTimeout& timeout) {
-      *progress += timeout.bytesSent();  // the line is back, only slow: keep it open
+      *progress += timeout.bytesSent();  // the line is there, only slow: keep it open
+      fault = LineFault::kTimeout;
+      TraceFault(desk, fault);
     } catch (const LineLost& lost) {
       *progress += lost.bytesSent();
       line.closeChannel();
+      fault = LineFault::kLost;
+      TraceFault(desk, fault);
     } catch (const DeskError&) {
       line.closeChannel();  // not back yet
+      fault = LineFault::kLost;
     }
   }
 }
@@ -143,12 +152,9 @@ void RepeatUntilLineAnswers(Desk& desk, const std::function<void()>& step,
       if (desk.link.quitting) return;
       fault = LineFault::kLost;
     }
+    ++desk.link.lineFaults;
+    TraceFault(desk, fault);
     ErrorHandlerRunning handling(desk.events);
-    if (fault == LineFault::kLost) {
-      AwaitLineReturn(desk, write);
-      if (desk.link.quitting) return;
-    } else {
-      HandleHandshakeTimeout(desk);
-    }
+    AwaitLineAnswer(desk, write, fault);
   }
 }

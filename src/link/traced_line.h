@@ -23,6 +23,7 @@ class TracedLine : public SerialLine {
   void writeChannel(std::span<const uint8_t> bytes) override;
   void closeChannel() override { device_.closeChannel(); }
   bool channelIsOpen() const override { return device_.channelIsOpen(); }
+  void limitWaits(double deadline) override { device_.limitWaits(deadline); }
   bool channelHungUp() override { return device_.channelHungUp(); }
   bool channelAnswers() override { return device_.channelAnswers(); }
 

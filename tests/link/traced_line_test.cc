@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/error_handling.h"
+#include "core/errors.h"
 #include "core/startup.h"
 #include "link/command_decoder.h"
 #include "support/desk_fixture.h"
@@ -72,6 +73,10 @@ void RestoreAfter(FakePlatform& fake, double seconds) {
   fake.atTime(fake.steadyNow() + seconds, [&fake] { fake.restoreLine(); });
 }
 
+void PrintTo(const LineTrouble& trouble, std::ostream* os) {
+  *os << trouble.name;
+}
+
 class CommandOnALaterAttempt : public TracedLineTest,
                                public ::testing::WithParamInterface<LineTrouble> {};
 
@@ -85,29 +90,31 @@ TEST_P(CommandOnALaterAttempt, TellsWhyItFirstWentOut) {
 INSTANTIATE_TEST_SUITE_P(
     Trouble, CommandOnALaterAttempt,
     ::testing::Values(
-        LineTrouble{"TimeOutBeforeAnyByte",
-                    [](FakePlatform& fake) { fake.failWrites(1); },
-                    {"event line-timeout", "speed retry < key X"}},
+        LineTrouble{
+            "TimeOutBeforeAnyByte",
+            [](FakePlatform& fake) { fake.failWrites(1); },
+            {"event line-timeout", "stop recovery", "event line-back", "speed retry < key X"}},
         LineTrouble{"TimeOutsAfterTheFirstByte",
                     [](FakePlatform& fake) { fake.failWrites(2, 1); },
-                    // The retry's one byte finishes the command before it times out too.
-                    {"event line-timeout", "speed retry < key X", "event line-timeout"}},
+                    // The recovery's one byte finishes the command before it times out too.
+                    {"event line-timeout", "speed recovery < key X", "event line-timeout",
+                     "stop recovery", "event line-back"}},
         LineTrouble{"LineLostBeforeAnyByte",
                     [](FakePlatform& fake) {
                       fake.loseLine();
                       RestoreAfter(fake, 0.7);
                     },
-                    {"event line-lost", "event line-back", "stop recovery", "speed retry < key X"}},
+                    {"event line-lost", "stop recovery", "event line-back", "speed retry < key X"}},
         LineTrouble{
             "LineLostAfterTheFirstByte",
             [](FakePlatform& fake) {
               fake.loseLine(1);
               RestoreAfter(fake, 0.7);
             },
-            {"event line-lost", "event line-back", "speed recovery < key X", "stop recovery"}}),
+            {"event line-lost", "speed recovery < key X", "stop recovery", "event line-back"}}),
     [](const ::testing::TestParamInfo<LineTrouble>& info) { return info.param.name; });
 
-// F10 while the interface stays silent halfway through a command: the rest gets one attempt
+// F10 while the interface stays silent halfway through a command: the rest gets its attempt
 // before F10's STOP, fails, and the desk ends with the first byte alone on the line.
 TEST_F(TracedLineTest, AtTheEndEvenACommandCutShortIsTraced) {
   const int before = fake.writeAttempts();
@@ -118,7 +125,8 @@ TEST_F(TracedLineTest, AtTheEndEvenACommandCutShortIsTraced) {
     if (attempt == 3) fake.pressF10();
   };
   fake.type("X");
-  EXPECT_EQ(runUntilIdle(), 0);
+  // The way out could not deliver its STOP.
+  EXPECT_EQ(runUntilIdle(), error::kDeviceIoError);
   desk->tracedLine.finish();
   EXPECT_EQ(fake.lineBytes().back(), 1);
   const std::vector<std::string> lines = summary();

@@ -77,6 +77,8 @@ class DeskInvariants : public DeskProbe, public ConsoleObserver {
   /// Every command that went out is traced once, in the order it went out, with a cause.
   void checkTrace();
   bool takeRecoveryStop();
+  /// True when what the line got and no command accounts for yet holds a whole GO.
+  bool lineGotGo() const;
   /// Cuts the line into commands by their first bytes and checks each.
   void frameLine(uint8_t byte);
   void notePeaks();
