@@ -418,9 +418,11 @@ void MeasureIdle(const Setup& setup, Program& desk, Program& baseline) {
   // The bench's own wake-ups for the terminal output count for nothing here: the idle desk
   // writes none.
   Figure("idle.cpu.desk", (deskAfter.run - deskBefore.run) / seconds * 100, "% of a core", 4);
-  Figure("idle.wakeups.desk", (deskAfter.switches - deskBefore.switches) / seconds, "per s", 2);
+  Figure("idle.wakeups.desk",
+         static_cast<double>(deskAfter.switches - deskBefore.switches) / seconds, "per s", 2);
   Figure("idle.cpu.baseline", (baseAfter.run - baseBefore.run) / seconds * 100, "% of a core", 4);
-  Figure("idle.wakeups.baseline", (baseAfter.switches - baseBefore.switches) / seconds, "per s", 2);
+  Figure("idle.wakeups.baseline",
+         static_cast<double>(baseAfter.switches - baseBefore.switches) / seconds, "per s", 2);
 }
 
 /// Key X on the desk and a key on the baseline, alternately; first byte on the line each.
@@ -723,7 +725,7 @@ int Run(const Setup& setup) {
   const long peak = desk.peakResidentKiB();
   QuitDesk(desk);
   running = {};
-  Figure("peak_rss.desk", peak / 1024.0, "MiB", 2);
+  Figure("peak_rss.desk", static_cast<double>(peak) / 1024.0, "MiB", 2);
 
   MeasureStarts(setup, starts);
   return 0;

@@ -15,6 +15,7 @@ void EchoByte(Desk& desk, uint8_t byte) {
   std::snprintf(field, sizeof field, "%4u    ", static_cast<unsigned>(byte));
   desk.console.placeCursor(kMonitorRow, desk.link.monitorColumn + 1);
   desk.console.writeText(field);
-  desk.link.monitorColumn = (desk.link.monitorColumn + kSlotWidth) % (kSlots * kSlotWidth);
+  desk.link.monitorColumn =
+      static_cast<int16_t>((desk.link.monitorColumn + kSlotWidth) % (kSlots * kSlotWidth));
   ++desk.link.bytesEchoed;
 }

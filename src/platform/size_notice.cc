@@ -6,10 +6,10 @@ bool ShowsWholeDesk(int columns, int rows) {
   return columns >= Console::kColumns && rows >= Console::kRows;
 }
 
-std::string SizeNotice(int columns, int rows) {
+std::string SizeNotice(int columns, int rows, std::string_view needs) {
   const std::string text = "Terminal " + std::to_string(columns) + " × " + std::to_string(rows) +
-                           " – der Stellpult braucht " + std::to_string(Console::kColumns) + " × " +
-                           std::to_string(Console::kRows);
+                           " – " + std::string(needs) + " " + std::to_string(Console::kColumns) +
+                           " × " + std::to_string(Console::kRows);
   std::string cells;
   int width = 0;
   for (size_t i = 0; i < text.size() && width < columns;) {

@@ -103,8 +103,9 @@ std::optional<KeyText> FunctionKeyText(int number, FunctionKeyModifier modifier)
   const auto group =
       std::find_if(kFunctionKeyGroups.begin(), kFunctionKeyGroups.end(),
                    [&](const FunctionKeyGroup& g) { return g.modifier == modifier; });
-  if (number >= 1 && number <= 10) return key::Extended(group->f1 + number - 1);
-  if (number == 11 || number == 12) return key::Extended(group->f11 + number - 11);
+  const auto nth = [](uint8_t first, int offset) { return static_cast<uint8_t>(first + offset); };
+  if (number >= 1 && number <= 10) return key::Extended(nth(group->f1, number - 1));
+  if (number == 11 || number == 12) return key::Extended(nth(group->f11, number - 11));
   return std::nullopt;
 }
 

@@ -207,10 +207,14 @@ void TerminalPlatform::pollKeyboard(double deadline) {
   if (decoder_.pending()) deadline = std::min(deadline, escapeDeadline_);
   // Without a keyboard nothing can ever be typed: only the deadline ends the wait.
   const int input = keyboardOpen_ ? STDIN_FILENO : -1;
-  if (waiter_.untilInputOrDeadline(input, deadline) & (POLLHUP | POLLERR | POLLNVAL)) {
+  // A line seen hanging up keeps reporting it: watched again, it would end every wait at once.
+  const int line = watchedHungUp_ ? -1 : watched_;
+  const precise_wait::Waiter::Woken woken = waiter_.untilInputOrDeadline(input, line, deadline);
+  if (woken.input & (POLLHUP | POLLERR | POLLNVAL)) {
     keyboardOpen_ = false;
     terminalLost_ = true;
   }
+  if (woken.watched != 0) watchedHungUp_ = true;
 }
 
 void TerminalPlatform::waitForKeyOrDeadline(double deadline) {
@@ -233,11 +237,13 @@ short TerminalPlatform::colourPair(int foreground, int background) {
   const auto cursesColour = [&](int cga, short fallback) -> short {
     if (cga == kTerminalColour) return defaultColours_ ? -1 : fallback;
     const short base = kCgaToCurses[cga % 8];
-    return cga >= 8 && COLORS >= 16 ? base + 8 : base;
+    return cga >= 8 && COLORS >= 16 ? static_cast<short>(base + 8) : base;
   };
-  init_pair(next, cursesColour(foreground, COLOR_WHITE), cursesColour(background, COLOR_BLACK));
-  colourPairs_[{foreground, background}] = static_cast<short>(next);
-  return static_cast<short>(next);
+  // One pair per colour combination the desk uses: a few hundred at most.
+  const short pair = static_cast<short>(next);
+  init_pair(pair, cursesColour(foreground, COLOR_WHITE), cursesColour(background, COLOR_BLACK));
+  colourPairs_[{foreground, background}] = pair;
+  return pair;
 }
 
 void TerminalPlatform::present(const Console& console) {
@@ -271,7 +277,7 @@ void TerminalPlatform::present(const Console& console) {
 void TerminalPlatform::presentSizeNotice() {
   if (LINES < 1 || COLS < 1) return;
   attr_set(A_REVERSE, 0, nullptr);
-  mvaddstr(LINES - 1, 0, SizeNotice(COLS, LINES).c_str());
+  mvaddstr(LINES - 1, 0, SizeNotice(COLS, LINES, sizeNoticeNeeds_).c_str());
   attr_set(A_NORMAL, 0, nullptr);
 }
 

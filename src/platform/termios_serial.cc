@@ -63,7 +63,7 @@ bool NoModemLines(int errorNumber) {
   return errorNumber == ENOTTY || errorNumber == EINVAL;
 }
 
-[[noreturn]] void RaiseForErrno(int number, const std::string& what, int errorNumber) {
+[[noreturn]] void RaiseForErrno(int16_t number, const std::string& what, int errorNumber) {
   RaiseError(number, ErrorModule::kLink, errorNumber, what + ": " + std::strerror(errorNumber));
 }
 
@@ -312,6 +312,13 @@ void TermiosSerial::close() {
     held_ = std::exchange(channel_, Descriptor{});
     line_last_words::SetLine(held_.fd);
   }
+}
+
+bool TermiosSerial::answers() {
+  if (!isOpen()) return true;
+  if (QueryLine(channel_.fd) == LineCondition::kPresent) return true;
+  lineLost_ = true;
+  return false;
 }
 
 void TermiosSerial::releaseDevice() {

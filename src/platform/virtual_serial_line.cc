@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -33,6 +34,12 @@ std::string LinkTarget(const std::string& path) {
   return n < 0 ? std::string() : std::string(target, static_cast<size_t>(n));
 }
 
+// Beside `path`, so that the rename stays within one file system.
+std::string TemporaryName(const std::string& path) {
+  static std::mt19937 random(std::random_device{}());
+  return path + ".stellpult-sim-" + std::to_string(getpid()) + "-" + std::to_string(random());
+}
+
 }  // namespace
 
 VirtualSerialLine::VirtualSerialLine() {
@@ -53,19 +60,21 @@ VirtualSerialLine::~VirtualSerialLine() {
   if (master_ >= 0) close(master_);
 }
 
-std::vector<uint8_t> VirtualSerialLine::readAvailable() {
-  std::vector<uint8_t> bytes;
-  for (;;) {
-    uint8_t buffer[512];
-    const ssize_t n = read(master_, buffer, sizeof buffer);
+std::vector<uint8_t> VirtualSerialLine::readAvailable(size_t most) {
+  std::vector<uint8_t> bytes(most);
+  size_t got = 0;
+  while (got < most) {
+    const ssize_t n = read(master_, bytes.data() + got, most - got);
     if (n > 0) {
-      bytes.insert(bytes.end(), buffer, buffer + n);
+      got += static_cast<size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return bytes;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     Fail("reading the line");
   }
+  bytes.resize(got);
+  return bytes;
 }
 
 std::string MakeDeviceLink(const std::string& path, const std::string& device) {
@@ -76,15 +85,22 @@ std::string MakeDeviceLink(const std::string& path, const std::string& device) {
   const bool stale = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
                      old.starts_with("/dev/pts/") && access(old.c_str(), F_OK) != 0;
   if (!stale) return path + " exists already; not replaced";
-  // A new link put in place by rename, so the name never points nowhere for a moment.
-  const std::string fresh = path + ".new";
-  unlink(fresh.c_str());
-  if (symlink(device.c_str(), fresh.c_str()) != 0 || rename(fresh.c_str(), path.c_str()) != 0) {
-    const std::string error = path + ": " + std::strerror(errno);
-    unlink(fresh.c_str());
-    return error;
+  // A new link put in place by rename, so the name never points nowhere for a moment. Its
+  // temporary name is one that nobody has (symlink never replaces), so nothing else is touched.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string fresh = TemporaryName(path);
+    if (symlink(device.c_str(), fresh.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      return path + ": " + std::strerror(errno);
+    }
+    if (rename(fresh.c_str(), path.c_str()) != 0) {
+      const std::string error = path + ": " + std::strerror(errno);
+      unlink(fresh.c_str());
+      return error;
+    }
+    return {};
   }
-  return {};
+  return path + ": no free temporary name beside it";
 }
 
 void RemoveDeviceLink(const std::string& path, const std::string& device) {

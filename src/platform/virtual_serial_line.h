@@ -20,8 +20,9 @@ class VirtualSerialLine {
   const std::string& devicePath() const { return devicePath_; }
   /// The descriptor to poll for what the desk sent (non-blocking).
   int readDescriptor() const { return master_; }
-  /// Every byte waiting now; empty when none is. Throws std::runtime_error if the line fails.
-  std::vector<uint8_t> readAvailable();
+  /// The bytes waiting now, at most `most` of them, so that a sender who never stops cannot
+  /// make one read unbounded; empty when none is. Throws std::runtime_error if the line fails.
+  std::vector<uint8_t> readAvailable(size_t most = 4096);
 
  private:
   int master_ = -1;

@@ -20,8 +20,9 @@ std::string UnknownDetail(const DecodedCommand& command) {
 }  // namespace
 
 std::string_view WarningKindName(WarningKind kind) {
-  static constexpr std::array<std::string_view, 3> kNames = {
-      "coil-on-too-long", "address-out-of-range", "unknown-byte"};
+  static constexpr std::array<std::string_view, 5> kNames = {"coil-on-too-long",
+                                                             "address-out-of-range", "unknown-byte",
+                                                             "line-rate-too-high", "lines-dropped"};
   return kNames[static_cast<size_t>(kind)];
 }
 

@@ -10,10 +10,18 @@
 
 namespace sim {
 
-/// What would harm real hardware, or shows that the line carries something no interface reads.
-enum class WarningKind { kCoilOnTooLong, kAddressOutOfRange, kUnknownByte };
+/// What would harm real hardware, shows that the line carries something no interface reads or
+/// more than it could carry, or that the simulator's own output could not keep up.
+enum class WarningKind {
+  kCoilOnTooLong,
+  kAddressOutOfRange,
+  kUnknownByte,
+  kLineRateTooHigh,
+  kLinesDropped,
+};
 
-/// "coil-on-too-long", "address-out-of-range", "unknown-byte".
+/// "coil-on-too-long", "address-out-of-range", "unknown-byte", "line-rate-too-high",
+/// "lines-dropped".
 std::string_view WarningKindName(WarningKind kind);
 
 struct Warning {

@@ -21,6 +21,8 @@
 #include "platform/quit_signals.h"
 #include "platform/terminal_platform.h"
 #include "platform/virtual_serial_line.h"
+#include "screen/layout_file.h"
+#include "sim/record_outputs.h"
 #include "sim/sim_options.h"
 #include "sim/simulator.h"
 #include "sim/simulator_view.h"
@@ -32,6 +34,8 @@ using sim::Simulator;
 
 // How often the live view redraws while a solenoid is on, so its time on counts visibly.
 constexpr int kSolenoidRefreshMs = 100;
+// How long the end waits for a slow reader of the record to take the last lines.
+constexpr int kDrainMs = 500;
 
 class SteadyClock {
  public:
@@ -41,39 +45,6 @@ class SteadyClock {
 
  private:
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
-
-/// The record file and the log, one line at a time and flushed at once, so that a reader sees
-/// each command as it arrives and a run that is killed leaves a complete record.
-class RecordWriter {
- public:
-  RecordWriter(const SimOptions& options) : log_(options.log) {
-    if (options.recordPath.empty()) return;
-    file_ = std::fopen(options.recordPath.c_str(), "w");
-    if (file_ == nullptr) throw std::runtime_error("cannot write " + options.recordPath);
-  }
-  ~RecordWriter() {
-    if (file_ != nullptr) std::fclose(file_);
-  }
-  RecordWriter(const RecordWriter&) = delete;
-  RecordWriter& operator=(const RecordWriter&) = delete;
-
-  void write(std::string_view line) {
-    if (file_ != nullptr) failed_ |= !WriteLine(file_, line);
-    if (log_) failed_ |= !WriteLine(stdout, line);
-  }
-  /// A reader of the log has gone away or the disk is full: there is no point in going on.
-  bool failed() const { return failed_; }
-
- private:
-  static bool WriteLine(std::FILE* out, std::string_view line) {
-    return std::fwrite(line.data(), 1, line.size(), out) == line.size() &&
-           std::fputc('\n', out) != EOF && std::fflush(out) == 0;
-  }
-
-  std::FILE* file_ = nullptr;
-  bool log_;
-  bool failed_ = false;
 };
 
 class DeviceLink {
@@ -111,12 +82,32 @@ int PollTimeoutMs(const Simulator& simulator, double now, bool live) {
   return timeout;
 }
 
+/// The live view is drawn at most this often: a flood on the line must not turn into a flood
+/// of terminal output that blocks the loop.
+class ViewPacer {
+ public:
+  bool due(double now) const { return now >= next_; }
+  void drawn(double now) { next_ = now + kMinimumGapSeconds; }
+  /// How long a wait may last so that a frame held back is drawn in time.
+  int capTimeout(int timeoutMs, double now, bool held) const {
+    if (!held) return timeoutMs;
+    const int left = static_cast<int>(std::ceil(std::max(0.0, next_ - now) * 1000.0));
+    return timeoutMs < 0 ? left : std::min(timeoutMs, left);
+  }
+
+ private:
+  static constexpr double kMinimumGapSeconds = 0.04;
+  double next_ = 0;
+};
+
 int Run(const SimOptions& options) {
   VirtualSerialLine line;
   DeviceLink link(options.linkPath, line.devicePath());
-  RecordWriter record(options);
+  sim::RecordOutputs record(options, line.devicePath());
   Simulator simulator(options.coilLimitMs / 1000.0,
-                      [&](std::string_view text) { record.write(text); });
+                      [&](std::string_view text, Simulator::LineKind kind) {
+                        record.write(text, kind == Simulator::LineKind::kWarning);
+                      });
   const SteadyClock clock;
 
   std::unique_ptr<TerminalPlatform> terminal;
@@ -130,22 +121,32 @@ int Run(const SimOptions& options) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
       throw std::runtime_error("the live view needs a terminal; --log writes the record lines");
     terminal = std::make_unique<TerminalPlatform>();
+    terminal->setSizeNoticeNeeds(kSimulatorNeeds);
     quit_signals::Install();  // in place of the terminal layer's own, which end the desk
   }
 
   bool quit = false;
-  while (!quit && !quit_signals::Requested() && !record.failed()) {
-    if (terminal) {
+  bool viewChanged = true;
+  ViewPacer pacer;
+  while (!quit && !quit_signals::Requested()) {
+    if (terminal && viewChanged && pacer.due(clock.seconds())) {
       sim::DrawSimulatorView(simulator, clock.seconds(), line.devicePath(), options.linkPath,
                              console);
       terminal->present(console);
+      pacer.drawn(clock.seconds());
+      viewChanged = false;
     }
     std::vector<pollfd> fds = {{line.readDescriptor(), POLLIN, 0},
                                {quit_signals::Descriptor(), POLLIN, 0}};
     if (terminal) fds.push_back({STDIN_FILENO, POLLIN, 0});
-    const int ready = poll(fds.data(), fds.size(),
-                           PollTimeoutMs(simulator, clock.seconds(), terminal != nullptr));
+    for (const pollfd& output : record.waitingOutputs()) fds.push_back(output);
+    const int timeout =
+        pacer.capTimeout(PollTimeoutMs(simulator, clock.seconds(), terminal != nullptr),
+                         clock.seconds(), terminal && viewChanged);
+    const int ready = poll(fds.data(), fds.size(), timeout);
     const double now = clock.seconds();
+    // One bounded read per pass: decoded at once, so a flood costs time, never memory, and the
+    // quit signal is looked at between two reads.
     if (ready > 0 && (fds[0].revents & POLLIN)) simulator.receive(line.readAvailable(), now);
     simulator.advance(now);
     if (terminal) {
@@ -153,11 +154,17 @@ int Run(const SimOptions& options) {
       // The terminal is gone: nobody is left to watch the view.
       if (fds[2].revents & (POLLHUP | POLLERR | POLLNVAL)) quit = true;
     }
+    record.flush();
+    record.reportDropped(simulator, now);
+    viewChanged = true;
   }
   simulator.finish(clock.seconds());
   terminal.reset();
-  std::fprintf(stderr, "stellpult-sim: %d commands, %d warnings\n", simulator.commandCount(),
-               simulator.warningCount());
+  const std::string unwritten = record.drain(kDrainMs);
+  std::fprintf(stderr, "stellpult-sim: %lld commands, %lld warnings\n",
+               static_cast<long long>(simulator.commandCount()),
+               static_cast<long long>(simulator.warningCount()));
+  if (!unwritten.empty()) std::fprintf(stderr, "stellpult-sim: %s", unwritten.c_str());
   return 0;
 }
 
@@ -170,10 +177,24 @@ int main(int argc, char** argv) {
     std::fputs(exit->output.c_str(), exit->status == 0 ? stdout : stderr);
     return exit->status;
   }
+  SimOptions options = std::get<SimOptions>(parsed);
+  if (!options.layoutPath.empty()) {
+    LayoutLoad layout = LoadLayoutFile(options.layoutPath);
+    if (!layout.station) {
+      std::fputs(ProblemLines("stellpult-sim", options.layoutPath, layout.errors).c_str(), stderr);
+      return 2;
+    }
+    options.station = std::make_shared<const Station>(std::move(*layout.station));
+  }
   quit_signals::Install();
   std::signal(SIGPIPE, SIG_IGN);
+  // A record that reaches its file size limit is a failed write to report, not a crash.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
-    return Run(std::get<SimOptions>(parsed));
+    return Run(options);
+  } catch (const sim::OutputFailure& e) {
+    std::fprintf(stderr, "stellpult-sim: %s\n", e.what());
+    return e.status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "stellpult-sim: %s\n", EscapeControlCharacters(e.what()).c_str());
     return 1;

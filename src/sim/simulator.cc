@@ -1,5 +1,7 @@
 #include "sim/simulator.h"
 
+#include <cmath>
+
 #include "sim/record_lines.h"
 
 namespace sim {
@@ -8,7 +10,10 @@ namespace {
 
 std::string ByteList(const std::vector<uint8_t>& bytes) {
   std::string text;
-  for (const uint8_t byte : bytes) text += (text.empty() ? "" : " ") + std::to_string(byte);
+  for (const uint8_t byte : bytes) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(byte);
+  }
   return text;
 }
 
@@ -30,7 +35,11 @@ std::string CommandSummary(const DecodedCommand& c) {
              ", light " + OnOff(c.light);
     case CommandKind::kFunction: {
       std::string text = "decoder " + address;
-      for (int f = 1; f <= 4; ++f) text += " F" + std::to_string(f) + (c.functionOn(f) ? "+" : "-");
+      for (int f = 1; f <= 4; ++f) {
+        text += " F";
+        text += static_cast<char>('0' + f);
+        text += c.functionOn(f) ? '+' : '-';
+      }
       return text;
     }
     case CommandKind::kSolenoid:
@@ -46,6 +55,12 @@ std::string CommandSummary(const DecodedCommand& c) {
 void Simulator::receive(std::span<const uint8_t> bytes, double now) {
   for (const DecodedCommand& command : decoder_.feed(bytes)) take(command, now);
   advance(now);
+  if (const std::optional<double> rate = rate_.count(bytes.size(), now)) {
+    raise({WarningKind::kLineRateTooHigh,
+           std::to_string(std::lround(*rate)) + " bytes/s, more than the " +
+               std::to_string(std::lround(kLineBytesPerSecond)) + " bytes/s of a 2400-baud line"},
+          now);
+  }
 }
 
 void Simulator::advance(double now) {
@@ -61,7 +76,7 @@ void Simulator::take(const DecodedCommand& command, double now) {
   // A coil warning that fell due before this command is older, so it goes first.
   warn(layout_.advance(now), now);
   ++commandCount_;
-  sink_(CommandRecordLine(command, now));
+  sink_(CommandRecordLine(command, now), LineKind::kCommand);
   remember({now, ByteList(command.bytes), CommandSummary(command), false});
   warn(layout_.apply(command, now), now);
 }
@@ -69,7 +84,7 @@ void Simulator::take(const DecodedCommand& command, double now) {
 void Simulator::warn(const std::vector<Warning>& warnings, double now) {
   for (const Warning& warning : warnings) {
     ++warningCount_;
-    sink_(WarningRecordLine(warning, now));
+    sink_(WarningRecordLine(warning, now), LineKind::kWarning);
     remember({now, "", std::string(WarningKindName(warning.kind)) + ": " + warning.detail, true});
   }
 }

@@ -10,6 +10,7 @@
 
 #include "link/command_decoder.h"
 #include "sim/layout_model.h"
+#include "sim/rate_watch.h"
 
 namespace sim {
 
@@ -26,7 +27,8 @@ struct TraceEntry {
 /// in (seconds since start), so every case runs on a virtual clock.
 class Simulator {
  public:
-  using LineSink = std::function<void(std::string_view line)>;
+  enum class LineKind { kCommand, kWarning };
+  using LineSink = std::function<void(std::string_view line, LineKind kind)>;
   static constexpr size_t kRecentEntries = 64;
 
   Simulator(double coilLimitSeconds, LineSink sink)
@@ -38,14 +40,17 @@ class Simulator {
   void advance(double now);
   /// The line has ended: a first byte still held is reported.
   void finish(double now);
+  /// A warning of the simulator's own (its output could not keep up), recorded and shown like
+  /// the layout's.
+  void raise(Warning warning, double now) { warn({std::move(warning)}, now); }
   /// When advance() next has something to do.
   std::optional<double> nextDeadline() const { return layout_.nextDeadline(); }
 
   const LayoutModel& layout() const { return layout_; }
   /// The newest entries, oldest first.
   const std::deque<TraceEntry>& recent() const { return recent_; }
-  int warningCount() const { return warningCount_; }
-  int commandCount() const { return commandCount_; }
+  int64_t warningCount() const { return warningCount_; }
+  int64_t commandCount() const { return commandCount_; }
 
  private:
   void take(const DecodedCommand& command, double now);
@@ -54,10 +59,11 @@ class Simulator {
 
   CommandDecoder decoder_;
   LayoutModel layout_;
+  RateWatch rate_;
   LineSink sink_;
   std::deque<TraceEntry> recent_;
-  int warningCount_ = 0;
-  int commandCount_ = 0;
+  int64_t warningCount_ = 0;
+  int64_t commandCount_ = 0;
 };
 
 /// What a command means, in a few words: "loco 5 step 2, light on".

@@ -85,8 +85,8 @@ void DrawStatus(Console& console, const Simulator& simulator, double now) {
   } else {
     Put(console, 3, 29, " off ");
   }
-  const int warnings = simulator.warningCount();
-  Put(console, 3, 64, Format(" warnings %d ", warnings), warnings > 0 ? kWarning : kPlain);
+  const long long warnings = simulator.warningCount();
+  Put(console, 3, 64, Format(" warnings %lld ", warnings), warnings > 0 ? kWarning : kPlain);
 }
 
 // The rows of one table; when there are more than fit, the last row tells how many are left.

@@ -31,13 +31,13 @@ TEST_F(RandomOperationTest, OnlyWellFormedCommandsReachTheLine) {
     start(WithInterface());
     bool ended = false;
     for (int action = 0; action < 400 && !ended; ++action) {
-      const unsigned pick = random() % 100;
+      const auto pick = random() % 100;
       if (pick < 5) {
         fake.pressF1();
       } else if (pick < 10) {
         fake.pressF2();
       } else if (pick < 25) {
-        ended = runFor((random() % 3000) / 1000.0).has_value();
+        ended = runFor(static_cast<double>(random() % 3000) / 1000.0).has_value();
         continue;
       } else {
         fake.type(std::string(1, keys[random() % keys.size()]));

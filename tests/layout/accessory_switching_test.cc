@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,7 @@ TEST_F(AccessorySwitchingTest, AddressesGoOutAsTheirLowEightBits) {
 
 TEST_F(AccessorySwitchingTest, AnAddressOutsideTheTableEndsTheDeskWithNothingSent) {
   const uint64_t echoedBefore = echoed();
-  for (int16_t address : {257, -1, 1000}) {
+  for (int16_t address : std::initializer_list<int16_t>{257, -1, 1000}) {
     SCOPED_TRACE(address);
     EXPECT_EQ(run([&] { SwitchAccessory(*desk, address, "R"); }), 255);
     EXPECT_EQ(run([&] { SendAccessoryCommand(*desk, address, "G", 0); }), 255);

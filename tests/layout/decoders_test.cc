@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -133,7 +134,7 @@ TEST_F(DecodersTest, SetDecoderFunctionsLeavesTheDecoderPanelAlone) {
 
 TEST_F(DecodersTest, SetDecoderFunctionsOutsideAddresses1To80EndsTheDeskWithNothingSent) {
   const uint64_t echoedBefore = echoed();
-  for (int16_t address : {0, 81, -1}) {
+  for (int16_t address : std::initializer_list<int16_t>{0, 81, -1}) {
     SCOPED_TRACE(address);
     EXPECT_EQ(run([&] { SetDecoderFunctions(*desk, address, "E"); }), 255);
   }

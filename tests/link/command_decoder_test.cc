@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,10 @@ using Bytes = std::vector<uint8_t>;
 // One line per decoded command, so a whole stream compares in one expectation.
 std::string Describe(const DecodedCommand& c) {
   std::string text(CommandKindName(c.kind));
-  for (const uint8_t byte : c.bytes) text += " " + std::to_string(byte);
+  for (const uint8_t byte : c.bytes) {
+    text += ' ';
+    text += std::to_string(byte);
+  }
   switch (c.kind) {
     case CommandKind::kSpeed:
       text += " loco=" + std::to_string(c.address) + " step=" + std::to_string(c.step) +
@@ -104,7 +108,7 @@ TEST(CommandDecoderTest, UnknownBytesAreReportedAndDecodingResumesAtTheNextByte)
 }
 
 TEST(CommandDecoderTest, ALoneFirstByteAtTheEndIsReportedIncomplete) {
-  for (const uint8_t first : {0, 31, 33, 34, 64, 79, 96, 97}) {
+  for (const uint8_t first : std::initializer_list<uint8_t>{0, 31, 33, 34, 64, 79, 96, 97}) {
     CommandDecoder decoder;
     EXPECT_TRUE(decoder.feed(Bytes{first}).empty()) << int{first};
     EXPECT_TRUE(decoder.holdsByte());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "core/error_handling.h"
@@ -40,7 +41,7 @@ TEST_F(ChangeDirectionTest, SendsTheDirectionChangeAndLeavesTheRecordForTheScan)
 }
 
 TEST_F(ChangeDirectionTest, OutsideOneToEightyEndsTheDeskBeforeAnythingChanges) {
-  for (int16_t address : {0, 81}) {
+  for (int16_t address : std::initializer_list<int16_t>{0, 81}) {
     startDesk();
     record(0).speedValue = 50;
     const auto before = desk->loco.records;

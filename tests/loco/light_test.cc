@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ TEST_F(LightTest, SetLightTakesTheFirstLetterInEitherCaseAndAlwaysSends) {
 }
 
 TEST_F(LightTest, SetLightOutsideOneToEightyEndsTheDeskBeforeAnythingChanges) {
-  for (int16_t address : {0, 81}) {
+  for (int16_t address : std::initializer_list<int16_t>{0, 81}) {
     startDesk();
     const auto before = desk->loco.records;
     const size_t mark = commandMark();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -45,7 +46,7 @@ TEST_F(MomentumScanTest, FallsFromOneThousandToThreeHundredWithoutACommand) {
   const uint64_t mark = echoed();
   for (size_t i = 0; i < passes.size(); ++i) {
     int16_t budget = 3;
-    scanAt(1001.0 + i, budget);
+    scanAt(1001.0 + static_cast<double>(i), budget);
     EXPECT_EQ(record(5).speedValue, passes[i].value) << i;
     EXPECT_EQ(record(5).speedStep, passes[i].step) << i;
   }
@@ -101,7 +102,7 @@ TEST_F(MomentumScanTest, TheBudgetEndsAPassAndTheNextStartsRightAfterTheLastComm
 }
 
 TEST_F(MomentumScanTest, ABudgetOfZeroOrLessStillLetsOneCommandThrough) {
-  for (int16_t initial : {0, -5}) {
+  for (int16_t initial : std::initializer_list<int16_t>{0, -5}) {
     createWithDefaults();
     rising(10, 999.0f);
     rising(11, 999.0f);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -156,7 +157,7 @@ TEST_F(MomentumTest, SetMomentumSetsBothValuesAndSendsTheirStep) {
 }
 
 TEST_F(MomentumTest, SetMomentumOutsideOneToEightyEndsTheDeskBeforeAnythingChanges) {
-  for (int16_t address : {0, 81}) {
+  for (int16_t address : std::initializer_list<int16_t>{0, 81}) {
     const auto before = desk->loco.records;
     const uint64_t mark = echoed();
     EXPECT_EQ(run([&] { SetMomentum(*desk, address, 500); }), 255);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "core/error_handling.h"
@@ -45,7 +46,7 @@ TEST_F(SpeedCommandTest, IsEchoedOnTheCommandMonitor) {
 }
 
 TEST_F(SpeedCommandTest, AnAddressOutsideOneToEightyEndsTheDeskBeforeAnythingIsSent) {
-  for (int16_t address : {0, 81, -1, 255}) {
+  for (int16_t address : std::initializer_list<int16_t>{0, 81, -1, 255}) {
     startDesk();
     const size_t mark = commandMark();
     const uint64_t echoMark = echoed();
@@ -56,7 +57,7 @@ TEST_F(SpeedCommandTest, AnAddressOutsideOneToEightyEndsTheDeskBeforeAnythingIsS
 }
 
 TEST_F(SpeedCommandTest, AStepOutsideZeroToFifteenNeverReachesTheLine) {
-  for (int16_t step : {16, -1, 31}) {
+  for (int16_t step : std::initializer_list<int16_t>{16, -1, 31}) {
     startDesk();
     record(5).speedStep = step;
     const size_t mark = commandMark();

@@ -12,6 +12,11 @@ TEST(SizeNoticeTest, SaysWhatTheTerminalHasAndWhatTheDeskNeeds) {
   EXPECT_EQ(Cp437FromUtf8(SizeNotice(80, 24)).size(), 80u);
 }
 
+TEST(SizeNoticeTest, TheSimulatorSaysItInEnglish) {
+  EXPECT_EQ(SizeNotice(60, 25, kSimulatorNeeds),
+            "Terminal 60 × 25 – stellpult-sim needs 80 × 25" + std::string(14, ' '));
+}
+
 TEST(SizeNoticeTest, IsClippedToANarrowTerminalOnACharacterBoundary) {
   EXPECT_EQ(SizeNotice(13, 20), "Terminal 13 ×");
   EXPECT_EQ(SizeNotice(1, 20), "T");

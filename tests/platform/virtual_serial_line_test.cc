@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -105,6 +106,26 @@ TEST_F(DeviceLinkTest, ReplacesAStaleLinkButNothingElse) {
   std::ofstream(link_) << "notes";
   EXPECT_NE(MakeDeviceLink(link_, "/dev/pts/7"), "");
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(link_)));
+}
+
+TEST_F(DeviceLinkTest, ReplacingAStaleLinkTouchesNoOtherName) {
+  fs::create_symlink("/dev/pts/999999", link_);
+  for (const char* suffix : {".new", ".tmp", "~"}) std::ofstream(link_ + suffix) << "notes";
+  EXPECT_EQ(MakeDeviceLink(link_, "/dev/pts/7"), "");
+  EXPECT_EQ(fs::read_symlink(link_), "/dev/pts/7");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"interface", "interface.new", "interface.tmp",
+                                             "interface~"}));
+  for (const char* suffix : {".new", ".tmp", "~"}) {
+    std::ifstream in(link_ + suffix);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "notes") << suffix;
+  }
 }
 
 }  // namespace

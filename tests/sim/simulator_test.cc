@@ -14,7 +14,8 @@ class SimulatorTest : public ::testing::Test {
   void receive(std::vector<uint8_t> bytes, double now) { simulator_.receive(bytes, now); }
 
   std::vector<std::string> lines_;
-  Simulator simulator_{1.5, [this](std::string_view line) { lines_.emplace_back(line); }};
+  Simulator simulator_{
+      1.5, [this](std::string_view line, Simulator::LineKind) { lines_.emplace_back(line); }};
 };
 
 TEST_F(SimulatorTest, ACommandSplitOverReadsIsRecordedOnceWhenComplete) {

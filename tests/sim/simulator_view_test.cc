@@ -29,7 +29,7 @@ class SimulatorViewTest : public ::testing::Test {
   }
 
   std::string link_;
-  Simulator simulator_{1.5, [](std::string_view) {}};
+  Simulator simulator_{1.5, [](std::string_view, Simulator::LineKind) {}};
   Console console_;
 };
 

@@ -16,7 +16,10 @@ constexpr uint8_t kStop = 97;
 
 std::string Bytes(std::span<const uint8_t> bytes) {
   std::string text;
-  for (uint8_t b : bytes) text += (text.empty() ? "" : " ") + std::to_string(b);
+  for (uint8_t b : bytes) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(b);
+  }
   return "[" + text + "]";
 }
 
@@ -399,4 +402,17 @@ void ProbingPlatform::openChannel(std::string_view configuration) {
     invariants.atWriteTimeout();
     throw;
   }
+}
+
+// A line found gone between writes gets its recovery STOP as one lost under a write does.
+bool ProbingPlatform::channelHungUp() {
+  const bool hungUp = FakePlatform::channelHungUp();
+  if (hungUp) invariants.atLineLost();
+  return hungUp;
+}
+
+bool ProbingPlatform::channelAnswers() {
+  const bool there = FakePlatform::channelAnswers();
+  if (!there) invariants.atLineLost();
+  return there;
 }
