@@ -21,6 +21,9 @@ struct KeyboardBuffer {
   std::deque<KeyText> waiting;
   /// True when the latest press of F1 or F2 was F2.
   bool resumePressedLast = false;
+  /// F10 (or a quit signal, or the terminal gone) came before start-up switched the key events
+  /// on: the desk ends as soon as it can, from a line wait of the start-up or right after it.
+  bool quitBeforeStart = false;
 };
 
 /// Takes the key presses the platform has, at most kMostReadPerServicePoint of them, in typing
