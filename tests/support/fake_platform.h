@@ -122,8 +122,6 @@ class FakePlatform : public Terminal, public SerialLine {
   std::optional<KeyText> promptAnswer;
 
  private:
-  void runDueTimedActions();
-
   double steady_ = 1000.0;
   double dayOffset_ = 0.0;  // time of day = fmod(steady_ + dayOffset_, 86400)
   std::deque<KeyText> pending_;
