@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the desk and the virtual command interface and starts both, wired to each other, in a
 # tmux session of their own: press keys on the desk and watch the simulated layout act. The
-# session ends with the desk (F10). Arguments go to stellpult-sim (see stellpult-sim --help).
+# session ends with the desk (F10). Arguments go to stellpult-sim (see stellpult-sim --help);
+# --layout FILE goes to both, so that desk and simulator drive the station of that file.
 set -euo pipefail
+invoked_from=$PWD
 cd "$(dirname "$0")"
 scripts/ensure-packages.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -34,8 +36,24 @@ set -g escape-time 25
 set -g default-terminal tmux-256color
 CONF
 
-sim=$(printf '%q ' "$PWD/build/stellpult-sim" --link "$link" "$@")
-desk=$(printf '%q ' "$PWD/build/stellpult" --interface "$link")
+station=()
+sim_args=()
+# A layout file named relative to where try.sh was started.
+station_file() { (cd "$invoked_from" && realpath -m -- "$1"); }
+while (($#)); do
+  case $1 in
+    --layout) station=(--layout "$(station_file "${2:?--layout needs a file}")"); shift 2 ;;
+    --layout=*) station=(--layout "$(station_file "${1#--layout=}")"); shift ;;
+    *) sim_args+=("$1"); shift ;;
+  esac
+done
+# A faulty layout is said here; in the session the desk would end before it could be read.
+if ((${#station[@]})); then
+  build/stellpult --check-layout "${station[1]}" >/dev/null || exit 2
+fi
+
+sim=$(printf '%q ' "$PWD/build/stellpult-sim" --link "$link" "${station[@]}" "${sim_args[@]}")
+desk=$(printf '%q ' "$PWD/build/stellpult" --interface "$link" "${station[@]}")
 run() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
 
 # The window as it will be once attached, so tmux need not shrink a pane below 25 rows then.

@@ -10,6 +10,7 @@
 #include "core/command_line.h"
 #include "core/desk.h"
 #include "core/escaped_text.h"
+#include "core/layout_option.h"
 #include "core/startup.h"
 #include "platform/interface_device.h"
 #include "platform/interface_line.h"
@@ -54,12 +55,17 @@ int main(int argc, char** argv) {
     std::fputs(exit->output.c_str(), exit->status == 0 ? stdout : stderr);
     return exit->status;
   }
+  Settings settings = std::get<Settings>(parsed);
+  // A faulty layout is refused before the terminal is touched and the device opened.
+  if (const std::optional<CommandLineExit> exit = ApplyLayoutFile(settings)) {
+    std::fputs(exit->output.c_str(), exit->status == 0 ? stdout : stderr);
+    return exit->status;
+  }
   // Refused before anything is opened: nothing goes out on the line.
   if (const std::optional<std::string> reason = RefusalReason(InspectTerminal())) {
     std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(*reason).c_str());
     return 2;
   }
-  const Settings& settings = std::get<Settings>(parsed);
   // The device is opened and checked before the terminal is taken over, so that a wrong name
   // is said plainly instead of behind a drawn desk; it stays open for the first reset.
   std::optional<DeviceHandle> device;

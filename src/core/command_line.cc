@@ -1,13 +1,19 @@
 #include "core/command_line.h"
 
+#include <optional>
 #include <string_view>
 
 #include "core/escaped_text.h"
+#include "screen/layout_printer.h"
+#include "screen/station.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: stellpult [--interface DEVICE] [--no-monitor] [--help] [--version]\n";
+    "usage: stellpult [--interface DEVICE] [--no-monitor] [--layout FILE]\n"
+    "                 [--help] [--version]\n"
+    "       stellpult --print-layout\n"
+    "       stellpult --check-layout FILE\n";
 
 constexpr std::string_view kHelp =
     "A control desk for a digital model railway: draws the desk in the terminal and\n"
@@ -17,6 +23,14 @@ constexpr std::string_view kHelp =
     "                     send every command to the serial device DEVICE, e.g.\n"
     "                     /dev/serial/by-id/...; without it nothing goes to a line\n"
     "  --no-monitor       do not echo the commands on row 25\n"
+    "  --layout FILE, --layout=FILE\n"
+    "                     drive the station of the layout file FILE instead of the\n"
+    "                     built-in Bahnhof Lindenbrunn; the file is checked first\n"
+    "  --print-layout     write the built-in station as a layout file, the start\n"
+    "                     for one's own, and exit\n"
+    "  --check-layout FILE\n"
+    "                     check the layout file FILE, show the desk it gives and\n"
+    "                     what every key does, and exit; opens no terminal or line\n"
     "  -h, --help         show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
@@ -26,8 +40,8 @@ constexpr std::string_view kHelp =
     "Exit status:\n"
     "  0      after F10, Ctrl+C or a signal (SIGTERM, SIGHUP, SIGINT)\n"
     "  1      the terminal could not be set up\n"
-    "  2      a usage error, standard input or output is not a usable terminal, or\n"
-    "         DEVICE is the desk's own terminal\n"
+    "  2      a usage error, an error in the layout file, standard input or output\n"
+    "         is not a usable terminal, or DEVICE is the desk's own terminal\n"
     "  25     DEVICE is not a serial line (a directory, a file, /dev/null)\n"
     "  68     DEVICE is missing, not permitted or in use\n"
     "  other  the error number of an error end, e.g. 255\n"
@@ -35,6 +49,18 @@ constexpr std::string_view kHelp =
     "More: man stellpult\n";
 
 constexpr std::string_view kInterfaceOption = "--interface";
+constexpr std::string_view kLayoutOption = "--layout";
+constexpr std::string_view kCheckLayoutOption = "--check-layout";
+
+/// The value of option `name` given as "NAME VALUE" or "NAME=VALUE" at args[i], moving i past
+/// it; nothing when args[i] is not that option. An option without its value gives "".
+std::optional<std::string> OptionValue(const std::vector<std::string>& args, size_t& i,
+                                       std::string_view name) {
+  const std::string& arg = args[i];
+  if (arg.starts_with(std::string(name) + "=")) return arg.substr(name.size() + 1);
+  if (arg != name) return std::nullopt;
+  return i + 1 < args.size() ? args[++i] : std::string();
+}
 
 CommandLineExit UsageError(const std::string& complaint) {
   return {2, "stellpult: " + complaint + "\n" + std::string(kUsage) +
@@ -53,16 +79,19 @@ std::variant<Settings, CommandLineExit> ParseCommandLine(const std::vector<std::
     if (arg == "--version") return CommandLineExit{0, "stellpult " + version + "\n"};
     if (arg == "--no-monitor") {
       settings.monitorSwitch = false;
-    } else if (arg == kInterfaceOption || arg.starts_with(std::string(kInterfaceOption) + "=")) {
-      std::string device;
-      if (arg.size() > kInterfaceOption.size()) {
-        device = arg.substr(kInterfaceOption.size() + 1);
-      } else if (i + 1 < args.size()) {
-        device = args[++i];
-      }
-      if (device.empty()) return UsageError("--interface needs a device");
+    } else if (arg == "--print-layout") {
+      return CommandLineExit{0, PrintLayout(BuiltinStation())};
+    } else if (const std::optional<std::string> device = OptionValue(args, i, kInterfaceOption)) {
+      if (device->empty()) return UsageError("--interface needs a device");
       settings.interfaceSwitch = true;
-      settings.interfaceDevice = device;
+      settings.interfaceDevice = *device;
+    } else if (const std::optional<std::string> file = OptionValue(args, i, kLayoutOption)) {
+      if (file->empty()) return UsageError("--layout needs a file");
+      settings.layoutFile = *file;
+    } else if (const std::optional<std::string> file = OptionValue(args, i, kCheckLayoutOption)) {
+      if (file->empty()) return UsageError("--check-layout needs a file");
+      settings.layoutFile = *file;
+      settings.checkLayoutOnly = true;
     } else {
       return UsageError("unknown argument '" + EscapeControlCharacters(arg) + "'");
     }

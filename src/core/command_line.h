@@ -11,7 +11,9 @@ struct CommandLineExit {
   std::string output;  ///< printed to stdout (status 0) or stderr (status 2)
 };
 
-/// stellpult [--interface DEVICE] [--no-monitor] [--help] [--version]; `args` are the arguments
-/// after the program name. No arguments: monitor on, interface off.
+/// stellpult [--interface DEVICE] [--no-monitor] [--layout FILE] [--help] [--version],
+/// stellpult --print-layout, stellpult --check-layout FILE; `args` are the arguments after the
+/// program name. No arguments: monitor on, interface off, the built-in station. The layout file
+/// is only named here; ApplyLayoutFile reads it.
 std::variant<Settings, CommandLineExit> ParseCommandLine(const std::vector<std::string>& args,
                                                          const std::string& version);

@@ -56,8 +56,10 @@ class EventService {
   /// Serves at most one ready event: takes the first, clears its mark, holds it, runs its handler
   /// on top of the interrupted code and releases the hold.
   void serveOne(Desk& desk);
+  /// False while nothing may be served: the error handler runs or serving is deferred.
+  bool mayServe() const { return !handlingError_ && deferrals_ == 0; }
   /// True when a service point would serve an event now.
-  bool anyReady() const { return !ready_.empty() && !handlingError_ && deferrals_ == 0; }
+  bool anyReady() const { return !ready_.empty() && mayServe(); }
 
  private:
   struct Event {

@@ -2,10 +2,12 @@
 
 #include "core/desk.h"
 #include "core/keyboard.h"
+#include "link/line_watch.h"
 
 void ServeEvents(Desk& desk) {
   desk.terminal.atServicePoint();
   DetectEvents(desk);
+  WatchLine(desk);
   desk.events.serveOne(desk);
 }
 

@@ -13,6 +13,10 @@ struct Settings {
   bool interfaceSwitch = false;
   /// The serial device standing in for COM1 when the interface switch is on.
   std::string interfaceDevice;
-  /// The station of a layout file; the built-in station when empty.
+  /// The layout file named on the command line; empty for the built-in station.
+  std::string layoutFile;
+  /// Only check the layout file and describe it; no terminal, no line.
+  bool checkLayoutOnly = false;
+  /// The station of the layout file, once read; the built-in station when empty.
   std::shared_ptr<const Station> station;
 };

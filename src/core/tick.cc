@@ -5,9 +5,12 @@
 #include "core/desk.h"
 #include "core/service_point.h"
 #include "layout/accessories.h"
+#include "link/line_watch.h"
 #include "loco/momentum.h"
 
 void OneSecondTick(Desk& desk) {
+  ServeEvents(desk);
+  LookAtLine(desk);
   ServeEvents(desk);
   EndSolenoidPulse(desk);
   ServeEvents(desk);

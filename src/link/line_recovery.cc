@@ -9,6 +9,7 @@
 #include "core/keyboard.h"
 #include "link/command_monitor.h"
 #include "link/commands.h"
+#include "link/lost_line_notice.h"
 
 namespace {
 
@@ -76,6 +77,9 @@ void NoteWhatTheLineIsOwed(Desk& desk, const WriteInProgress* write, const Comma
 void AwaitLineReturn(Desk& desk, const WriteInProgress* write) {
   ShowHaltMessage(desk);
   desk.runningFlag = 0;
+  // Stays on the last picture when the desk ends meanwhile: it tells why no STOP went out.
+  LostLineNotice notice;
+  notice.show(desk.console);
   SerialLine& line = desk.line;
   line.closeChannel();
   const Command stop = StopCommand();
@@ -98,6 +102,7 @@ void AwaitLineReturn(Desk& desk, const WriteInProgress* write) {
       stopEchoed = true;
       line.writeChannel(stop.view().subspan(stopSent));
       desk.link.unsentTail.forget();
+      notice.hide(desk.console);
       return;
     } catch (const HandshakeTimeout& timeout) {
       *progress += timeout.bytesSent();  // the line is back, only slow: keep it open

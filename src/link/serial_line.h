@@ -21,4 +21,10 @@ class SerialLine {
   virtual void writeChannel(std::span<const uint8_t> bytes) = 0;
   virtual void closeChannel() = 0;
   virtual bool channelIsOpen() const = 0;
+  /// True once a wait for a key has seen the open channel's device hang up (the adapter
+  /// unplugged, a pseudo-terminal's other side closed); false again after the next open.
+  virtual bool channelHungUp() = 0;
+  /// Asks the open channel's device now, without sending: false when it has gone. A device
+  /// without modem lines (a pseudo-terminal) counts as there.
+  virtual bool channelAnswers() = 0;
 };

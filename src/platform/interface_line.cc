@@ -18,13 +18,15 @@ void InterfaceLine::openChannel(std::string_view configuration) {
   if (interfaceDevice_.empty()) {
     RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0, "no interface device given");
   }
+  terminal_.watchForHangUp(-1);
   if (checkedDevice_) {
     DeviceHandle device = std::move(*checkedDevice_);
     checkedDevice_.reset();
     serial_.open(std::move(device), interfaceDevice_, settings);
-    return;
+  } else {
+    serial_.open(interfaceDevice_, settings);
   }
-  serial_.open(interfaceDevice_, settings);
+  terminal_.watchForHangUp(serial_.descriptor());
 }
 
 void InterfaceLine::writeChannel(std::span<const uint8_t> bytes) {
@@ -38,5 +40,12 @@ void InterfaceLine::writeChannel(std::span<const uint8_t> bytes) {
 }
 
 void InterfaceLine::closeChannel() {
+  terminal_.watchForHangUp(-1);
   serial_.close();
+}
+
+bool InterfaceLine::channelHungUp() {
+  if (!serial_.isOpen() || !terminal_.watchedHungUp()) return false;
+  serial_.hungUp();
+  return true;
 }

@@ -23,6 +23,8 @@ class InterfaceLine : public SerialLine {
   void writeChannel(std::span<const uint8_t> bytes) override;
   void closeChannel() override;
   bool channelIsOpen() const override { return serial_.isOpen(); }
+  bool channelHungUp() override;
+  bool channelAnswers() override { return serial_.answers(); }
 
  private:
   std::string interfaceDevice_;

@@ -57,24 +57,30 @@ Waiter::~Waiter() {
 }
 
 short Waiter::untilInputOrDeadline(int fd, double deadline) {
+  return untilInputOrDeadline(fd, -1, deadline).input;
+}
+
+Waiter::Woken Waiter::untilInputOrDeadline(int fd, int watched, double deadline) {
   const bool timed = !(std::isinf(deadline) && deadline > 0);
-  if (timed && SteadyNow() >= deadline) return 0;
-  // The input, the quit signals' pipe and the timer, each where there is one.
-  std::array<pollfd, 3> waited{};
+  if (timed && SteadyNow() >= deadline) return {};
+  // The input, the watched line, the quit signals' pipe and the timer, each where there is one.
+  std::array<pollfd, 4> waited{};
   nfds_t count = 0;
-  const auto watch = [&](int descriptor) {
-    waited[count++] = pollfd{descriptor, POLLIN, 0};
+  const auto watch = [&](int descriptor, short events) {
+    waited[count++] = pollfd{descriptor, events, 0};
     return count - 1;
   };
-  const std::optional<nfds_t> input = fd >= 0 ? std::optional(watch(fd)) : std::nullopt;
+  const std::optional<nfds_t> input = fd >= 0 ? std::optional(watch(fd, POLLIN)) : std::nullopt;
+  // No events asked for: poll reports a hang-up and an error all the same.
+  const std::optional<nfds_t> line = watched >= 0 ? std::optional(watch(watched, 0)) : std::nullopt;
   const int quit = quit_signals::Descriptor();
-  if (quit >= 0) watch(quit);
+  if (quit >= 0) watch(quit, POLLIN);
   std::optional<timespec> timeout;  // only where there is no timer
   bool timerSet = false;
   if (timed && timer_ >= 0) {
     const itimerspec at{{0, 0}, RoundedUp(deadline)};
     timerSet = timerfd_settime(timer_, TFD_TIMER_ABSTIME, &at, nullptr) == 0;
-    if (timerSet) watch(timer_);
+    if (timerSet) watch(timer_, POLLIN);
   }
   if (timed && !timerSet) timeout = TimeoutUntil(deadline, SteadyNow());
   // A signal ends the wait early: the caller looks at what it means (a quit request, a resize)
@@ -88,7 +94,11 @@ short Waiter::untilInputOrDeadline(int fd, double deadline) {
   }
   // The request itself stays marked; the pipe is emptied so that later waits sleep again.
   if (quit >= 0) DrainPipe(quit);
-  return ready > 0 && input ? waited[*input].revents : 0;
+  Woken woken;
+  if (ready <= 0) return woken;
+  if (input) woken.input = waited[*input].revents;
+  if (line) woken.watched = waited[*line].revents;
+  return woken;
 }
 
 void TightenTimerSlack() {

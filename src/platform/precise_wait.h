@@ -29,9 +29,18 @@ class Waiter {
   Waiter(const Waiter&) = delete;
   Waiter& operator=(const Waiter&) = delete;
 
+  /// The poll events that ended a wait, 0 for a descriptor that did not.
+  struct Woken {
+    short input = 0;
+    short watched = 0;
+  };
+
   /// With `fd` < 0 only the deadline ends the wait; a signal ends it early as well. Returns
   /// the poll events of `fd`, 0 otherwise.
   short untilInputOrDeadline(int fd, double deadline);
+  /// The same, and `watched` (unless < 0) ends it too when it hangs up or fails: POLLHUP,
+  /// POLLERR or POLLNVAL. Nothing is read from it.
+  Woken untilInputOrDeadline(int fd, int watched, double deadline);
 
  private:
   int timer_ = -1;  // a timerfd; -1 where there is none, and the poll time-out stands in

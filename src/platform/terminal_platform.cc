@@ -202,10 +202,14 @@ void TerminalPlatform::pollKeyboard(double deadline) {
   if (decoder_.pending()) deadline = std::min(deadline, escapeDeadline_);
   // Without a keyboard nothing can ever be typed: only the deadline ends the wait.
   const int input = keyboardOpen_ ? STDIN_FILENO : -1;
-  if (waiter_.untilInputOrDeadline(input, deadline) & (POLLHUP | POLLERR | POLLNVAL)) {
+  // A line seen hanging up keeps reporting it: watched again, it would end every wait at once.
+  const int line = watchedHungUp_ ? -1 : watched_;
+  const precise_wait::Waiter::Woken woken = waiter_.untilInputOrDeadline(input, line, deadline);
+  if (woken.input & (POLLHUP | POLLERR | POLLNVAL)) {
     keyboardOpen_ = false;
     terminalLost_ = true;
   }
+  if (woken.watched != 0) watchedHungUp_ = true;
 }
 
 void TerminalPlatform::waitForKeyOrDeadline(double deadline) {

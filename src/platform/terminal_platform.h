@@ -43,6 +43,15 @@ class TerminalPlatform : public Terminal {
   /// begins and shows it if it has to wait.
   const Console* takeScreenForLineWait() { return std::exchange(screenForLineWait_, nullptr); }
 
+  /// The waits for a key watch `fd` (the open line; -1 for none) for its hang-up, and end when
+  /// they see it: an adapter pulled out while the desk idles wakes it at once.
+  void watchForHangUp(int fd) {
+    watched_ = fd;
+    watchedHungUp_ = false;
+  }
+  /// True once a wait has seen the watched descriptor hang up; it is not watched again then.
+  bool watchedHungUp() const { return watched_ >= 0 && watchedHungUp_; }
+
   /// Who the size notice says needs 80 × 25 cells (kDeskNeeds unless set).
   void setSizeNoticeNeeds(std::string_view needs) { sizeNoticeNeeds_ = needs; }
 
@@ -61,6 +70,8 @@ class TerminalPlatform : public Terminal {
   short colourPair(int foreground, int background);
   void endCurses();
 
+  int watched_ = -1;
+  bool watchedHungUp_ = false;
   screen* screen_ = nullptr;
   bool keyboardOpen_ = true;
   /// The terminal hung up; taken once as F10.

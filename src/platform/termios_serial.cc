@@ -314,6 +314,13 @@ void TermiosSerial::close() {
   }
 }
 
+bool TermiosSerial::answers() {
+  if (!isOpen()) return true;
+  if (QueryLine(channel_.fd) == LineCondition::kPresent) return true;
+  lineLost_ = true;
+  return false;
+}
+
 void TermiosSerial::releaseDevice() {
   close();
   release(held_);

@@ -36,6 +36,16 @@ class TermiosSerial {
   /// Closes the channel and lets the device go.
   void releaseDevice();
   bool isOpen() const { return channel_.fd >= 0; }
+  /// The open channel's descriptor, for a wait to watch it; -1 while closed.
+  int descriptor() const { return channel_.fd; }
+  /// Asks the open channel's device whether it is still there, without sending; a device
+  /// without modem lines (a pseudo-terminal) is. One found gone is let go at the close, as
+  /// after a failed write.
+  bool answers();
+  /// A wait saw the open channel hang up: it is let go at the close.
+  void hungUp() {
+    if (isOpen()) lineLost_ = true;
+  }
 
  private:
   struct Descriptor {

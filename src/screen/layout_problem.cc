@@ -10,3 +10,12 @@ std::string FormatProblem(std::string_view file, const LayoutProblem& problem) {
   }
   return out + ": " + problem.message;
 }
+
+std::string ProblemLines(std::string_view program, std::string_view file,
+                         const std::vector<LayoutProblem>& problems) {
+  std::string lines;
+  for (const LayoutProblem& problem : problems) {
+    lines += std::string(program) + ": " + FormatProblem(file, problem) + "\n";
+  }
+  return lines;
+}

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// One thing wrong with a layout file (or, for a note, suspicious in it).
 struct LayoutProblem {
@@ -16,3 +17,8 @@ struct LayoutProblem {
 /// "FILE:LINE:COLUMN: message", or "FILE: message" for a problem without a place; FILE with its
 /// control characters escaped. Messages escape the outside text they quote.
 std::string FormatProblem(std::string_view file, const LayoutProblem& problem);
+
+/// One line "PROGRAM: FILE:LINE:COLUMN: message" per problem, as a program prints them on
+/// standard error.
+std::string ProblemLines(std::string_view program, std::string_view file,
+                         const std::vector<LayoutProblem>& problems);

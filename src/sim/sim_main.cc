@@ -21,6 +21,7 @@
 #include "platform/quit_signals.h"
 #include "platform/terminal_platform.h"
 #include "platform/virtual_serial_line.h"
+#include "screen/layout_file.h"
 #include "sim/record_outputs.h"
 #include "sim/sim_options.h"
 #include "sim/simulator.h"
@@ -176,12 +177,21 @@ int main(int argc, char** argv) {
     std::fputs(exit->output.c_str(), exit->status == 0 ? stdout : stderr);
     return exit->status;
   }
+  SimOptions options = std::get<SimOptions>(parsed);
+  if (!options.layoutPath.empty()) {
+    LayoutLoad layout = LoadLayoutFile(options.layoutPath);
+    if (!layout.station) {
+      std::fputs(ProblemLines("stellpult-sim", options.layoutPath, layout.errors).c_str(), stderr);
+      return 2;
+    }
+    options.station = std::make_shared<const Station>(std::move(*layout.station));
+  }
   quit_signals::Install();
   std::signal(SIGPIPE, SIG_IGN);
   // A record that reaches its file size limit is a failed write to report, not a crash.
   std::signal(SIGXFSZ, SIG_IGN);
   try {
-    return Run(std::get<SimOptions>(parsed));
+    return Run(options);
   } catch (const sim::OutputFailure& e) {
     std::fprintf(stderr, "stellpult-sim: %s\n", e.what());
     return e.status;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: stellpult-sim [--link PATH] [--record FILE] [--log] [--coil-limit MS]\n"
-    "                     [--help] [--version]\n";
+    "                     [--layout FILE] [--help] [--version]\n";
 
 constexpr std::string_view kHelp =
     "A virtual command interface for the stellpult desk: it prints the path of a pseudo-\n"
@@ -23,6 +23,8 @@ constexpr std::string_view kHelp =
     "  --record FILE     write every decoded command and warning to FILE as JSON Lines\n"
     "  --log             print those lines on standard output instead of the live view\n"
     "  --coil-limit MS   warn of a solenoid energised longer than MS milliseconds (1500)\n"
+    "  --layout FILE     the station of the layout file FILE, as the desk's --layout;\n"
+    "                    a file with errors is refused as the desk refuses it\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -66,6 +68,10 @@ std::variant<SimOptions, SimExit> ParseSimOptions(const std::vector<std::string>
       const std::optional<std::string> path = value();
       if (!path || path->empty()) return UsageError(arg + " needs a path");
       (arg == "--link" ? options.linkPath : options.recordPath) = *path;
+    } else if (arg == "--layout") {
+      const std::optional<std::string> path = value();
+      if (!path || path->empty()) return UsageError("--layout needs a file");
+      options.layoutPath = *path;
     } else if (arg == "--coil-limit") {
       const std::optional<std::string> text = value();
       const std::optional<int> ms = text ? PositiveInteger(*text) : std::nullopt;

@@ -33,6 +33,29 @@ TEST(CommandLineTest, ArgumentsChooseTheOutputs) {
   }
 }
 
+TEST(CommandLineTest, LayoutFilesAreNamedAndReadLater) {
+  struct LayoutCase {
+    std::vector<std::string> args;
+    std::string file;
+    bool checkOnly;
+  };
+  const std::vector<LayoutCase> cases = {
+      {{}, "", false},
+      {{"--layout", "my.toml"}, "my.toml", false},
+      {{"--layout=my.toml", "--no-monitor"}, "my.toml", false},
+      {{"--check-layout", "my.toml"}, "my.toml", true},
+      {{"--check-layout=a.toml"}, "a.toml", true},
+  };
+  for (const LayoutCase& c : cases) {
+    const auto parsed = ParseCommandLine(c.args, "1");
+    ASSERT_TRUE(std::holds_alternative<Settings>(parsed)) << testing::PrintToString(c.args);
+    const Settings& s = std::get<Settings>(parsed);
+    EXPECT_EQ(s.layoutFile, c.file) << testing::PrintToString(c.args);
+    EXPECT_EQ(s.checkLayoutOnly, c.checkOnly) << testing::PrintToString(c.args);
+    EXPECT_EQ(s.station, nullptr) << "the file is only named here";
+  }
+}
+
 struct ExitCase {
   std::vector<std::string> args;
   int status;
@@ -47,6 +70,10 @@ TEST(CommandLineTest, HelpVersionAndMistakesEndAtOnce) {
       {{"--version"}, 0, "stellpult 1.2.3\n"},
       {{"--interface"}, 2, "stellpult: --interface needs a device\nusage:"},
       {{"--interface="}, 2, "stellpult: --interface needs a device\n"},
+      {{"--print-layout"}, 0, "# A station for the Stellpult desk."},
+      {{"--layout"}, 2, "stellpult: --layout needs a file\nusage:"},
+      {{"--layout="}, 2, "stellpult: --layout needs a file\n"},
+      {{"--check-layout"}, 2, "stellpult: --check-layout needs a file\n"},
       {{"--monitor"}, 2, "stellpult: unknown argument '--monitor'\nusage:"},
       {{"--interfaces=/dev/x"}, 2, "stellpult: unknown argument"},
       {{"/dev/ttyUSB0"}, 2, "stellpult: unknown argument '/dev/ttyUSB0'"},

@@ -1,6 +1,10 @@
 #include "platform/precise_wait.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <limits>
 #include <optional>
@@ -51,6 +55,42 @@ TEST(RoundedUpTest, GivesTheMomentOfAnAbsoluteTimerToTheNanosecondNeverBefore) {
     EXPECT_EQ(t.tv_sec, c.wholeSeconds) << c.seconds;
     EXPECT_EQ(t.tv_nsec, c.nanoseconds) << c.seconds;
   }
+}
+
+// The serial line is watched in the idle wait only for its going: a pseudo-terminal's other side
+// closing stands for an adapter pulled out.
+TEST(WaiterTest, AWatchedLineEndsTheWaitWhenItHangsUpAndOnlyThen) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int line = open(ptsname(master), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(line, 0);
+  int keyboard[2];
+  ASSERT_EQ(pipe(keyboard), 0);
+  precise_wait::Waiter waiter;
+
+  // A line that is there and has bytes waiting (the interface never sends, but a line may
+  // echo) does not wake the desk: only the deadline does.
+  ASSERT_EQ(write(master, "x", 1), 1);
+  auto woken = waiter.untilInputOrDeadline(keyboard[0], line, precise_wait::SteadyNow() + 0.02);
+  EXPECT_EQ(woken.input, 0);
+  EXPECT_EQ(woken.watched, 0);
+
+  ASSERT_EQ(write(keyboard[1], "k", 1), 1);
+  woken = waiter.untilInputOrDeadline(keyboard[0], line, precise_wait::SteadyNow() + 10);
+  EXPECT_NE(woken.input & POLLIN, 0);
+  EXPECT_EQ(woken.watched, 0);
+  char key = 0;
+  ASSERT_EQ(read(keyboard[0], &key, 1), 1);
+
+  close(master);
+  woken = waiter.untilInputOrDeadline(keyboard[0], line, precise_wait::SteadyNow() + 10);
+  EXPECT_NE(woken.watched & (POLLHUP | POLLERR), 0);
+  EXPECT_EQ(woken.input, 0);
+  close(line);
+  close(keyboard[0]);
+  close(keyboard[1]);
 }
 
 }  // namespace

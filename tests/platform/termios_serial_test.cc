@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <variant>
 #include <vector>
@@ -157,6 +158,36 @@ TEST_F(PtyTest, AVanishedLineIsALostLine) {
   } catch (const LineLost& e) {
     EXPECT_EQ(e.number(), error::kDeviceIoError);  // where it is not survived
     EXPECT_EQ(e.bytesSent(), 0u);
+  }
+}
+
+// Still holding a device that has gone would keep its name taken: the adapter plugged in again
+// would come back under another one.
+TEST_F(PtyTest, ALineFoundGoneBetweenWritesIsLetGoAtTheClose) {
+  const auto descriptorsOnTheLine = [&] {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      if (std::filesystem::read_symlink(entry.path(), error).string().starts_with(slavePath_)) {
+        ++count;
+      }
+    }
+    return count;
+  };
+  for (const bool seenByAWait : {false, true}) {
+    if (seenByAWait) SetUp();  // a fresh pair: the first one has gone
+    TermiosSerial serial;
+    serial.open(slavePath_, kCtsSettings);
+    EXPECT_TRUE(serial.answers()) << "a pseudo-terminal has no modem lines and is there";
+    close(master_);
+    master_ = -1;
+    if (seenByAWait) {
+      serial.hungUp();
+    } else {
+      EXPECT_FALSE(serial.answers());
+    }
+    serial.close();
+    EXPECT_EQ(descriptorsOnTheLine(), 0) << seenByAWait;
   }
 }
 

@@ -7,14 +7,17 @@ namespace sim {
 namespace {
 
 TEST(SimOptionsTest, ReadsEveryOptionInBothSpellings) {
-  const auto parsed = ParseSimOptions(
-      {"--link", "/tmp/line", "--record=run.jsonl", "--log", "--coil-limit", "900"}, "1");
+  const auto parsed = ParseSimOptions({"--link", "/tmp/line", "--record=run.jsonl", "--log",
+                                       "--coil-limit", "900", "--layout", "my.toml"},
+                                      "1");
   ASSERT_TRUE(std::holds_alternative<SimOptions>(parsed));
   const SimOptions& options = std::get<SimOptions>(parsed);
   EXPECT_EQ(options.linkPath, "/tmp/line");
   EXPECT_EQ(options.recordPath, "run.jsonl");
   EXPECT_TRUE(options.log);
   EXPECT_EQ(options.coilLimitMs, 900);
+  EXPECT_EQ(options.layoutPath, "my.toml");
+  EXPECT_EQ(options.station, nullptr) << "the file is only named here";
 
   const SimOptions defaults = std::get<SimOptions>(ParseSimOptions({}, "1"));
   EXPECT_EQ(defaults.coilLimitMs, 1500);
@@ -33,6 +36,8 @@ TEST(SimOptionsTest, UsageErrorsEndWithStatusTwo) {
       {"--interface"},
       {"extra"},
       {"--log=yes"},
+      {"--layout"},
+      {"--layout="},
   };
   for (const auto& args : bad) {
     const auto parsed = ParseSimOptions(args, "1");

@@ -400,3 +400,16 @@ void ProbingPlatform::openChannel(std::string_view configuration) {
     throw;
   }
 }
+
+// A line found gone between writes gets its recovery STOP as one lost under a write does.
+bool ProbingPlatform::channelHungUp() {
+  const bool hungUp = FakePlatform::channelHungUp();
+  if (hungUp) invariants.atLineLost();
+  return hungUp;
+}
+
+bool ProbingPlatform::channelAnswers() {
+  const bool there = FakePlatform::channelAnswers();
+  if (!there) invariants.atLineLost();
+  return there;
+}

@@ -128,6 +128,8 @@ class ProbingPlatform : public FakePlatform {
   void waitForKeyOrDeadline(double deadline) override;
   void writeChannel(std::span<const uint8_t> bytes) override;
   void openChannel(std::string_view configuration) override;
+  bool channelHungUp() override;
+  bool channelAnswers() override;
 
   DeskInvariants invariants;
 };

@@ -78,15 +78,21 @@ void FakePlatform::atServicePoint() {
 void FakePlatform::waitForKeyOrDeadline(double deadline) {
   ++idles_;
   if (!pending_.empty()) return;
+  if (seesHangUp()) return;
   if (std::isinf(deadline) && timedActions_.empty()) throw FakeStalled{};
   // Jump to the earlier of the deadline and the next scripted action; stop early once that
-  // action has typed something.
+  // action has typed something or taken the line away.
   while (!timedActions_.empty() && timedActions_.begin()->first <= deadline) {
     advance(timedActions_.begin()->first - steady_);
-    if (!pending_.empty()) return;
+    if (!pending_.empty() || seesHangUp()) return;
   }
   if (std::isinf(deadline)) throw FakeStalled{};
   if (deadline > steady_) advance(deadline - steady_);
+}
+
+bool FakePlatform::seesHangUp() {
+  if (open_ && lineLost_ && waitsSeeHangUps) hangUpSeen_ = true;
+  return hangUpSeen_ && open_;
 }
 
 void FakePlatform::openChannel(std::string_view configuration) {
@@ -97,6 +103,7 @@ void FakePlatform::openChannel(std::string_view configuration) {
     throw HandshakeTimeout("fake open timed out");
   }
   open_ = true;
+  hangUpSeen_ = false;
   channelLog_.push_back("open " + std::string(configuration));
 }
 

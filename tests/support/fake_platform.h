@@ -80,6 +80,13 @@ class FakePlatform : public Terminal, public SerialLine {
   void writeChannel(std::span<const uint8_t> bytes) override;
   void closeChannel() override;
   bool channelIsOpen() const override { return open_; }
+  bool channelHungUp() override { return open_ && hangUpSeen_; }
+  bool channelAnswers() override {
+    ++lineQueries_;
+    return !(open_ && lineLost_);
+  }
+  /// How often the desk has asked the device whether it is there.
+  int lineQueries() const { return lineQueries_; }
   /// The next `count` writes time out, each after the first `bytesTaken` of its bytes went out.
   void failWrites(int count, size_t bytesTaken = 0) {
     failingWrites_ = count;
@@ -88,12 +95,17 @@ class FakePlatform : public Terminal, public SerialLine {
   /// The next `count` opens time out.
   void failOpens(int count) { failingOpens_ = count; }
   /// The device goes away (adapter unplugged): writes fail with LineLost, each after the first
-  /// `bytesTaken` of its bytes went out, and opens fail with error 68 until restoreLine().
+  /// `bytesTaken` of its bytes went out, opens fail with error 68 until restoreLine(), asking
+  /// the device finds it gone, and a wait for a key ends at once and sees the open channel
+  /// hang up.
   void loseLine(size_t bytesTaken = 0) {
     lineLost_ = true;
     bytesTakenByFailingWrite_ = bytesTaken;
   }
   void restoreLine() { lineLost_ = false; }
+  /// False: a wait for a key does not see the channel hang up when its device goes; only
+  /// asking the device finds it gone.
+  bool waitsSeeHangUps = true;
   /// Steady clock readings of every open attempt, the failed ones included.
   const std::vector<double>& openAttempts() const { return openAttempts_; }
   /// Runs before every write attempt, a timed-out one included.
@@ -122,6 +134,9 @@ class FakePlatform : public Terminal, public SerialLine {
   std::optional<KeyText> promptAnswer;
 
  private:
+  /// A wait sees the open channel hang up once its device has gone.
+  bool seesHangUp();
+
   double steady_ = 1000.0;
   double dayOffset_ = 0.0;  // time of day = fmod(steady_ + dayOffset_, 86400)
   std::deque<KeyText> pending_;
@@ -140,5 +155,7 @@ class FakePlatform : public Terminal, public SerialLine {
   int anyKeyWaits_ = 0;
   int discards_ = 0;
   bool lineLost_ = false;
+  bool hangUpSeen_ = false;
+  int lineQueries_ = 0;
   std::vector<double> openAttempts_;
 };
