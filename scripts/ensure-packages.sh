@@ -3,11 +3,12 @@
 # --tests also those that only the full test run needs.
 set -euo pipefail
 
-packages=(cmake make g++ libncurses-dev libgtest-dev libtomlplusplus-dev tmux perl procps)
+packages=(cmake make g++ libncurses-dev libtomlplusplus-dev tmux perl procps)
 if [ "${1:-}" = --tests ]; then
-  # dpkg-dev: dpkg-shlibdeps works out the Debian package's dependencies. clang-14 and
-  # libfuzzer-14-dev build the fuzz targets; the two versions must match.
-  packages+=(dpkg-dev clang-14 libfuzzer-14-dev)
+  # libgtest-dev: the unit tests. dpkg-dev: dpkg-shlibdeps works out the Debian package's
+  # dependencies; lintian checks the package. clang-14 and libfuzzer-14-dev build the fuzz
+  # targets; the two versions must match.
+  packages+=(libgtest-dev dpkg-dev lintian clang-14 libfuzzer-14-dev)
 fi
 missing=()
 for package in "${packages[@]}"; do

@@ -12,6 +12,7 @@ dir=build-fuzz
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -DSTELLPULT_FUZZ=ON -DBUILD_TESTING=OFF \
   -DSTELLPULT_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" -j"$(nproc)" --target desk_fuzzer serial_config_fuzzer command_decoder_fuzzer key_decoder_fuzzer \
+  layout_fuzzer \
   >"$dir/build.log" || { tail -40 "$dir/build.log" >&2; exit 1; }
 
 fuzz() {
@@ -37,5 +38,6 @@ status=0
 fuzz serial_config "$parser_seconds" || status=1
 fuzz command_decoder "$parser_seconds" || status=1
 fuzz key_decoder "$parser_seconds" || status=1
+fuzz layout "$parser_seconds" || status=1
 wait "$desk_pid" || status=1
 exit "$status"

@@ -7,10 +7,10 @@ source "$(dirname "$(realpath "$0")")/screenshot_lib.sh"
 
 out=$(realpath -m "${1:-$top/docs/desk.png}")
 screenshot_init desk-screenshot
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$top" ./desk.sh
+tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$top" ./desk.sh
 
 # Poll until the desk is drawn and the screen has settled (two captures alike).
-capture() { tmux -L "$socket" capture-pane -p -e -t 0; }
+capture() { tmux -S "$socket" capture-pane -p -e -t 0; }
 deadline=$((SECONDS + 300))  # desk.sh builds first
 previous=""
 while :; do

@@ -2,7 +2,7 @@
 # removed on exit, and the step from a pane captured with its colours to a PNG.
 #
 #   here, top              the tools directory and the top of the tree
-#   screenshot_init NAME   sets work (a fresh directory) and socket (NAME plus the process id)
+#   screenshot_init NAME   sets work (a fresh directory) and socket (a tmux socket inside it)
 #   photograph ANSI PNG    renders the capture in the file ANSI, 80 x 25 cells, as PNG
 
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
@@ -10,13 +10,13 @@ top=$(dirname "$here")
 
 screenshot_init() {
   work=$(mktemp -d)
-  socket="$1-$$"
+  socket="$work/tmux.sock"
   trap screenshot_cleanup EXIT
   export LANG="${LANG:-C.UTF-8}"
 }
 
 screenshot_cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
+  tmux -S "$socket" kill-server 2>/dev/null || true
   rm -rf "$work"
 }
 

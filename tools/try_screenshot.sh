@@ -8,9 +8,8 @@ source "$(dirname "$(realpath "$0")")/screenshot_lib.sh"
 
 out=$(realpath -m "${1:-$top/docs}")
 screenshot_init try-screenshot
-cmake -S "$top" -B "$top/build" >/dev/null
-cmake --build "$top/build" -j"$(nproc)" --target stellpult stellpult-sim >/dev/null
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+"$top/scripts/build-desk.sh" stellpult stellpult-sim
+tmux_() { tmux -S "$socket" -f /dev/null "$@"; }
 tmux_ new-session -d -x 80 -y 25 -s sim "$top/build/stellpult-sim" --link "$work/interface"
 for _ in $(seq 100); do [ -L "$work/interface" ] && break; sleep 0.05; done
 tmux_ new-session -d -x 80 -y 25 -s desk "$top/build/stellpult" --interface "$work/interface"

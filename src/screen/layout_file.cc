@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screen/layout_file.h"
 
-#include <toml++/toml.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -20,6 +18,7 @@
 #include "screen/layout_names.h"
 #include "screen/table_limits.h"
 #include "screen/table_rows.h"
+#include "screen/toml_parser.h"
 
 namespace {
 
@@ -382,7 +381,9 @@ class LayoutChecker {
       checkPlace(*table, element);
       checkAddresses(*table, element);
       checkElementKey(element);
-      if (element.key >= 0) elements_.push_back(element);
+      // Only the first element on a key counts, which also keeps the checks of pairs small
+      // whatever the file holds.
+      if (element.key >= 0 && elementOnKey(element.key) == nullptr) elements_.push_back(element);
     }
     for (size_t i = 0; i < elements_.size(); ++i) {
       for (size_t j = 0; j < i; ++j) checkOverlap(elements_[j], elements_[i]);
@@ -505,7 +506,9 @@ class LayoutChecker {
         checkRouteKey(route);
       }
       checkSteps(*table, route);
-      if (route.key >= 0) routes_.push_back(std::move(route));
+      const bool first = std::none_of(routes_.begin(), routes_.end(),
+                                      [&](const RouteFound& r) { return r.key == route.key; });
+      if (route.key >= 0 && first) routes_.push_back(std::move(route));
     }
     for (const ElementFound& element : elements_) {
       if (element.kind == nullptr || element.kind->type != element_type::kRouteKey) continue;

@@ -27,7 +27,10 @@ std::string DecodedFields(const DecodedCommand& c) {
              Field("light", Bool(c.light)) + Field("reverse", Bool(c.reverse()));
     case CommandKind::kFunction: {
       std::string fields = Field("decoder", std::to_string(c.address));
-      for (int f = 1; f <= 4; ++f) fields += Field("f" + std::to_string(f), Bool(c.functionOn(f)));
+      for (int f = 1; f <= 4; ++f) {
+        const char name[] = {'f', static_cast<char>('0' + f), '\0'};
+        fields += Field(name, Bool(c.functionOn(f)));
+      }
       return fields;
     }
     case CommandKind::kSolenoid:

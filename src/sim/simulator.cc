@@ -10,7 +10,10 @@ namespace {
 
 std::string ByteList(const std::vector<uint8_t>& bytes) {
   std::string text;
-  for (const uint8_t byte : bytes) text += (text.empty() ? "" : " ") + std::to_string(byte);
+  for (const uint8_t byte : bytes) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(byte);
+  }
   return text;
 }
 
@@ -32,7 +35,11 @@ std::string CommandSummary(const DecodedCommand& c) {
              ", light " + OnOff(c.light);
     case CommandKind::kFunction: {
       std::string text = "decoder " + address;
-      for (int f = 1; f <= 4; ++f) text += " F" + std::to_string(f) + (c.functionOn(f) ? "+" : "-");
+      for (int f = 1; f <= 4; ++f) {
+        text += " F";
+        text += static_cast<char>('0' + f);
+        text += c.functionOn(f) ? '+' : '-';
+      }
       return text;
     }
     case CommandKind::kSolenoid:

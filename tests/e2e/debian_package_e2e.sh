@@ -30,9 +30,54 @@ done
 
 version=$("$root/usr/bin/stellpult" --version) || e2e_fail "the installed stellpult does not run"
 [[ "$version" == "stellpult "* ]] || e2e_fail "stellpult --version says: $version"
-[ -s "$root/usr/share/man/man1/stellpult.1" ] || e2e_fail "the man page is not installed"
-if command -v man > /dev/null; then
-  MANWIDTH=80 man -l "$root/usr/share/man/man1/stellpult.1" 2> /dev/null | grep -q "EXIT STATUS" ||
-    e2e_fail "the man page does not render"
+
+# What a user reads first: the help, in English (plain ASCII; the German is the desk's screen).
+for program in stellpult stellpult-sim; do
+  help=$("$root/usr/bin/$program" --help) || e2e_fail "$program --help failed"
+  [[ "$help" == "usage: $program "* ]] || e2e_fail "$program --help begins: ${help%%$'\n'*}"
+  LC_ALL=C grep -q '[^ -~]' <<< "$help" && e2e_fail "$program --help is not plain English: $help"
+  [ "$("$root/usr/bin/$program" -h)" = "$help" ] || e2e_fail "$program -h is not --help"
+done
+
+doc="$root/usr/share/doc/stellpult"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  "$doc/copyright" || e2e_fail "no machine-readable copyright file"
+grep -q '^License: GPL-3+' "$doc/copyright" || e2e_fail "the copyright file names no GPL-3+"
+gzip -dc "$doc/changelog.gz" | head -1 | grep -q "^stellpult (${version#stellpult })" ||
+  e2e_fail "the changelog does not begin with this version"
+for page in stellpult stellpult-sim; do
+  file="$root/usr/share/man/man1/$page.1.gz"
+  gzip -t "$file" 2> /dev/null || e2e_fail "no compressed man page $page.1.gz"
+  other=stellpult-sim
+  [ "$page" = stellpult-sim ] && other=stellpult
+  if command -v man > /dev/null; then
+    text=$(MANWIDTH=80 man -l "$file" 2> /dev/null) || e2e_fail "man cannot render $page.1.gz"
+    for heading in "EXIT STATUS" COPYRIGHT "SEE ALSO"; do
+      grep -q "^$heading" <<< "$text" || e2e_fail "$page(1) has no $heading"
+    done
+    grep -q "GPL-3.0-or-later" <<< "$text" || e2e_fail "$page(1) names no licence"
+    sed -n '/^SEE ALSO/,$p' <<< "$text" | grep -q "$other(1)" || e2e_fail "$page(1) does not point to $other(1)"
+  fi
+done
+
+# Installed-Size as dpkg counts it: each file in KiB rounded up, 1 for every other entry.
+kib=0
+while IFS= read -r path; do
+  entry="$root${path#/.}"
+  if [ -d "$entry" ] && [ ! -L "$entry" ]; then
+    kib=$((kib + 1))
+  else
+    kib=$((kib + ($(stat -c %s "$entry") + 1023) / 1024))
+  fi
+done < <(dpkg --root="$root" -L stellpult)
+declared=$(dpkg-deb -f "$deb" Installed-Size)
+[ "$declared" = "$kib" ] || e2e_fail "Installed-Size is $declared, the installed files take $kib"
+
+if command -v lintian > /dev/null; then
+  lintian --fail-on error "$deb" > "$E2E_DIR/lintian.log" 2>&1 ||
+    e2e_fail "lintian finds errors: $(cat "$E2E_DIR/lintian.log")"
+  lintian_note="lintian finds no error"
+else
+  lintian_note="lintian is not installed (Debian package lintian): not checked"
 fi
-echo "PASS: the Debian package installs and $version runs from it"
+echo "PASS: the Debian package installs, $version runs from it; $lintian_note"

@@ -40,7 +40,7 @@ e2e_init() {
     exit 77
   fi
   E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/stellpult-e2e.XXXXXX")
-  E2E_SOCKET="stellpult-e2e-$$-$RANDOM"
+  E2E_SOCKET="$E2E_DIR/tmux.sock"
   E2E_RECORDER_PID=
   E2E_LINE=
   E2E_REAPED=()
@@ -55,7 +55,7 @@ CONF
 
 e2e_cleanup() {
   local status=$?
-  tmux -L "$E2E_SOCKET" kill-server 2> /dev/null || true
+  tmux -S "$E2E_SOCKET" kill-server 2> /dev/null || true
   local pid
   for pid in "${E2E_REAPED[@]}"; do kill -s KILL "$pid" 2> /dev/null || true; done
   if [ -n "$E2E_RECORDER_PID" ]; then
@@ -66,7 +66,7 @@ e2e_cleanup() {
   exit "$status"
 }
 
-e2e_tmux() { tmux -L "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" "$@"; }
+e2e_tmux() { tmux -S "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" "$@"; }
 
 e2e_fail() {
   echo "FAIL: $*" >&2

@@ -13,7 +13,10 @@ using Bytes = std::vector<uint8_t>;
 // One line per decoded command, so a whole stream compares in one expectation.
 std::string Describe(const DecodedCommand& c) {
   std::string text(CommandKindName(c.kind));
-  for (const uint8_t byte : c.bytes) text += " " + std::to_string(byte);
+  for (const uint8_t byte : c.bytes) {
+    text += ' ';
+    text += std::to_string(byte);
+  }
   switch (c.kind) {
     case CommandKind::kSpeed:
       text += " loco=" + std::to_string(c.address) + " step=" + std::to_string(c.step) +

@@ -229,6 +229,14 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
        Changed("steps = [{ element = 1, state = \"diverging\" }]", "steps = 1"),
        {"f:20:9: steps must be a list in [ ], of 0 to 10 steps such as { element = 1, state = "
         "\"straight\" }"}},
+      // Characters that the parser's own whitespace test once did not expect.
+      {"an umlaut after a value",
+       Changed("Q = 3", "Q = 3 ä"),
+       {"f:23:7: Error while parsing key-value pair: expected a comment or whitespace, saw 'ä'"}},
+      {"a variation selector where a key belongs",
+       Changed("[decoders]", "\uFE0F\n[decoders]"),
+       {"f:25:1: Error while parsing root table: expected keys, tables, whitespace or comments, "
+        "saw '\uFE0F'"}},
       {"control characters in a quoted key are shown escaped",
        "\"a\\u001b[2J\" = 1\n" + std::string(kSmall),
        {"f:1:1: unknown key 'a\\x1b[2J'; a layout has diagram, [[element]], [[route]], "

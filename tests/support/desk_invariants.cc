@@ -16,7 +16,10 @@ constexpr uint8_t kStop = 97;
 
 std::string Bytes(std::span<const uint8_t> bytes) {
   std::string text;
-  for (uint8_t b : bytes) text += (text.empty() ? "" : " ") + std::to_string(b);
+  for (uint8_t b : bytes) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(b);
+  }
   return "[" + text + "]";
 }
 

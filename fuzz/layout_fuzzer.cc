@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reads any bytes as a layout file. A file with errors must say so; a file without must give a
+// desk that draws inside its frame and whose every key stays inside the tables: each key is
+// pressed on the fake platform, and none may end the desk. Aborts otherwise.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/console.h"
+#include "core/desk.h"
+#include "core/error_handling.h"
+#include "core/startup.h"
+#include "screen/desk_drawing.h"
+#include "screen/layout_file.h"
+#include "support/desk_invariants.h"
+
+namespace {
+
+// Every key the desk knows, in both cases, the colon after the digits and two it ignores.
+constexpr std::string_view kEveryKey = "0123456789:QWERTZUIOPqwertzuiopXxYyCcVvASDasdFGHJfghjBK";
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "layout fuzzer: %s\n", what);
+  std::abort();
+}
+
+/// Outside the frame, a station's desk looks like the built-in one, and the frame is whole.
+void CheckDrawing(const Station& station) {
+  const Console drawn = DrawnDesk(&station);
+  static const Console builtin = DrawnDesk(nullptr);
+  for (int row = 1; row <= 24; ++row) {
+    for (int column = 1; column <= Console::kColumns; ++column) {
+      const bool inside = row >= 2 && row <= 11 && column >= 2 && column <= 79;
+      if (!inside && !(drawn.cell(row, column) == builtin.cell(row, column))) {
+        Fail("a station drew outside the inside of its frame");
+      }
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  LayoutLoad load = ParseLayout(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!load.station) {
+    if (load.errors.empty()) Fail("a layout refused without an error");
+    return 0;
+  }
+  if (!load.errors.empty()) Fail("a layout loaded in spite of errors");
+  CheckDrawing(*load.station);
+
+  Settings settings;
+  settings.interfaceSwitch = true;
+  settings.interfaceDevice = "/dev/fake";
+  settings.station = std::make_shared<const Station>(std::move(*load.station));
+  ProbingPlatform platform;
+  platform.invariants.abortOnViolation = true;
+  Desk desk(platform, platform, settings);
+  platform.invariants.watch(desk);
+  if (RunGuarded(desk, [&] { StartUp(desk); })) Fail("the start-up of a loaded layout ended");
+  // One key at a time, each run to its end (a route with all its pauses) before the next.
+  for (const char key : kEveryKey) {
+    platform.type(std::string(1, key));
+    const std::optional<int> status = RunGuarded(desk, [&] {
+      while (MainLoopPass(desk) || desk.events.anyReady() || platform.keysWaiting() ||
+             !desk.keyboard.waiting.empty()) {
+      }
+    });
+    if (status) Fail("a key of a loaded layout ended the desk");
+  }
+  return 0;
+}
