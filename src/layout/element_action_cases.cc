@@ -10,19 +10,11 @@
 
 namespace {
 
-const ActionCase* FindCase(std::span<const ActionCase> cases, int16_t type, int16_t state) {
-  for (const ActionCase& c : cases) {
-    if (c.type == type && c.state == state) return &c;
-  }
-  return nullptr;
-}
-
 void DrawStateCells(Desk& desk, const ElementEntry& entry, const ActionCase& found) {
   for (const StateCell& cell : found.cells) {
     if (cell.row == 0) continue;
     ServeEvents(desk);
-    desk.console.placeCursor(entry.originRow + cell.row, entry.originColumn + cell.column);
-    desk.console.writeChar(cell.code);
+    DrawStateCell(desk.console, entry, cell);
   }
 }
 
@@ -39,10 +31,22 @@ void SendSolenoidCommands(Desk& desk, const ElementEntry& entry, const ActionCas
 
 }  // namespace
 
+const ActionCase* FindCaseIn(std::span<const ActionCase> cases, int16_t type, int16_t state) {
+  for (const ActionCase& c : cases) {
+    if (c.type == type && c.state == state) return &c;
+  }
+  return nullptr;
+}
+
+void DrawStateCell(Console& console, const ElementEntry& entry, const StateCell& cell) {
+  console.placeCursor(entry.originRow + cell.row, entry.originColumn + cell.column);
+  console.writeChar(cell.code);
+}
+
 void ApplyActionCase(Desk& desk, int16_t element, std::span<const ActionCase> cases) {
   ServeEvents(desk);
   const ElementEntry& entry = ElementAt(desk, element);
-  const ActionCase* found = FindCase(cases, entry.elementType, ElementState(desk, element));
+  const ActionCase* found = FindCaseIn(cases, entry.elementType, ElementState(desk, element));
   if (found == nullptr) return;
   DrawStateCells(desk, entry, *found);
   SendSolenoidCommands(desk, entry, *found);

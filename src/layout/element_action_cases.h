@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <span>
 
+class Console;
 struct Desk;
+struct ElementEntry;
 
 /// One state cell of an element symbol, relative to the element's origin; row 0 marks an
 /// unused entry.
@@ -36,3 +38,12 @@ struct ActionCase {
 /// picture changes at once and the commands follow after F2. An element with no case for its
 /// state draws and sends nothing.
 void ApplyActionCase(Desk& desk, int16_t element, std::span<const ActionCase> cases);
+
+/// The case for `type` and `state` among `cases`; nullptr when there is none.
+const ActionCase* FindCaseIn(std::span<const ActionCase> cases, int16_t type, int16_t state);
+/// The case of an element of `type` in `state` from the element actions' own tables; nullptr
+/// for a route key, a type the desk does not know and a state its type does not have.
+const ActionCase* FindActionCase(int16_t type, int16_t state);
+
+/// Writes one state cell of the element `entry` in the console's colours, as its action does.
+void DrawStateCell(Console& console, const ElementEntry& entry, const StateCell& cell);

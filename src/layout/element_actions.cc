@@ -70,6 +70,16 @@ constexpr ActionCase kThreeWayTurnoutCases[] = {
 
 }  // namespace
 
+const ActionCase* FindActionCase(int16_t type, int16_t state) {
+  for (const std::span<const ActionCase> cases :
+       {std::span<const ActionCase>(kTurnoutCases), std::span<const ActionCase>(kSignalCases),
+        std::span<const ActionCase>(kTwoAddressSignalCases),
+        std::span<const ActionCase>(kThreeWayTurnoutCases)}) {
+    if (const ActionCase* found = FindCaseIn(cases, type, state)) return found;
+  }
+  return nullptr;
+}
+
 void ApplyTurnout(Desk& desk, int16_t element) {
   ServeEvents(desk);
   // Throwing a turnout may break the route last set, so its highlight goes at once.

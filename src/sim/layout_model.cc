@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "link/commands.h"
 
@@ -12,6 +13,11 @@ std::string Milliseconds(double seconds) {
   return std::to_string(std::lround(seconds * 1000.0)) + " ms";
 }
 
+void MoveToFront(std::vector<int>& addresses, int address) {
+  std::erase(addresses, address);
+  addresses.insert(addresses.begin(), address);
+}
+
 std::string UnknownDetail(const DecodedCommand& command) {
   std::string detail = std::to_string(command.bytes.front());
   if (command.incomplete) detail += " without its second byte at the end of the stream";
@@ -20,9 +26,10 @@ std::string UnknownDetail(const DecodedCommand& command) {
 }  // namespace
 
 std::string_view WarningKindName(WarningKind kind) {
-  static constexpr std::array<std::string_view, 5> kNames = {"coil-on-too-long",
-                                                             "address-out-of-range", "unknown-byte",
-                                                             "line-rate-too-high", "lines-dropped"};
+  static constexpr std::array<std::string_view, 6> kNames = {
+      "coil-on-too-long",   "address-out-of-range", "unknown-byte",
+      "line-rate-too-high", "lines-dropped",        "impossible-position",
+  };
   return kNames[static_cast<size_t>(kind)];
 }
 
@@ -56,6 +63,7 @@ std::vector<Warning> LayoutModel::apply(const DecodedCommand& command, double no
       power_ = TrackPower::kStop;
       break;
     case CommandKind::kSpeed: {
+      MoveToFront(recentLocos_, command.address);
       LocoState& loco = locos_[command.address];
       loco.light = command.light;
       if (command.reverse()) {
@@ -68,6 +76,7 @@ std::vector<Warning> LayoutModel::apply(const DecodedCommand& command, double no
       break;
     }
     case CommandKind::kFunction:
+      MoveToFront(recentDecoders_, command.address);
       decoders_[command.address] = command.functionBits;
       break;
     case CommandKind::kSolenoid:

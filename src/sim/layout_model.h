@@ -18,10 +18,11 @@ enum class WarningKind {
   kUnknownByte,
   kLineRateTooHigh,
   kLinesDropped,
+  kImpossiblePosition,
 };
 
 /// "coil-on-too-long", "address-out-of-range", "unknown-byte", "line-rate-too-high",
-/// "lines-dropped".
+/// "lines-dropped", "impossible-position".
 std::string_view WarningKindName(WarningKind kind);
 
 struct Warning {
@@ -68,6 +69,9 @@ class LayoutModel {
   /// The last position, 'R' or 'G', per accessory address (1 to 256).
   const std::map<int, char>& accessories() const { return accessories_; }
   const std::optional<EnergisedSolenoid>& solenoid() const { return solenoid_; }
+  /// Locomotive and decoder addresses, the most recently addressed first.
+  const std::vector<int>& recentLocos() const { return recentLocos_; }
+  const std::vector<int>& recentDecoders() const { return recentDecoders_; }
   double coilLimit() const { return coilLimit_; }
 
  private:
@@ -79,6 +83,8 @@ class LayoutModel {
   std::map<int, int> decoders_;
   std::map<int, char> accessories_;
   std::optional<EnergisedSolenoid> solenoid_;
+  std::vector<int> recentLocos_;
+  std::vector<int> recentDecoders_;
 };
 
 }  // namespace sim

@@ -63,14 +63,15 @@ std::string JsonString(std::string_view text) {
   return json + "\"";
 }
 
-std::string CommandRecordLine(const DecodedCommand& command, double t) {
+std::string CommandRecordLine(const DecodedCommand& command, double t, std::optional<int> element) {
   std::string bytes;
   for (const uint8_t byte : command.bytes) {
     if (!bytes.empty()) bytes += ", ";
     bytes += std::to_string(byte);
   }
   return "{\"t\": " + Seconds(t) + ", \"bytes\": [" + bytes + "]" +
-         Field("command", JsonString(CommandKindName(command.kind))) + DecodedFields(command) + "}";
+         Field("command", JsonString(CommandKindName(command.kind))) + DecodedFields(command) +
+         (element ? Field("element", std::to_string(*element)) : "") + "}";
 }
 
 std::string WarningRecordLine(const Warning& warning, double t) {

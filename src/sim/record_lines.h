@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "link/command_decoder.h"
@@ -11,8 +12,10 @@ namespace sim {
 // while the simulator still writes. Times are seconds since the simulator started.
 
 /// {"t": 1.250, "bytes": [18, 5], "command": "speed", "loco": 5, "step": 2, "light": true,
-/// "reverse": false}, with the fields of each kind; no line end.
-std::string CommandRecordLine(const DecodedCommand& command, double t);
+/// "reverse": false}, with the fields of each kind; no line end. A solenoid command names the
+/// key of the `element` that switches its accessory, where there is one.
+std::string CommandRecordLine(const DecodedCommand& command, double t,
+                              std::optional<int> element = std::nullopt);
 
 /// {"t": 1.250, "warning": "unknown-byte", "detail": "35"}; no line end.
 std::string WarningRecordLine(const Warning& warning, double t);

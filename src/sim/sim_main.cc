@@ -104,10 +104,12 @@ int Run(const SimOptions& options) {
   VirtualSerialLine line;
   DeviceLink link(options.linkPath, line.devicePath());
   sim::RecordOutputs record(options, line.devicePath());
-  Simulator simulator(options.coilLimitMs / 1000.0,
-                      [&](std::string_view text, Simulator::LineKind kind) {
-                        record.write(text, kind == Simulator::LineKind::kWarning);
-                      });
+  Simulator simulator(
+      options.coilLimitMs / 1000.0,
+      [&](std::string_view text, Simulator::LineKind kind) {
+        record.write(text, kind == Simulator::LineKind::kWarning);
+      },
+      options.station);
   const SteadyClock clock;
 
   std::unique_ptr<TerminalPlatform> terminal;

@@ -17,7 +17,7 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kHelp =
     "A virtual command interface for the stellpult desk: it prints the path of a pseudo-\n"
     "terminal to give to `stellpult --interface`, decodes every command the desk sends and\n"
-    "shows what the layout does.\n"
+    "shows the station as the commands that arrived have set it.\n"
     "\n"
     "  --link PATH       also make a symbolic link PATH to the device (removed at exit)\n"
     "  --record FILE     write every decoded command and warning to FILE as JSON Lines\n"

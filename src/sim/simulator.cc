@@ -52,6 +52,13 @@ std::string CommandSummary(const DecodedCommand& c) {
   return {};
 }
 
+Simulator::Simulator(double coilLimitSeconds, LineSink sink, std::shared_ptr<const Station> station)
+    : stationFile_(std::move(station)),
+      tables_(TablesOf(stationFile_ ? *stationFile_ : BuiltinStation())),
+      layout_(coilLimitSeconds),
+      station_(tables_),
+      sink_(std::move(sink)) {}
+
 void Simulator::receive(std::span<const uint8_t> bytes, double now) {
   for (const DecodedCommand& command : decoder_.feed(bytes)) take(command, now);
   advance(now);
@@ -76,9 +83,12 @@ void Simulator::take(const DecodedCommand& command, double now) {
   // A coil warning that fell due before this command is older, so it goes first.
   warn(layout_.advance(now), now);
   ++commandCount_;
-  sink_(CommandRecordLine(command, now), LineKind::kCommand);
-  remember({now, ByteList(command.bytes), CommandSummary(command), false});
+  const bool solenoid = command.kind == CommandKind::kSolenoid;
+  const std::optional<int> element = solenoid ? station_.elementOf(command.address) : std::nullopt;
+  sink_(CommandRecordLine(command, now, element), LineKind::kCommand);
+  remember({now, ByteList(command.bytes), CommandSummary(command), false, solenoid && !element});
   warn(layout_.apply(command, now), now);
+  if (solenoid) warn(station_.take(command.address, command.position), now);
 }
 
 void Simulator::warn(const std::vector<Warning>& warnings, double now) {

@@ -3,14 +3,17 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "link/command_decoder.h"
+#include "screen/station.h"
 #include "sim/layout_model.h"
 #include "sim/rate_watch.h"
+#include "sim/station_state.h"
 
 namespace sim {
 
@@ -20,6 +23,8 @@ struct TraceEntry {
   std::string bytes;  ///< the bytes in decimal, "18 5"; empty for a warning
   std::string text;   ///< what the command means, or the warning
   bool warning = false;
+  /// A solenoid command for an accessory that no element of the station switches.
+  bool stray = false;
 };
 
 /// The virtual command interface: decodes what arrives on the line, keeps the layout's state,
@@ -31,8 +36,9 @@ class Simulator {
   using LineSink = std::function<void(std::string_view line, LineKind kind)>;
   static constexpr size_t kRecentEntries = 64;
 
-  Simulator(double coilLimitSeconds, LineSink sink)
-      : layout_(coilLimitSeconds), sink_(std::move(sink)) {}
+  /// Simulates the interface of `station`, the built-in one when it is empty.
+  Simulator(double coilLimitSeconds, LineSink sink,
+            std::shared_ptr<const Station> station = nullptr);
 
   /// Bytes as they came off the line at `now`.
   void receive(std::span<const uint8_t> bytes, double now);
@@ -47,6 +53,12 @@ class Simulator {
   std::optional<double> nextDeadline() const { return layout_.nextDeadline(); }
 
   const LayoutModel& layout() const { return layout_; }
+  /// The station's elements as the received positions put them.
+  const StationState& station() const { return station_; }
+  /// The layout file's station; empty for the built-in one.
+  const std::shared_ptr<const Station>& stationFile() const { return stationFile_; }
+  /// The desk's tables for the station, as its loaders fill them.
+  const Tables& tables() const { return tables_; }
   /// The newest entries, oldest first.
   const std::deque<TraceEntry>& recent() const { return recent_; }
   int64_t warningCount() const { return warningCount_; }
@@ -58,7 +70,10 @@ class Simulator {
   void remember(TraceEntry entry);
 
   CommandDecoder decoder_;
+  std::shared_ptr<const Station> stationFile_;
+  Tables tables_;
   LayoutModel layout_;
+  StationState station_;
   RateWatch rate_;
   LineSink sink_;
   std::deque<TraceEntry> recent_;

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 
 #include "core/cp437.h"
+#include "core/key_assignments.h"
+#include "layout/element_action_cases.h"
+#include "screen/desk_drawing.h"
+#include "screen/table_limits.h"
 
 namespace sim {
 
@@ -15,33 +18,43 @@ struct Colours {
   int foreground;
   int background;
 };
-constexpr Colours kPlain = {0, 7};
+constexpr Colours kPlain = {kDeskForeground, kDeskBackground};
 constexpr Colours kTitle = {15, 1};
 constexpr Colours kHeading = {1, 7};
 constexpr Colours kWarning = {15, 4};
 constexpr Colours kPowerOn = {15, 2};
 constexpr Colours kEnergised = {0, 6};
-constexpr Colours kDiverging = {4, 7};
-constexpr Colours kStraight = {2, 7};
 
-constexpr int kTableTop = 7;
-constexpr int kTableRows = 8;
-constexpr int kTraceTop = 17;
+// The diagram takes rows 1 to 12 as on the desk; the simulator's own lines are below it.
+constexpr int kTitleRow = 13;
+constexpr int kStatusRow = 14;
+constexpr int kWarningRow = 15;
+constexpr int kStrayRow = 16;
+constexpr int kHeadingRow = 17;
+constexpr int kLocoTop = 18;
+constexpr int kLocoRows = 4;
+constexpr int kDecoderHeadingRow = 22;
+constexpr int kDecoderTop = 23;
+constexpr int kDecoderRows = 3;
+constexpr int kTraceTop = 18;
 constexpr int kTraceRows = 8;
-constexpr int kLocoColumn = 2;
-constexpr int kDecoderColumn = 28;
-constexpr int kAccessoryColumn = 50;
-constexpr int kAccessoriesPerRow = 5;
+constexpr int kTraceColumn = 29;
 constexpr uint8_t kFunctionOnGlyph = 1;  // the face the desk shows for a function that is on
 constexpr uint8_t kFunctionOffGlyph = 250;
+/// What the state cells of an element in an impossible position show.
+constexpr uint8_t kFaultGlyph = 'X';
 
 // Text that would run past column 80 is cut there: the console would wrap it to the next row.
 void Put(Console& console, int row, int column, std::string_view utf8, Colours colours = kPlain) {
   std::string codes = Cp437FromUtf8(utf8);
-  codes.resize(std::min<size_t>(codes.size(), Console::kColumns - column + 1));
+  codes.resize(std::min<size_t>(codes.size(), static_cast<size_t>(Console::kColumns - column + 1)));
   console.setColours(colours.foreground, colours.background);
   console.placeCursor(row, column);
   console.writeCodes(codes);
+}
+
+void Band(Console& console, int row, Colours colours) {
+  Put(console, row, 1, std::string(Console::kColumns, ' '), colours);
 }
 
 std::string Format(const char* format, auto... values) {
@@ -54,117 +67,173 @@ long Milliseconds(double seconds) {
   return std::lround(seconds * 1000.0);
 }
 
-void DrawTitle(Console& console, const std::string& device) {
-  Put(console, 1, 1, std::string(Console::kColumns, ' '), kTitle);
-  Put(console, 1, 2, "stellpult-sim · virtual command interface", kTitle);
-  const std::string where = "device " + device + " ";
-  const int column = std::max(46, Console::kColumns + 1 - static_cast<int>(where.size()));
-  Put(console, 1, column, where, kTitle);
+/// Every state cell of the element on `key`, as the desk would write it, in `colours`.
+void DrawCells(Console& console, const ElementEntry& entry, const ActionCase& found,
+               Colours colours, std::optional<uint8_t> glyph = std::nullopt) {
+  console.setColours(colours.foreground, colours.background);
+  for (StateCell cell : found.cells) {
+    if (cell.row == 0) continue;
+    if (glyph) cell.code = *glyph;
+    DrawStateCell(console, entry, cell);
+  }
+}
+
+void DrawElementState(Console& console, const Simulator& simulator, int key) {
+  const StationState& station = simulator.station();
+  const ElementEntry& entry = station.element(key);
+  // Every state of a kind writes the same cells; its first case names them.
+  const ActionCase* cells = FindActionCase(entry.elementType, 0);
+  if (cells == nullptr) return;
+  const auto& solenoid = simulator.layout().solenoid();
+  const bool energised = solenoid && station.switches(key, solenoid->accessory);
+  const Colours colours = energised ? kEnergised : kPlain;
+  const ElementView view = station.view(key);
+  switch (view.shown) {
+    case ElementView::Shown::kBlank:
+      if (energised) DrawCells(console, entry, *cells, colours, ' ');
+      break;
+    case ElementView::Shown::kState:
+      DrawCells(console, entry, *FindActionCase(entry.elementType, view.state), colours);
+      break;
+    case ElementView::Shown::kFault:
+      DrawCells(console, entry, *cells, kWarning, kFaultGlyph);
+      break;
+  }
+}
+
+void DrawDiagram(Console& console, const Simulator& simulator) {
+  console.setColours(kPlain.foreground, kPlain.background);
+  Tables tables = simulator.tables();
+  drawDesk(console, tables, simulator.stationFile().get());
+  for (int key = 0; key <= kLastDrawnElementKey; ++key) DrawElementState(console, simulator, key);
+}
+
+void DrawTitle(Console& console, const std::string& device, const std::string& link) {
+  Band(console, kTitleRow, kTitle);
+  std::string title = " stellpult-sim · device " + device;
+  if (!link.empty()) title += " · link " + link;
+  constexpr std::string_view kQuit = "q quits ";
+  Put(console, kTitleRow, 1, title, kTitle);
+  if (Cp437FromUtf8(title).size() + kQuit.size() + 2 <= Console::kColumns) {
+    Put(console, kTitleRow, Console::kColumns + 1 - static_cast<int>(kQuit.size()), kQuit, kTitle);
+  }
+}
+
+std::string ElementNote(const StationState& station, int accessory) {
+  const std::optional<int> key = station.elementOf(accessory);
+  return key ? Format(" · element %d", *key) : std::string(" · no element");
 }
 
 void DrawStatus(Console& console, const Simulator& simulator, double now) {
   const LayoutModel& layout = simulator.layout();
-  Put(console, 3, 2, "Power");
+  Put(console, kStatusRow, 2, "Power");
   switch (layout.power()) {
     case TrackPower::kUnknown:
-      Put(console, 3, 8, " unknown ");
+      Put(console, kStatusRow, 8, " unknown ");
       break;
     case TrackPower::kGo:
-      Put(console, 3, 8, " GO ", kPowerOn);
+      Put(console, kStatusRow, 8, " GO ", kPowerOn);
       break;
     case TrackPower::kStop:
-      Put(console, 3, 8, " STOP ", kWarning);
+      Put(console, kStatusRow, 8, " STOP ", kWarning);
       break;
   }
-  Put(console, 3, 20, "Solenoid");
+  Put(console, kStatusRow, 18, "Solenoid");
   if (const auto& solenoid = layout.solenoid()) {
     const double on = now - solenoid->since;
-    Put(console, 3, 29,
-        Format(" %d %c on %ld ms ", solenoid->accessory, solenoid->position, Milliseconds(on)),
+    Put(console, kStatusRow, 27,
+        Format(" %d %c on %ld ms", solenoid->accessory, solenoid->position, Milliseconds(on)) +
+            ElementNote(simulator.station(), solenoid->accessory) + " ",
         on > layout.coilLimit() ? kWarning : kEnergised);
   } else {
-    Put(console, 3, 29, " off ");
+    Put(console, kStatusRow, 27, " off ");
   }
-  const long long warnings = simulator.warningCount();
-  Put(console, 3, 64, Format(" warnings %lld ", warnings), warnings > 0 ? kWarning : kPlain);
+  Put(console, kStatusRow, 62, Format("coil limit %ld ms", Milliseconds(layout.coilLimit())));
 }
 
-// The rows of one table; when there are more than fit, the last row tells how many are left.
-template <typename Map, typename Draw>
-void DrawRows(Console& console, int column, const Map& entries, Draw draw) {
-  int row = kTableTop;
-  int left = static_cast<int>(entries.size());
-  for (const auto& [address, state] : entries) {
-    if (row == kTableTop + kTableRows - 1 && left > 1) {
-      Put(console, row, column, Format("   + %d more", left));
-      return;
-    }
-    draw(row++, address, state);
-    --left;
+void DrawWarnings(Console& console, const Simulator& simulator) {
+  const long long count = simulator.warningCount();
+  if (count == 0) {
+    Put(console, kWarningRow, 2, "Warnings  none");
+    return;
+  }
+  Band(console, kWarningRow, kWarning);
+  std::string latest;
+  for (const TraceEntry& entry : simulator.recent()) {
+    if (entry.warning) latest = entry.text;
+  }
+  Put(console, kWarningRow, 2, Format("Warnings %lld  ", count) + latest, kWarning);
+}
+
+// The mismatch this view exists to show: the desk switches an accessory the station lacks.
+void DrawStray(Console& console, const StationState& station) {
+  const auto& stray = station.strayAccessories();
+  if (stray.empty()) {
+    Put(console, kStrayRow, 2, "Accessories without an element  none");
+    return;
+  }
+  std::string list = "Accessories without an element ";
+  for (const auto& [address, position] : stray) list += Format(" %d %c", address, position);
+  Band(console, kStrayRow, kWarning);
+  Put(console, kStrayRow, 2, list, kWarning);
+}
+
+template <size_t N>
+char KeyOf(const std::array<int16_t, N + 1>& addresses, const std::array<char, N>& keys,
+           int address) {
+  for (size_t i = 1; i <= N; ++i) {
+    if (addresses[i] == address) return keys[i - 1];
+  }
+  return ' ';
+}
+
+void DrawLocos(Console& console, const Simulator& simulator) {
+  const LayoutModel& layout = simulator.layout();
+  Put(console, kHeadingRow, 2, "Locomotives", kHeading);
+  int row = kLocoTop;
+  for (const int address : layout.recentLocos()) {
+    if (row == kLocoTop + kLocoRows) break;
+    const LocoState& loco = layout.locos().at(address);
+    const char key = KeyOf(simulator.tables().locoKeys, desk_keys::kLocomotives, address);
+    Put(console, row++, 2,
+        Format("%c %2d step %2d %s%s", key, address, loco.step, loco.forward ? "fwd" : "rev",
+               loco.light ? " light" : ""));
   }
 }
 
-void DrawLocos(Console& console, const LayoutModel& layout) {
-  Put(console, 5, kLocoColumn, "Locomotives", kHeading);
-  Put(console, 6, kLocoColumn, "addr step dir light");
-  DrawRows(console, kLocoColumn, layout.locos(), [&](int row, int address, const LocoState& loco) {
-    Put(console, row, kLocoColumn,
-        Format("%4d %4d  %s  %s", address, loco.step, loco.forward ? "fwd" : "rev",
-               loco.light ? "on" : "off"));
-  });
-}
-
-void DrawDecoders(Console& console, const LayoutModel& layout) {
-  Put(console, 5, kDecoderColumn, "Decoders", kHeading);
-  Put(console, 6, kDecoderColumn, "addr F1 F2 F3 F4");
-  DrawRows(console, kDecoderColumn, layout.decoders(), [&](int row, int address, int bits) {
-    Put(console, row, kDecoderColumn, Format("%4d", address));
+void DrawDecoders(Console& console, const Simulator& simulator) {
+  const LayoutModel& layout = simulator.layout();
+  Put(console, kDecoderHeadingRow, 2, "Decoders", kHeading);
+  int row = kDecoderTop;
+  for (const int address : layout.recentDecoders()) {
+    if (row == kDecoderTop + kDecoderRows) break;
+    const int bits = layout.decoders().at(address);
+    const char key = KeyOf(simulator.tables().decoderAddresses, desk_keys::kDecoders, address);
+    Put(console, row, 2, Format("%c %2d", key, address));
     for (int f = 1; f <= 4; ++f) {
-      console.placeCursor(row, kDecoderColumn + 3 * f + 2);
+      Put(console, row, 3 + 4 * f, Format("F%d", f));
       console.writeChar(FunctionBitOn(bits, f) ? kFunctionOnGlyph : kFunctionOffGlyph);
     }
-  });
-}
-
-void DrawAccessories(Console& console, const LayoutModel& layout) {
-  Put(console, 5, kAccessoryColumn, "Accessories", kHeading);
-  Put(console, 6, kAccessoryColumn, "addr and position");
-  const auto& energised = layout.solenoid();
-  const int capacity = kTableRows * kAccessoriesPerRow;
-  const int count = static_cast<int>(layout.accessories().size());
-  int index = 0;
-  for (const auto& [address, position] : layout.accessories()) {
-    const int row = kTableTop + index / kAccessoriesPerRow;
-    const int column = kAccessoryColumn + 6 * (index % kAccessoriesPerRow);
-    if (index == capacity - 1 && count > capacity) {
-      Put(console, row, column, Format("+%d", count - index));
-      return;
-    }
-    const bool on = energised && energised->accessory == address;
-    Put(console, row, column, Format("%3d", address), on ? kEnergised : kPlain);
-    Put(console, row, column + 4, std::string(1, position),
-        on                ? kEnergised
-        : position == 'R' ? kDiverging
-                          : kStraight);
-    ++index;
+    ++row;
   }
 }
 
 void DrawTrace(Console& console, const Simulator& simulator) {
-  Put(console, 16, 2, "Last commands", kHeading);
-  Put(console, 16, 16, "(ms since start, bytes, meaning)");
+  Put(console, kHeadingRow, kTraceColumn, "Last commands", kHeading);
+  Put(console, kHeadingRow, kTraceColumn + 14, "(ms since start, bytes, meaning)");
   const auto& recent = simulator.recent();
   const size_t shown = std::min<size_t>(recent.size(), kTraceRows);
   for (size_t i = 0; i < shown; ++i) {
     const TraceEntry& entry = recent[recent.size() - shown + i];
     const int row = kTraceTop + static_cast<int>(i);
-    if (entry.warning) {
-      Put(console, row, 1, std::string(Console::kColumns, ' '), kWarning);
-      Put(console, row, 2, Format("%9ld  ", Milliseconds(entry.t)) + entry.text, kWarning);
-    } else {
-      Put(console, row, 2,
-          Format("%9ld  %-7s ", Milliseconds(entry.t), entry.bytes.c_str()) + entry.text);
+    const std::string text =
+        entry.warning ? Format("%8ld  ", Milliseconds(entry.t)) + entry.text
+                      : Format("%8ld %-6s ", Milliseconds(entry.t), entry.bytes.c_str()) +
+                            entry.text + (entry.stray ? ", no element" : "");
+    if (entry.warning || entry.stray) {
+      Put(console, row, kTraceColumn - 1, std::string(Console::kColumns, ' '), kWarning);
     }
+    Put(console, row, kTraceColumn, text, entry.warning || entry.stray ? kWarning : kPlain);
   }
 }
 
@@ -174,16 +243,14 @@ void DrawSimulatorView(const Simulator& simulator, double now, const std::string
                        const std::string& link, Console& console) {
   console.setColours(kPlain.foreground, kPlain.background);
   console.clear();
-  DrawTitle(console, device);
+  DrawDiagram(console, simulator);
+  DrawTitle(console, device, link);
   DrawStatus(console, simulator, now);
-  DrawLocos(console, simulator.layout());
-  DrawDecoders(console, simulator.layout());
-  DrawAccessories(console, simulator.layout());
+  DrawWarnings(console, simulator);
+  DrawStray(console, simulator.station());
+  DrawLocos(console, simulator);
+  DrawDecoders(console, simulator);
   DrawTrace(console, simulator);
-  std::string footer =
-      Format("q quits · coil limit %ld ms", Milliseconds(simulator.layout().coilLimit()));
-  if (!link.empty()) footer += " · link " + link;
-  Put(console, 25, 2, footer);
 }
 
 }  // namespace sim

@@ -31,6 +31,7 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+E2E_LIB=$(dirname "${BASH_SOURCE[0]}")
 
 e2e_init() {
   E2E_DESK=${1:?usage: script STELLPULT PTY_RECORDER}
@@ -137,57 +138,8 @@ e2e_text() {
 # Colours of one cell, read from the escape sequences tmux reports for the pane. The state
 # carries over from line to line, as tmux writes only the changes.
 e2e_colours() {
-  e2e_tmux capture-pane -p -e -N -t desk | perl -CSD -e '
-    my ($row, $col) = @ARGV;
-    my @ansi_to_desk = (0, 4, 2, 6, 1, 5, 3, 7);
-    my ($fg, $bg, $bold, $reverse) = (-1, -1, 0, 0);
-    sub colour { my ($n) = @_; $n < 16 ? ($n >= 8 ? 8 : 0) + $ansi_to_desk[$n % 8] : "x$n" }
-    sub apply {
-      my @p = map { $_ eq "" ? 0 : $_ } split /;/, $_[0], -1;
-      @p = (0) unless @p;
-      while (@p) {
-        my $n = shift @p;
-        if ($n == 0) { ($fg, $bg, $bold, $reverse) = (-1, -1, 0, 0) }
-        elsif ($n == 1) { $bold = 1 }
-        elsif ($n == 22) { $bold = 0 }
-        elsif ($n == 7) { $reverse = 1 }
-        elsif ($n == 27) { $reverse = 0 }
-        elsif ($n >= 30 && $n <= 37) { $fg = colour($n - 30) }
-        elsif ($n >= 90 && $n <= 97) { $fg = colour($n - 90 + 8) }
-        elsif ($n == 39) { $fg = -1 }
-        elsif ($n >= 40 && $n <= 47) { $bg = colour($n - 40) }
-        elsif ($n >= 100 && $n <= 107) { $bg = colour($n - 100 + 8) }
-        elsif ($n == 49) { $bg = -1 }
-        elsif ($n == 38 || $n == 48) {
-          my $mode = shift @p // 0;
-          my $value = $mode == 5 ? colour(shift @p // 0) : "rgb";
-          splice @p, 0, 3 if $mode == 2;
-          if ($n == 38) { $fg = $value } else { $bg = $value }
-        }
-      }
-    }
-    sub show {
-      my ($f, $b) = @_;
-      $f = $f + 8 if $bold && $f =~ /^\d$/ && $f < 8;
-      ($f, $b) = ($b, $f) if $reverse;
-      print join(" ", map { $_ eq "-1" ? "-" : $_ } $f, $b), "\n";
-      exit 0;
-    }
-    my $r = 0;
-    while (my $line = <STDIN>) {
-      chomp $line;
-      $r++;
-      my $c = 0;
-      while (length $line) {
-        if ($line =~ s/^\e\[([0-9;]*)m//) { apply($1); next }
-        $line =~ s/^(\e[^a-zA-Z]*[a-zA-Z]|.)//s;
-        $c++;
-        show($fg, $bg) if $r == $row && $c == $col;
-      }
-      if ($r == $row) { ($fg, $bg, $bold, $reverse) = (-1, -1, 0, 0); show($fg, $bg) }
-    }
-    show(-1, -1);
-  ' "$1" "$2"
+  e2e_tmux capture-pane -p -e -N -t desk | perl "$E2E_LIB/cells.pl" "$1" "$1" |
+    awk -v column="$2" '$2 == column { print $3, $4; found = 1 } END { if (!found) print "- -" }'
 }
 
 e2e_line_bytes() {

@@ -10,7 +10,7 @@ SIM=${3:?usage: script STELLPULT PTY_RECORDER STELLPULT_SIM}
 LINK="$E2E_DIR/interface"
 RECORD="$E2E_DIR/record.jsonl"
 lines_are() { [ "$(wc -l < "$RECORD" 2> /dev/null || echo 0)" -eq "$1" ]; }
-view_shows() { e2e_text 1 2 13 | grep -qF "stellpult-sim"; }
+view_shows() { e2e_text 13 2 13 | grep -qF "stellpult-sim"; }
 
 for signal in TERM INT HUP; do
   rm -f "$RECORD" "$E2E_DIR/pid" "$E2E_DIR/status"

@@ -91,8 +91,9 @@ void FakePlatform::waitForKeyOrDeadline(double deadline) {
 }
 
 bool FakePlatform::seesHangUp() {
-  if (open_ && lineLost_ && waitsSeeHangUps) hangUpSeen_ = true;
-  return hangUpSeen_ && open_;
+  if (hangUpSeen_ || !open_ || !lineLost_ || !waitsSeeHangUps) return false;
+  hangUpSeen_ = true;
+  return true;
 }
 
 void FakePlatform::openChannel(std::string_view configuration) {

@@ -135,7 +135,8 @@ class FakePlatform : public Terminal, public SerialLine {
 
  private:
   void runDueTimedActions();
-  /// A wait sees the open channel hang up once its device has gone.
+  /// True for the wait that first sees the open channel hang up once its device has gone; as on
+  /// the real terminal, later waits no longer watch it and end only for keys and deadlines.
   bool seesHangUp();
 
   double steady_ = 1000.0;

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "screen/tables.h"
+#include "sim/layout_model.h"
+
+namespace sim {
+
+/// What an element's state cells show.
+struct ElementView {
+  enum class Shown {
+    kBlank,  ///< nothing received yet fixes a state, as on the desk at start-up
+    kState,  ///< `state`, in the state codes of the desk's element actions
+    kFault,  ///< a position that no state of the element gives
+  };
+  Shown shown = Shown::kBlank;
+  int16_t state = 0;
+  bool operator==(const ElementView&) const = default;
+};
+
+/// The station's elements as the positions that arrive put them, in the order they arrive: the
+/// desk draws what it sent, this knows what the interface received. The element table is the
+/// desk's own, from the built-in station or a layout file.
+class StationState {
+ public:
+  explicit StationState(const Tables& tables);
+
+  /// A solenoid command for `accessory` to `position` ('R' or 'G'); returns a warning for each
+  /// element it leaves in a position that none of its states gives.
+  std::vector<Warning> take(int accessory, char position);
+
+  ElementView view(int key) const;
+  /// The lowest key of an element that switches `accessory`; nothing when none does.
+  std::optional<int> elementOf(int accessory) const;
+  /// True when the element on `key` switches `accessory`.
+  bool switches(int key, int accessory) const;
+  /// The last position of every accessory that no element switches, by address.
+  const std::map<int, char>& strayAccessories() const { return stray_; }
+  const ElementEntry& element(int key) const { return elements_.at(static_cast<size_t>(key)); }
+
+ private:
+  struct Positions {
+    char first = '\0';  ///< '\0' until a command arrives
+    char second = '\0';
+    /// The two-address signal's second lamp: on with G to the second address, out with R to
+    /// the first (which is how its clear state with one lamp puts it out).
+    bool secondLamp = false;
+  };
+  static ElementView ViewOf(int16_t type, const Positions& positions);
+  Warning impossible(int key) const;
+
+  decltype(Tables::elements) elements_{};
+  std::array<Positions, std::tuple_size_v<decltype(Tables::elements)>> positions_{};
+  std::map<int, char> stray_;
+};
+
+}  // namespace sim

@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sim/station_state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/console.h"
+#include "layout/element_action_cases.h"
+#include "screen/desk_drawing.h"
+#include "screen/station.h"
+#include "sim/simulator.h"
+#include "sim/simulator_view.h"
+
+namespace sim {
+
+namespace {
+
+using Shown = ElementView::Shown;
+
+struct Position {
+  int accessory;
+  char letter;
+};
+
+struct PositionCase {
+  const char* what;
+  int key;  ///< an element of the built-in station
+  std::vector<Position> arrived;
+  ElementView expected;
+  int warnings = 0;  ///< impossible-position warnings of the last command
+};
+
+constexpr ElementView kBlank{Shown::kBlank, 0};
+constexpr ElementView kFault{Shown::kFault, 0};
+constexpr ElementView State(int16_t state) {
+  return {Shown::kState, state};
+}
+
+// The built-in station: key 1 a turnout (branch down) on 1, key 2 one (branch up) on 2, key 3
+// the three-way turnout on 3 and 4, keys 4 and 6 two-green signals on 5 and 7, key 5 a
+// one-green signal on 6, key 0 the two-address signal on 9 and 10.
+const PositionCase kCases[] = {
+    {"turnout down, nothing yet", 1, {}, kBlank},
+    {"turnout down, R", 1, {{1, 'R'}}, State(1)},
+    {"turnout down, G", 1, {{1, 'G'}}, State(0)},
+    {"turnout up, R", 2, {{2, 'R'}}, State(1)},
+    {"turnout up, R then G", 2, {{2, 'R'}, {2, 'G'}}, State(0)},
+    {"one-green signal, R", 5, {{6, 'R'}}, State(1)},
+    {"one-green signal, G", 5, {{6, 'G'}}, State(0)},
+    {"two-green signal, R", 4, {{5, 'R'}}, State(1)},
+    {"two-green signal, G", 4, {{5, 'G'}}, State(0)},
+    {"three-way, one drive only", 3, {{4, 'G'}}, kBlank},
+    {"three-way, R G", 3, {{4, 'G'}, {3, 'R'}}, State(0)},
+    {"three-way, G G", 3, {{4, 'G'}, {3, 'G'}}, State(1)},
+    {"three-way, G R", 3, {{3, 'G'}, {4, 'R'}}, State(2)},
+    {"three-way, R R", 3, {{3, 'R'}, {4, 'R'}}, kFault, 1},
+    {"three-way, R R mended", 3, {{3, 'R'}, {4, 'R'}, {4, 'G'}}, State(0)},
+    {"two-address signal, second lamp alone", 0, {{10, 'G'}}, kBlank},
+    {"two-address signal, stop", 0, {{9, 'R'}}, State(1)},
+    {"two-address signal, clear", 0, {{9, 'R'}, {9, 'G'}}, State(0)},
+    {"two-address signal, second lamp", 0, {{9, 'G'}, {10, 'G'}}, State(2)},
+    // Its clear state after the second lamp sends R and G to the first address only: the R
+    // puts the second lamp out, although the second address still stands at G.
+    {"two-address signal, second lamp put out",
+     0,
+     {{9, 'G'}, {10, 'G'}, {9, 'R'}, {9, 'G'}},
+     State(0)},
+    {"two-address signal, G on the first keeps the lamp",
+     0,
+     {{9, 'G'}, {10, 'G'}, {9, 'G'}},
+     State(2)},
+    {"two-address signal, R on the second", 0, {{9, 'G'}, {10, 'R'}}, kFault, 1},
+    {"two-address signal, second lamp at stop", 0, {{9, 'R'}, {10, 'G'}}, kFault, 1},
+};
+
+std::string Cells(const Console& console, const ElementEntry& entry) {
+  std::string text;
+  for (int r = 1; r <= 3; ++r) {
+    for (int c = 1; c <= 5; ++c) {
+      const Cell& cell = console.cell(entry.originRow + r, entry.originColumn + c);
+      text += std::to_string(cell.code) + "/" + std::to_string(cell.foreground) + "/" +
+              std::to_string(cell.background) + " ";
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+void PrintTo(const PositionCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class PositionTest : public ::testing::TestWithParam<PositionCase> {};
+
+TEST_P(PositionTest, TheElementShowsWhatTheArrivedPositionsGive) {
+  const PositionCase& c = GetParam();
+  Simulator simulator(1.5, [](std::string_view, Simulator::LineKind) {});
+  int warnings = 0;
+  for (const Position& p : c.arrived) {
+    const int64_t before = simulator.warningCount();
+    const uint8_t first = p.letter == 'R' ? 33 : 34;
+    const uint8_t bytes[] = {first, static_cast<uint8_t>(p.accessory), 32};
+    simulator.receive(bytes, 1.0);
+    warnings = static_cast<int>(simulator.warningCount() - before);
+  }
+  EXPECT_EQ(simulator.station().view(c.key), c.expected);
+  EXPECT_EQ(warnings, c.warnings);
+
+  // The view's cells of the element, against the desk's own drawing of that state on a desk
+  // as start-up leaves it (blank state cells).
+  Console view;
+  DrawSimulatorView(simulator, 1.0, "/dev/pts/7", "", view);
+  Console desk = DrawnDesk(nullptr);
+  const ElementEntry& entry = simulator.tables().elements[static_cast<size_t>(c.key)];
+  if (c.expected.shown == Shown::kState) {
+    for (const StateCell& cell : FindActionCase(entry.elementType, c.expected.state)->cells) {
+      if (cell.row != 0) DrawStateCell(desk, entry, cell);
+    }
+  }
+  if (c.expected.shown == Shown::kFault) {
+    EXPECT_NE(Cells(view, entry), Cells(desk, entry));
+    for (const StateCell& cell : FindActionCase(entry.elementType, 0)->cells) {
+      if (cell.row == 0) continue;
+      const Cell& shown = view.cell(entry.originRow + cell.row, entry.originColumn + cell.column);
+      EXPECT_EQ(shown.code, 'X');
+      EXPECT_EQ(shown.background, 4) << "the fault in red";
+    }
+  } else {
+    EXPECT_EQ(Cells(view, entry), Cells(desk, entry));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, PositionTest, ::testing::ValuesIn(kCases), [](const auto& info) {
+  std::string name = info.param.what;
+  for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return name;
+});
+
+TEST(StationStateTest, TheImpossiblePositionIsWarnedOfWithTheElementAndItsPositions) {
+  std::vector<std::string> lines;
+  Simulator simulator(
+      1.5, [&](std::string_view line, Simulator::LineKind) { lines.emplace_back(line); });
+  const uint8_t bytes[] = {33, 3, 32, 33, 4};
+  simulator.receive(bytes, 2.0);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(
+      lines[2],
+      R"({"t": 2.000, "bytes": [33, 4], "command": "solenoid", "accessory": 4, "position": "R", "element": 3})");
+  EXPECT_EQ(
+      lines[3],
+      R"({"t": 2.000, "warning": "impossible-position", "detail": "element 3: accessory 3 R, accessory 4 R"})");
+}
+
+TEST(StationStateTest, AnAccessoryWithoutAnElementIsListedAndHasNoElementInTheRecord) {
+  std::vector<std::string> lines;
+  Simulator simulator(
+      1.5, [&](std::string_view line, Simulator::LineKind) { lines.emplace_back(line); });
+  const uint8_t bytes[] = {34, 12, 32, 33, 0};
+  simulator.receive(bytes, 0.5);
+  EXPECT_EQ(
+      lines[0],
+      R"({"t": 0.500, "bytes": [34, 12], "command": "solenoid", "accessory": 12, "position": "G"})");
+  EXPECT_EQ(simulator.station().strayAccessories(), (std::map<int, char>{{12, 'G'}, {256, 'R'}}));
+  EXPECT_TRUE(simulator.recent().front().stray);
+  Console view;
+  DrawSimulatorView(simulator, 0.5, "/dev/pts/7", "", view);
+  EXPECT_EQ(view.rowText(16, 2, 44), "Accessories without an element  12 G 256 R ");
+  EXPECT_EQ(view.cell(16, 2).background, 4);
+}
+
+}  // namespace
+
+}  // namespace sim
