@@ -43,6 +43,9 @@ int RunOnTerminal(const Settings& settings, std::optional<DeviceHandle> device) 
   terminal.shutdown(desk->console);
   if (!desk->errorReason.empty())
     std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(desk->errorReason).c_str());
+  for (const std::string& note : desk->wayOutNotes) {
+    std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(note).c_str());
+  }
   return status;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/console.h"
 #include "core/desk_probe.h"
@@ -37,6 +38,8 @@ struct Desk {
   /// Why an error end ended the desk, in plain words for the shell (the desk's own error line
   /// names only the error number's text).
   std::string errorReason;
+  /// What the way out could not do (STOP or the switch-off not delivered), one line each.
+  std::vector<std::string> wayOutNotes;
   /// Watches the desk for the fuzzer and the soak; nullptr in the shipped desk.
   DeskProbe* probe = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "core/desk.h"
 #include "core/errors.h"
+#include "core/halt.h"
 #include "layout/accessories.h"
 
 namespace {
@@ -10,15 +11,23 @@ constexpr std::string_view kKeyPrompt = "Beliebige Taste zum Fortsetzen drücken
 
 namespace {
 
-// The desk is gone after this, and nobody would switch the solenoid off. Where the error came
-// from the line itself, the attempt fails and the error end goes on.
-void SwitchOffIfTheLineStillWorks(Desk& desk) {
-  desk.link.quitting = true;  // a time-out is not waited out again
+// The desk is gone after this and leaves the layout unattended, as at F10: the trains get their
+// STOP and the solenoid its switch-off while the line still works. Where the error came from the
+// line itself, the attempts fail within the way out's second and the error end goes on.
+// Without the interface there is no layout to stop; the monitor keeps the error's picture.
+void StopIfTheLineStillWorks(Desk& desk) {
+  ServingDeferred deferred(desk.events);
+  const CursorPosition errorLineAt = desk.console.cursor();
   try {
-    SwitchOffEnergisedSolenoid(desk);
-  } catch (const DeskError&) {
-  } catch (const HandshakeTimeout&) {
+    if (desk.settings.interfaceSwitch) {
+      StopAndSwitchOffBeforeTheEnd(desk);
+    } else {
+      SwitchOffEnergisedSolenoid(desk);
+    }
+  } catch (const DeskError& error) {
+    desk.wayOutNotes.push_back(std::string("STOP not delivered: ") + error.what());
   }
+  desk.console.restoreCursor(errorLineAt);
 }
 
 }  // namespace
@@ -26,7 +35,7 @@ void SwitchOffIfTheLineStillWorks(Desk& desk) {
 int ErrorEnd(Desk& desk, const DeskError& error) {
   desk.events.setHandlingError(true);
   desk.errorReason = error.what();
-  SwitchOffIfTheLineStillWorks(desk);
+  StopIfTheLineStillWorks(desk);
   Console& console = desk.console;
   console.endLine();
   console.writeText(ErrorLine(error));

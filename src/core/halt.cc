@@ -1,5 +1,9 @@
 #include "core/halt.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "core/desk.h"
 #include "core/errors.h"
 #include "core/service_point.h"
@@ -10,6 +14,8 @@
 
 namespace {
 constexpr int kHaltRow = 20;
+// However the line behaves, the desk is gone this long after the way out began.
+constexpr double kLongestWayOut = 1.0;
 constexpr int kHaltColumn = 33;
 constexpr std::string_view kHaltMessage = " n o t h a l t ";
 constexpr std::string_view kHaltFieldBlank = "               ";
@@ -43,8 +49,34 @@ void ResumeOperation(Desk& desk) {
   desk.console.writeText(kHaltFieldBlank);
   desk.console.endLine();
   ServeEvents(desk);
+  const uint64_t faultsBefore = desk.link.lineFaults;
   ResetInterface(desk);
-  desk.runningFlag = 1;
+  // A line that failed during the reset got STOP when it answered again, and its GO was
+  // dropped: the halt shown since is the layout's, and stays until the next F2.
+  if (desk.link.lineFaults == faultsBefore) desk.runningFlag = 1;
+}
+
+void BeginTheEnd(Desk& desk) {
+  if (desk.link.quitting) return;
+  desk.link.quitting = true;
+  desk.link.quitDeadline = desk.terminal.steadySeconds() + kLongestWayOut;
+  desk.line.limitWaits(desk.link.quitDeadline);
+}
+
+bool StopAndSwitchOffBeforeTheEnd(Desk& desk) {
+  BeginTheEnd(desk);
+  EmergencyHalt(desk);
+  const std::string stopFailure = std::exchange(desk.link.undelivered, {});
+  if (!stopFailure.empty()) desk.wayOutNotes.push_back("STOP not delivered: " + stopFailure);
+  ServeEvents(desk);
+  const std::optional<int16_t> energised = EnergisedAccessory(desk);
+  SwitchOffEnergisedSolenoid(desk);
+  const std::string switchOffFailure = std::exchange(desk.link.undelivered, {});
+  if (energised && !switchOffFailure.empty()) {
+    desk.wayOutNotes.push_back("switch-off not delivered: " + switchOffFailure + "; accessory " +
+                               std::to_string(*energised) + " may still be energised");
+  }
+  return stopFailure.empty() && switchOffFailure.empty();
 }
 
 void QuitDesk(Desk& desk) {
@@ -52,8 +84,6 @@ void QuitDesk(Desk& desk) {
   // layout again, and the tick could send after it.
   ServingDeferred deferred(desk.events);
   ServeEvents(desk);
-  EmergencyHalt(desk);
-  ServeEvents(desk);
-  SwitchOffEnergisedSolenoid(desk);
-  throw ProgramEnd{0};
+  const bool delivered = StopAndSwitchOffBeforeTheEnd(desk);
+  throw ProgramEnd{delivered ? 0 : error::kDeviceIoError};
 }

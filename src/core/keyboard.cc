@@ -35,6 +35,10 @@ bool ResumePressedAndPending(const Desk& desk) {
 
 void DetectKeyPress(Desk& desk, KeyText keyText) {
   const std::optional<EventId> id = FunctionKeyEvent(keyText);
+  if (id == EventId::kF10 && !desk.events.enabled(*id)) {
+    desk.keyboard.quitBeforeStart = true;
+    return;
+  }
   if (id && desk.events.enabled(*id)) {
     if (*id != EventId::kF10) desk.keyboard.resumePressedLast = *id == EventId::kF2;
     desk.events.occur(*id);

@@ -12,6 +12,9 @@ struct KeyboardBuffer {
   std::deque<KeyText> waiting;
   /// True when the latest press of F1 or F2 was F2.
   bool resumePressedLast = false;
+  /// F10 (or a quit signal, or the terminal gone) came before start-up switched the key events
+  /// on: the desk ends as soon as it can, from a line wait of the start-up or right after it.
+  bool quitBeforeStart = false;
 };
 
 /// Takes every key press the platform has: F1, F2 and F10 go to their events while those are

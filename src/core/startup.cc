@@ -1,6 +1,7 @@
 #include "core/startup.h"
 
 #include <limits>
+#include <utility>
 
 #include "core/desk.h"
 #include "core/dispatch.h"
@@ -35,9 +36,12 @@ void StartUp(Desk& desk) {
   // where it happens, every other error ends the desk there.
   ServeEvents(desk);
   ServeEvents(desk);
+  const uint64_t faultsBefore = desk.link.lineFaults;
   ResetInterface(desk);
   ServeEvents(desk);
-  ResumeOperation(desk);
+  // A line that failed during the first reset got STOP on its return: the halt it showed stays
+  // in force until F2, instead of being lifted by the start-up itself.
+  if (desk.link.lineFaults == faultsBefore) ResumeOperation(desk);
   ServeEvents(desk);
   SelectLocomotive(desk, desk_keys::kLocomotives.front());
   ServeEvents(desk);
@@ -51,6 +55,7 @@ void StartUp(Desk& desk) {
   desk.events.enable(EventId::kF2);
   desk.events.enable(EventId::kF10);
   desk.started = true;
+  if (std::exchange(desk.keyboard.quitBeforeStart, false)) desk.events.occur(EventId::kF10);
 }
 
 bool MainLoopPass(Desk& desk) {

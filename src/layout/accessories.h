@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct Desk;
@@ -24,3 +25,5 @@ void EndSolenoidPulse(Desk& desk);
 /// On the way out: switches the solenoid energised last off at once if no switch-off has
 /// followed its command yet, whether or not its pulse is over. A solenoid left on burns out.
 void SwitchOffEnergisedSolenoid(Desk& desk);
+/// The accessory whose solenoid SwitchOffEnergisedSolenoid would switch off, if any.
+std::optional<int16_t> EnergisedAccessory(const Desk& desk);

@@ -62,6 +62,7 @@ void SendAccessoryCommand(Desk& desk, int16_t address, const std::string& letter
   // Only SwitchAccessory checks the address for the operator's commands; the record written
   // below must still lie in the table whoever calls.
   RequireAccessoryAddress(address);
+  desk.layout.energisedAccessory = address;
   SendCommand(desk, command);
   // Timed from the moment the command has been handed to the link.
   ServeEvents(desk);

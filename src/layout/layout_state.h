@@ -34,5 +34,7 @@ struct LayoutState {
   /// and the switch-off go by it: a single-precision time of day resolves only to some
   /// milliseconds in the afternoon, and it jumps when the clock is set.
   double pulseSteadyEnd = 0.0;
+  /// The address of the last solenoid command; energised while pulseEndTime is not 0.
+  int16_t energisedAccessory = 0;
   DecoderState decoders;
 };

@@ -16,6 +16,11 @@ void EndSolenoidPulse(Desk& desk) {
   }
 }
 
+std::optional<int16_t> EnergisedAccessory(const Desk& desk) {
+  if (desk.layout.pulseEndTime == kNoPulsePending) return std::nullopt;
+  return desk.layout.energisedAccessory;
+}
+
 void SwitchOffEnergisedSolenoid(Desk& desk) {
   if (desk.layout.pulseEndTime == kNoPulsePending) return;
   SendAccessoryCommand(desk, 0, "Aus", -1);

@@ -1,54 +1,100 @@
 #include "link/interface_channel.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "core/desk.h"
 #include "core/errors.h"
+#include "link/commands.h"
 #include "link/line_recovery.h"
-
-namespace {
-
-bool DeviceGone(int16_t number) {
-  return number == error::kDeviceUnavailable || number == error::kDeviceIoError;
-}
-
-}  // namespace
 
 void OpenInterfaceChannel(Desk& desk, std::string_view configuration) {
   desk.link.openConfiguration = std::string(configuration);
   RepeatUntilLineAnswers(desk, [&] {
+    // A recovery after a time-out of this open has opened the channel already.
+    if (desk.line.channelIsOpen()) return;
     try {
       desk.line.openChannel(desk.link.openConfiguration);
     } catch (const LineLost&) {
       throw;
     } catch (const DeskError& error) {
-      // Missing at start-up is a wrong device name; missing later is an adapter unplugged.
-      if (desk.link.openedOnce && DeviceGone(error.number())) throw LineLost(error.what());
+      // Refused at start-up is a wrong device name; refused later (missing, in use, replaced
+      // by something that is no serial line) is an adapter unplugged or swapped: the desk
+      // halts and waits for it, as for any lost line, instead of ending with the layout
+      // running.
+      if (desk.link.openedOnce) throw LineLost(error.what());
       throw;
     }
   });
   desk.link.openedOnce = true;
 }
 
+namespace {
+
+bool IsGo(std::span<const uint8_t> bytes) {
+  const Command go = GoCommand();
+  return std::ranges::equal(bytes, go.view());
+}
+
+// While the desk ends, nobody waits for a lost or stalled line: the write, after what the line
+// is still owed, gets one attempt on the open channel and, if that finds the line gone, one
+// more on the device opened again; the line bounds both by the quit's deadline. What did not
+// go out is noted for the operator.
+void WriteBeforeTheEnd(Desk& desk, std::span<const uint8_t> bytes) {
+  SerialLine& line = desk.line;
+  UnsentTail& owed = desk.link.unsentTail;
+  desk.link.undelivered.clear();
+  bool reopened = !line.channelIsOpen();
+  size_t sent = 0;
+  for (;;) {
+    try {
+      if (!line.channelIsOpen()) line.openChannel(desk.link.openConfiguration);
+      owed.payOrThrow(line);
+      line.writeChannel(bytes.subspan(sent));
+      desk.link.undelivered.clear();
+      return;
+    } catch (const HandshakeTimeout& timeout) {
+      if (owed.empty()) sent += timeout.bytesSent();
+      desk.link.undelivered = timeout.what();
+    } catch (const LineLost& lost) {
+      if (owed.empty()) sent += lost.bytesSent();
+      desk.link.undelivered = lost.what();
+      line.closeChannel();
+      if (!std::exchange(reopened, true)) continue;
+    } catch (const DeskError& error) {
+      desk.link.undelivered = error.what();
+    }
+    if (owed.empty()) owed.owe(bytes, sent);
+    return;
+  }
+}
+
+}  // namespace
+
 void WriteInterfaceChannel(Desk& desk, std::span<const uint8_t> bytes) {
-  // F10 between two attempts to open the channel: the desk ends, and there is no line to
-  // take its STOP.
-  if (desk.link.quitting && !desk.line.channelIsOpen()) return;
-  // F10 between the attempts of a write that had sent part of its command: the interface holds
-  // that part and would read the next byte as the rest of it. The rest gets one attempt of its
-  // own, and only a line back at a command boundary takes this write.
-  if (desk.link.quitting && !desk.link.unsentTail.pay(desk.line)) return;
+  if (desk.link.quitting) {
+    WriteBeforeTheEnd(desk, bytes);
+    return;
+  }
   // The write may wait for the interface: the echo must be in view by then.
   desk.terminal.presentWhenLineWaits(desk.console);
   // A retry sends only what has not gone out: repeating a byte the interface already has would
   // pair it with the wrong partner and make a different command.
   size_t sent = 0;
   const WriteInProgress write{bytes, sent};
+  const uint64_t faultsBefore = desk.link.lineFaults;
   RepeatUntilLineAnswers(
       desk,
       [&] {
         if (sent == bytes.size()) return;
+        // The line failed under a GO and got STOP since: starting the layout again now would
+        // run it behind the halt on the screen. F2 sends the next GO.
+        if (sent == 0 && desk.link.lineFaults != faultsBefore && IsGo(bytes)) {
+          sent = bytes.size();
+          return;
+        }
         try {
           desk.line.writeChannel(bytes.subspan(sent));
         } catch (const HandshakeTimeout& timeout) {
@@ -62,8 +108,8 @@ void WriteInterfaceChannel(Desk& desk, std::span<const uint8_t> bytes) {
         }
       },
       &write);
-  // While the desk ends, a write that timed out is given up half done, and so is a recovery
-  // STOP after a lost line; what the line is still owed goes first in the next write.
+  // The desk may have begun to end inside the recovery; what the line is still owed then
+  // goes first in the next write.
   if (sent == bytes.size() && !desk.link.quitting) desk.link.unsentTail.forget();
 }
 

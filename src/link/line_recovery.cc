@@ -2,6 +2,7 @@
 #include "link/line_recovery.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "core/desk.h"
 #include "core/errors.h"
@@ -18,20 +19,14 @@ constexpr double kReopenInterval = 0.5;
 
 enum class LineFault { kTimeout, kLost };
 
-// The operator wants out while the interface stays silent or is gone. If F10's own STOP is the
-// step that fails, it gets this one more attempt; otherwise F10 runs now.
+// The operator wants out while the interface stays silent or is gone (F10, a quit signal or
+// the terminal gone, also while the desk is still starting): the desk ends now. Its own writes
+// are never repeated here, so F10 is never running at this point.
 void QuitIfF10Pressed(Desk& desk) {
   DetectEvents(desk);
-  if (!desk.events.take(EventId::kF10)) return;
-  desk.link.quitting = true;
-  if (!desk.events.running(EventId::kF10)) QuitDesk(desk);
-}
-
-void HandleHandshakeTimeout(Desk& desk) {
-  ShowHaltMessage(desk);
-  desk.runningFlag = 0;
-  desk.terminal.present(desk.console);
-  QuitIfF10Pressed(desk);
+  if (desk.events.take(EventId::kF10) || std::exchange(desk.keyboard.quitBeforeStart, false)) {
+    QuitDesk(desk);
+  }
 }
 
 void WaitBeforeReopening(Desk& desk) {
@@ -72,23 +67,29 @@ void NoteWhatTheLineIsOwed(Desk& desk, const WriteInProgress* write, const Comma
   }
 }
 
-// The layout ran unattended while the line was gone: once the device answers, STOP goes out
-// before anything else but the rest of a half-sent command. The halt stays in force until F2.
-void AwaitLineReturn(Desk& desk, const WriteInProgress* write) {
+// The layout ran unattended while the line was gone or took no byte: once the device answers,
+// STOP goes out before anything else but the rest of a half-sent command, and the screen's halt
+// is the layout's. The halt stays in force until F2.
+void AwaitLineAnswer(Desk& desk, const WriteInProgress* write, LineFault fault) {
   ShowHaltMessage(desk);
   desk.runningFlag = 0;
   // Stays on the last picture when the desk ends meanwhile: it tells why no STOP went out.
   LostLineNotice notice;
   notice.show(desk.console);
   SerialLine& line = desk.line;
-  line.closeChannel();
+  if (fault == LineFault::kLost) line.closeChannel();
   const Command stop = StopCommand();
   size_t stopSent = 0;
   bool stopEchoed = false;
   for (;;) {
     NoteWhatTheLineIsOwed(desk, write, stop, stopSent);
-    WaitBeforeReopening(desk);
-    if (desk.link.quitting) return;  // F10 again during F10's own STOP: give the line up
+    if (fault == LineFault::kLost) {
+      WaitBeforeReopening(desk);
+    } else {
+      // The time-out itself was the wait.
+      desk.terminal.present(desk.console);
+      QuitIfF10Pressed(desk);
+    }
     size_t* progress = &stopSent;
     try {
       if (!line.channelIsOpen()) line.openChannel(desk.link.openConfiguration);
@@ -105,12 +106,15 @@ void AwaitLineReturn(Desk& desk, const WriteInProgress* write) {
       notice.hide(desk.console);
       return;
     } catch (const HandshakeTimeout& timeout) {
-      *progress += timeout.bytesSent();  // the line is back, only slow: keep it open
+      *progress += timeout.bytesSent();  // the line is there, only slow: keep it open
+      fault = LineFault::kTimeout;
     } catch (const LineLost& lost) {
       *progress += lost.bytesSent();
       line.closeChannel();
+      fault = LineFault::kLost;
     } catch (const DeskError&) {
       line.closeChannel();  // not back yet
+      fault = LineFault::kLost;
     }
   }
 }
@@ -130,12 +134,8 @@ void RepeatUntilLineAnswers(Desk& desk, const std::function<void()>& step,
       if (desk.link.quitting) return;
       fault = LineFault::kLost;
     }
+    ++desk.link.lineFaults;
     ErrorHandlerRunning handling(desk.events);
-    if (fault == LineFault::kLost) {
-      AwaitLineReturn(desk, write);
-      if (desk.link.quitting) return;
-    } else {
-      HandleHandshakeTimeout(desk);
-    }
+    AwaitLineAnswer(desk, write, fault);
   }
 }

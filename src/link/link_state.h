@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "link/unsent_tail.h"
@@ -18,8 +19,14 @@ struct LinkState {
   /// True once the channel has been opened: from then on a device that cannot be opened has
   /// gone away (unplugged), and the desk waits for it.
   bool openedOnce = false;
-  /// Set while F10 ends the desk: its STOP command is tried once, a time-out is not retried.
+  /// Set while the desk ends (F10, a quit signal, the error end): each write gets one more
+  /// attempt, all of them done by `quitDeadline` (steady clock), and nothing is retried.
   bool quitting = false;
+  double quitDeadline = std::numeric_limits<double>::infinity();
+  /// Why the last write while quitting did not reach the line; empty when it did.
+  std::string undelivered;
+  /// Time-outs and lost lines so far: a reset that saw one keeps the halt in force.
+  uint64_t lineFaults = 0;
   /// What a write that timed out or lost the line left unsent, while it is being repeated.
   UnsentTail unsentTail;
 };

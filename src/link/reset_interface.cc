@@ -36,6 +36,7 @@ void ResetInterface(Desk& desk) {
   ServeEvents(desk);
   HoldTick(desk);
   KeyEventsHeldBack heldBack(desk);
+  const uint64_t faultsBefore = desk.link.lineFaults;
   ServeEvents(desk);
   if (desk.settings.interfaceSwitch) CloseInterfaceChannel(desk);
   ServeEvents(desk);
@@ -43,7 +44,9 @@ void ResetInterface(Desk& desk) {
   ServeEvents(desk);
   if (desk.settings.interfaceSwitch) OpenInterfaceChannel(desk, kGoChannelConfiguration);
   ServeEvents(desk);
-  SendCommand(desk, GoCommand());
+  // A line that failed while the channel opened has had its STOP on its return: a GO now would
+  // run the layout behind the halt on the screen. The next F2 sends it.
+  if (desk.link.lineFaults == faultsBefore) SendCommand(desk, GoCommand());
   ServeEvents(desk);
   if (desk.settings.interfaceSwitch) {
     CloseInterfaceChannel(desk);

@@ -21,6 +21,9 @@ class SerialLine {
   virtual void writeChannel(std::span<const uint8_t> bytes) = 0;
   virtual void closeChannel() = 0;
   virtual bool channelIsOpen() const = 0;
+  /// From now on no open or write waits for the interface past `deadline` (on the terminal's
+  /// steady clock): the desk is ending and nobody is left to wait for a stalled line.
+  virtual void limitWaits(double deadline) = 0;
   /// True once a wait for a key has seen the open channel's device hang up (the adapter
   /// unplugged, a pseudo-terminal's other side closed); false again after the next open.
   virtual bool channelHungUp() = 0;

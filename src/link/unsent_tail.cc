@@ -9,16 +9,26 @@ void UnsentTail::owe(std::span<const uint8_t> bytes, size_t sent) {
 }
 
 bool UnsentTail::pay(SerialLine& line) {
-  if (bytes_.empty()) return true;
+  try {
+    payOrThrow(line);
+  } catch (const HandshakeTimeout&) {
+  } catch (const LineLost&) {
+  }
+  return bytes_.empty();
+}
+
+void UnsentTail::payOrThrow(SerialLine& line) {
+  if (bytes_.empty()) return;
   try {
     line.writeChannel(bytes_);
     bytes_.clear();
   } catch (const HandshakeTimeout& timeout) {
     paid(timeout.bytesSent());
+    throw;
   } catch (const LineLost& lost) {
     paid(lost.bytesSent());
+    throw;
   }
-  return bytes_.empty();
 }
 
 void UnsentTail::paid(size_t count) {

@@ -18,6 +18,8 @@ class UnsentTail {
   /// Gives what is owed one attempt on `line`; what a time-out or a lost line left
   /// unsent stays owed. Returns whether nothing is owed any more.
   bool pay(SerialLine& line);
+  /// The same, but a time-out or a lost line is thrown on, after what went out is paid.
+  void payOrThrow(SerialLine& line);
   /// The debt is settled some other way (the command went out whole after all).
   void forget() { bytes_.clear(); }
   bool empty() const { return bytes_.empty(); }

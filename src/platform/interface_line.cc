@@ -11,7 +11,10 @@ InterfaceLine::InterfaceLine(std::string interfaceDevice, TerminalPlatform& term
                              std::optional<DeviceHandle> checkedDevice)
     : interfaceDevice_(std::move(interfaceDevice)),
       terminal_(terminal),
-      checkedDevice_(std::move(checkedDevice)) {}
+      checkedDevice_(std::move(checkedDevice)) {
+  // F1, F10 and the quit signals are not left waiting behind a stalled line.
+  serial_.setGiveUp([this] { return terminal_.haltOrQuitWaiting(); });
+}
 
 void InterfaceLine::openChannel(std::string_view configuration) {
   const SerialSettings settings = ParseSerialConfiguration(configuration);

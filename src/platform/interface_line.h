@@ -23,6 +23,7 @@ class InterfaceLine : public SerialLine {
   void writeChannel(std::span<const uint8_t> bytes) override;
   void closeChannel() override;
   bool channelIsOpen() const override { return serial_.isOpen(); }
+  void limitWaits(double deadline) override { serial_.limitWaits(deadline); }
   bool channelHungUp() override;
   bool channelAnswers() override { return serial_.answers(); }
 

@@ -11,7 +11,7 @@ namespace {
 template <typename Condition>
 bool WaitFor(SerialLine& line, double deadline, Condition ready) {
   while (!ready()) {
-    if (line.now() >= deadline) return false;
+    if (line.now() >= deadline || line.shouldGiveUp()) return false;
     line.pause(deadline);
   }
   return true;
@@ -19,7 +19,7 @@ bool WaitFor(SerialLine& line, double deadline, Condition ready) {
 
 bool HandOver(SerialLine& line, double deadline, uint8_t byte) {
   while (!line.offerByte(byte)) {
-    if (line.now() >= deadline) return false;
+    if (line.now() >= deadline || line.shouldGiveUp()) return false;
     line.waitForRoom(deadline);
   }
   return true;

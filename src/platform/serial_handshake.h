@@ -22,12 +22,15 @@ class SerialLine {
   virtual void pause(double deadline) = 0;
   /// Throws away whatever the driver still holds unsent.
   virtual void discardOutput() = 0;
+  /// True when the desk wants a wait cut short: F1, F10 or a quit signal is waiting, and the
+  /// desk halts or ends instead of waiting out the line's time-out.
+  virtual bool shouldGiveUp() { return false; }
 };
 
 /// Writes `bytes` in order, all within one `deadline` (SerialLine::now seconds). With
 /// `checkCts` every byte waits for CTS before it is handed over and for the output queue to
 /// drain after it, because the interface drops CTS while it is busy and several USB adapters
-/// ignore hardware flow control. On a time-out the unsent bytes are discarded (a retry then sends
-/// nothing twice) and HandshakeTimeout is thrown.
+/// ignore hardware flow control. On a time-out, and when the line's shouldGiveUp says so, the
+/// unsent bytes are discarded (a retry then sends nothing twice) and HandshakeTimeout is thrown.
 void WriteWithHandshake(SerialLine& line, std::span<const uint8_t> bytes, bool checkCts,
                         double deadline);

@@ -194,6 +194,14 @@ std::optional<KeyText> TerminalPlatform::nextKeyPress() {
   return text;
 }
 
+bool TerminalPlatform::haltOrQuitWaiting() {
+  if (terminal_guard::QuitRequested() || terminalLost_) return true;
+  readTerminal();
+  return std::any_of(typedAhead_.begin(), typedAhead_.end(), [](const KeyText& text) {
+    return text == key::Extended(key::kF1) || text == key::Extended(key::kF10);
+  });
+}
+
 bool TerminalPlatform::showsWholeDesk() {
   return ShowsWholeDesk(COLS, LINES);
 }

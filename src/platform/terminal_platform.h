@@ -43,6 +43,9 @@ class TerminalPlatform : public Terminal {
   /// begins and shows it if it has to wait.
   const Console* takeScreenForLineWait() { return std::exchange(screenForLineWait_, nullptr); }
 
+  /// True when F1 or F10 has been typed and not yet taken, a quit signal has come or the
+  /// terminal is gone: what a wait for the line gives way to.
+  bool haltOrQuitWaiting();
   /// The waits for a key watch `fd` (the open line; -1 for none) for its hang-up, and end when
   /// they see it: an adapter pulled out while the desk idles wakes it at once.
   void watchForHangUp(int fd) {

@@ -19,6 +19,7 @@
 #include "core/errors.h"
 #include "platform/line_last_words.h"
 #include "platform/precise_wait.h"
+#include "platform/quit_signals.h"
 #include "platform/serial_handshake.h"
 
 namespace {
@@ -170,8 +171,11 @@ constexpr double kLinePollSeconds = 0.001;
 
 class TermiosLine : public SerialLine {
  public:
-  TermiosLine(int fd, const std::function<void()>& beforeWaiting)
-      : fd_(fd), beforeWaiting_(beforeWaiting) {}
+  TermiosLine(int fd, const std::function<void()>& beforeWaiting,
+              const std::function<bool()>& giveUp)
+      : fd_(fd), beforeWaiting_(beforeWaiting), giveUp_(giveUp) {}
+
+  bool shouldGiveUp() override { return giveUp_ && giveUp_(); }
 
   double now() override { return SteadyNow(); }
 
@@ -200,8 +204,11 @@ class TermiosLine : public SerialLine {
 
   void waitForRoom(double deadline) override {
     aboutToWait();
-    pollfd wanted{fd_, POLLOUT, 0};
-    poll(&wanted, 1, MillisecondsUntil(deadline));
+    // Keys and quit signals wake the wait too, so that F1 and F10 need not wait for the line.
+    std::array<pollfd, 3> wanted = {{{fd_, POLLOUT, 0},
+                                     {quit_signals::Descriptor(), POLLIN, 0},
+                                     {giveUp_ ? STDIN_FILENO : -1, POLLIN, 0}}};
+    poll(wanted.data(), wanted.size(), MillisecondsUntil(deadline));
   }
 
   void pause(double deadline) override {
@@ -222,6 +229,7 @@ class TermiosLine : public SerialLine {
 
   int fd_;
   const std::function<void()>& beforeWaiting_;
+  const std::function<bool()>& giveUp_;
   bool waited_ = false;
 };
 
@@ -286,9 +294,9 @@ void TermiosSerial::write(std::span<const uint8_t> bytes,
   // byte at all must not freeze the desk.
   const bool checkCts = settings_.ctsTimeoutMs > 0;
   const int limitMs = checkCts ? settings_.ctsTimeoutMs : settings_.openTimeoutMs;
-  TermiosLine line(channel_.fd, beforeWaiting);
+  TermiosLine line(channel_.fd, beforeWaiting, giveUp_);
   try {
-    WriteWithHandshake(line, bytes, checkCts, line.now() + limitMs / 1000.0);
+    WriteWithHandshake(line, bytes, checkCts, std::min(line.now() + limitMs / 1000.0, waitLimit_));
   } catch (const HandshakeTimeout& timeout) {
     line_last_words::Note(bytes.first(timeout.bytesSent()), bytes.subspan(timeout.bytesSent()));
     throw;

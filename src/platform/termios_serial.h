@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "platform/interface_device.h"
 #include "platform/serial_config.h"
@@ -33,6 +35,11 @@ class TermiosSerial {
   /// closes and reopens the channel, and no other desk may get in meanwhile), unless the line
   /// has been lost.
   void close();
+  /// A write that waits for the line asks `giveUp` now and then, and gives up (as on a
+  /// time-out) when it says so.
+  void setGiveUp(std::function<bool()> giveUp) { giveUp_ = std::move(giveUp); }
+  /// No write waits past `deadline` (precise_wait::SteadyNow) from now on.
+  void limitWaits(double deadline) { waitLimit_ = deadline; }
   /// Closes the channel and lets the device go.
   void releaseDevice();
   bool isOpen() const { return channel_.fd >= 0; }
@@ -58,5 +65,7 @@ class TermiosSerial {
   Descriptor channel_;
   Descriptor held_;  ///< the device kept from the last close
   bool lineLost_ = false;
+  double waitLimit_ = std::numeric_limits<double>::infinity();
+  std::function<bool()> giveUp_;
   SerialSettings settings_;
 };

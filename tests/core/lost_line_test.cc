@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
+#include <utility>
+
 #include "core/error_handling.h"
 #include "core/startup.h"
+#include "core/waits.h"
 #include "link/commands.h"
 #include "link/send_command.h"
 #include "support/desk_fixture.h"
@@ -90,18 +95,42 @@ TEST_F(LostLineTest, TheRecoveryStopIsEchoedOnceOnTheMonitor) {
 TEST_F(LostLineTest, F10BetweenAttemptsEndsTheDeskWithoutWaitingForTheLine) {
   fake.loseLine();
   fake.atTime(fake.steadyNow() + 1.2, [&] { fake.pressF10(); });
-  EXPECT_EQ(send(SpeedCommand(5, 7, false)), 0);
+  EXPECT_EQ(send(SpeedCommand(5, 7, false)), 57);
   EXPECT_TRUE(CommandsSince(fake, mark).empty());
   EXPECT_FALSE(fake.channelIsOpen());
+  ASSERT_EQ(desk->wayOutNotes.size(), 1u);
+  EXPECT_EQ(desk->wayOutNotes[0].rfind("STOP not delivered: ", 0), 0u) << desk->wayOutNotes[0];
 }
 
-// As with a silent interface, F10's own STOP waits for the line, and F10 again gives up on it.
-TEST_F(LostLineTest, ALineLostUnderF10sOwnStopEndsTheDeskAtTheNextF10) {
-  fake.loseLine();
-  fake.pressF10();
-  fake.atTime(fake.steadyNow() + 1.2, [&] { fake.pressF10(); });
-  EXPECT_EQ(runUntilIdle(), 0);
-  EXPECT_TRUE(CommandsSince(fake, mark).empty());
+// The quit's own STOP is the first write to find the line gone: a closed window or a dropped
+// connection sends no second F10, so the desk must not wait for the line. One more attempt on
+// the device opened again, then the end, within a second.
+TEST_F(LostLineTest, ALineLostUnderF10sOwnStopEndsTheDeskWithinASecond) {
+  struct Case {
+    const char* device;
+    bool back;  // the device answers when it is opened again
+    std::vector<Bytes> commands;
+    int status;
+  };
+  const Case cases[] = {
+      {"gone", false, {}, 57},
+      {"back at once", true, {{97, 97}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    SetUp();
+    fake.loseLine();
+    if (c.back) fake.afterClose = [&] { fake.restoreLine(); };
+    const int opensBefore = static_cast<int>(fake.openAttempts().size());
+    fake.pressF10();
+    const double pressed = fake.steadyNow();
+    EXPECT_EQ(runUntilIdle(), c.status);
+    EXPECT_EQ(CommandsSince(fake, mark), c.commands);
+    EXPECT_EQ(static_cast<int>(fake.openAttempts().size()) - opensBefore, 1);
+    EXPECT_LE(fake.steadyNow() - pressed, 1.0);
+    fake.afterClose = nullptr;
+    fake.restoreLine();
+  }
 }
 
 TEST_F(LostLineTest, F1PressedWhileTheLineIsGoneIsServedOnceItIsBack) {
@@ -118,8 +147,16 @@ TEST_F(LostLineTest, AnUnpluggedDeviceAtF2IsWaitedForNotAnErrorEnd) {
   restoreLineAfter(1.1);
   fake.pressF2();
   EXPECT_FALSE(runUntilIdle());
-  // The STOP on return, then F2 carries on with its GO.
+  // The STOP on return; F2's GO is dropped, and the halt stays until the next F2.
+  EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{97, 97}}));
+  EXPECT_EQ(desk->runningFlag, 0);
+  EXPECT_EQ(text(20, 33, 47), " n o t h a l t ");
+  EXPECT_FALSE(typeAndRun("x"));
+  EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{97, 97}}));  // keys do not act
+  fake.pressF2();
+  runUntilIdle();
   EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{97, 97}, {96, 96}}));
+  EXPECT_EQ(desk->runningFlag, 1);
 }
 
 TEST(LostLineAtStartUpTest, AMissingDeviceAtStartUpIsStillAnErrorEnd) {
@@ -155,6 +192,115 @@ TEST_F(LostLineTest, F10WhileTheRecoveryStopIsHalfSentFinishesItOnceBeforeItsOwn
   const std::vector<uint8_t> line = fake.lineBytes();
   EXPECT_EQ(std::vector<uint8_t>(line.begin() + 4, line.end()),
             (std::vector<uint8_t>{7, 5, 97, 97, 97, 97}));
+}
+
+}  // namespace
+
+namespace {
+
+// The device name leads to something else at F2's reopen (a file that is no serial line, a
+// device in use): the adapter was swapped or is on its way back. The desk halts and waits for
+// it as for a lost line, instead of ending with the last speed still running.
+TEST_F(LostLineTest, ADeviceRefusedAtF2sReopenIsALostLineNotAnErrorEnd) {
+  for (int16_t refusal : {error::kDeviceFault, error::kDeviceUnavailable}) {
+    SCOPED_TRACE(refusal);
+    SetUp();
+    fake.openRefusal = refusal;
+    fake.atTime(fake.steadyNow() + 1.1, [&] { fake.openRefusal = 0; });
+    fake.pressF2();
+    EXPECT_FALSE(runUntilIdle());
+    EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{97, 97}}));
+    EXPECT_EQ(desk->runningFlag, 0);
+  }
+}
+
+// The line goes while F2's GO is on its way: on its return the GO is dropped, STOP goes out, and
+// the halt stays in force until F2 is pressed again. Keys do not act meanwhile.
+TEST_F(LostLineTest, ALineLostUnderF2sGoComesBackWithStopAndTheHalt) {
+  bool lost = false;
+  fake.beforeWriteAttempt = [&] {
+    if (lost || fake.lineBytes().size() != 4) return;
+    lost = true;
+    fake.loseLine();
+    fake.atTime(fake.steadyNow() + 0.7, [&] { fake.restoreLine(); });
+  };
+  fake.pressF2();
+  EXPECT_FALSE(runUntilIdle());
+  fake.beforeWriteAttempt = nullptr;
+  EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{97, 97}}));
+  EXPECT_EQ(desk->runningFlag, 0);
+  EXPECT_EQ(text(20, 33, 47), " n o t h a l t ");
+  EXPECT_FALSE(typeAndRun("x"));
+  EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{97, 97}}));
+  fake.pressF2();
+  runUntilIdle();
+  EXPECT_EQ(desk->runningFlag, 1);
+  EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{97, 97}, {96, 96}}));
+}
+
+// Start-up meets a line that goes away under its first GO, or an interface that does not answer.
+class LineAtStartUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake = std::make_unique<FakePlatform>();
+    desk = std::make_unique<Desk>(*fake, *fake, WithInterface());
+    failed_ = false;
+  }
+  std::optional<int> startUp() {
+    return RunGuarded(*desk, [&] {
+      StartUp(*desk);
+      for (;;) {
+        if (!MainLoopPass(*desk)) Idle(*desk, std::numeric_limits<double>::infinity());
+      }
+    });
+  }
+  // The line fails under start-up's first write: lost, or silent for good.
+  void failUnderTheFirstGo(bool lose) {
+    fake->beforeWriteAttempt = [this, lose] {
+      if (std::exchange(failed_, true)) return;
+      if (lose) {
+        fake->loseLine();
+      } else {
+        fake->writeTimeoutSeconds = 10;
+        fake->failWrites(1000);
+      }
+    };
+  }
+  std::unique_ptr<FakePlatform> fake;
+  std::unique_ptr<Desk> desk;
+
+ private:
+  bool failed_ = false;
+};
+
+TEST_F(LineAtStartUpTest, F10AndQuitSignalsEndTheDeskWhileStartUpWaitsForTheLine) {
+  for (bool lose : {true, false}) {
+    SCOPED_TRACE(lose ? "lost" : "silent");
+    SetUp();
+    failUnderTheFirstGo(lose);
+    fake->atTime(fake->steadyNow() + 1.2, [&] { fake->pressF10(); });  // or a signal, the same
+    const double begin = fake->steadyNow();
+    EXPECT_EQ(startUp(), 57);  // the line never took the STOP
+    EXPECT_LT(fake->steadyNow() - begin, 1.2 + 1.1);
+    EXPECT_TRUE(fake->writes().empty());
+  }
+}
+
+TEST_F(LineAtStartUpTest, ALineThatFailedDuringStartUpLeavesTheHaltUntilF2) {
+  failUnderTheFirstGo(true);
+  fake->atTime(fake->steadyNow() + 0.7, [&] { fake->restoreLine(); });
+  fake->atTime(fake->steadyNow() + 2.0, [&] { fake->type("x"); });
+  fake->atTime(fake->steadyNow() + 3.0, [&] { fake->pressF2(); });
+  fake->atTime(fake->steadyNow() + 4.0, [&] { fake->pressF10(); });
+  EXPECT_EQ(startUp(), 0);
+  // STOP on the line's return, no GO of start-up's own; x does nothing during the halt.
+  EXPECT_EQ(CommandsSince(*fake, 0), (std::vector<Bytes>{{97, 97}, {96, 96}, {97, 97}}));
+}
+
+TEST_F(LineAtStartUpTest, F10DuringAStartUpWithoutTroubleEndsTheDeskRightAfterIt) {
+  fake->pressF10();
+  EXPECT_EQ(startUp(), 0);
+  EXPECT_EQ(CommandsSince(*fake, 0), (std::vector<Bytes>{{96, 96}, {96, 96}, {97, 97}}));
 }
 
 }  // namespace

@@ -45,12 +45,12 @@ TEST_F(WayOutTest, F10InTheMiddleOfARouteSwitchesTheLastSolenoidOff) {
   EXPECT_EQ(commands.back(), Bytes{32});
 }
 
-TEST_F(WayOutTest, AnErrorEndSwitchesTheSolenoidOffWhileTheLineWorks) {
+TEST_F(WayOutTest, AnErrorEndSendsStopAndSwitchesTheSolenoidOffWhileTheLineWorks) {
   typeAndRun("1");
   const auto status =
       RunGuarded(*desk, [&] { RaiseError(error::kOutOfRange, ErrorModule::kLayout, 300); });
   EXPECT_EQ(status, 255);
-  EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{33, 1}, {32}}));
+  EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{33, 1}, {97, 97}, {32}}));
   EXPECT_FALSE(fake.channelIsOpen());
 }
 
@@ -61,6 +61,25 @@ TEST_F(WayOutTest, AnErrorEndOnADeadLineEndsWithoutWaitingForIt) {
       RunGuarded(*desk, [&] { RaiseError(error::kOutOfRange, ErrorModule::kLayout, 300); });
   EXPECT_EQ(status, 255);
   EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{33, 1}}));
+  // Standard error says what the layout may still be doing.
+  EXPECT_EQ(desk->wayOutNotes,
+            (std::vector<std::string>{
+                "STOP not delivered: fake write timed out",
+                "switch-off not delivered: fake write timed out; accessory 1 may still be "
+                "energised"}));
+}
+
+// After F2's GO the layout runs; an error end then leaves it unattended unless it stops it.
+TEST_F(WayOutTest, AnErrorEndAfterF2StopsTheLayoutBeforeItGoes) {
+  fake.pressF2();
+  runUntilIdle();
+  typeAndRun("x");
+  const size_t afterSpeed = fake.writes().size();
+  const auto status =
+      RunGuarded(*desk, [&] { RaiseError(error::kOverflow, ErrorModule::kCore, 0); });
+  EXPECT_EQ(status, 6);
+  EXPECT_EQ(CommandsSince(fake, afterSpeed), (std::vector<Bytes>{{97, 97}}));
+  EXPECT_TRUE(desk->wayOutNotes.empty());
 }
 
 // Before, the prompt was shown and the keys typed in the half second after it were discarded:

@@ -67,8 +67,9 @@ TEST_F(AccessorySwitchingTest, ALetterNotBeginningWithARGEndsTheDeskWithNothingS
     SCOPED_TRACE("'" + letter + "'");
     EXPECT_EQ(run([&] { SendAccessoryCommand(*desk, 3, letter, 0); }), 255);
   }
-  EXPECT_TRUE(CommandsSince(fake, mark).empty());
-  EXPECT_EQ(echoed(), echoedBefore);
+  // Nothing but the STOP of each error end, on the line and on the monitor.
+  EXPECT_TRUE(WithoutStops(CommandsSince(fake, mark)).empty());
+  EXPECT_EQ(echoed() - echoedBefore, 2u * 5);
 }
 
 TEST_F(AccessorySwitchingTest, AddressesGoOutAsTheirLowEightBits) {
@@ -89,8 +90,9 @@ TEST_F(AccessorySwitchingTest, AnAddressOutsideTheTableEndsTheDeskWithNothingSen
     EXPECT_EQ(run([&] { SwitchAccessory(*desk, address, "R"); }), 255);
     EXPECT_EQ(run([&] { SendAccessoryCommand(*desk, address, "G", 0); }), 255);
   }
-  EXPECT_TRUE(CommandsSince(fake, mark).empty());
-  EXPECT_EQ(echoed(), echoedBefore);
+  // Nothing but the STOP of each error end, on the line and on the monitor.
+  EXPECT_TRUE(WithoutStops(CommandsSince(fake, mark)).empty());
+  EXPECT_EQ(echoed() - echoedBefore, 2u * 3 * 2);
 }
 
 TEST_F(AccessorySwitchingTest, ThePulseLengthSetsThePulseEndTime) {

@@ -138,8 +138,9 @@ TEST_F(DecodersTest, SetDecoderFunctionsOutsideAddresses1To80EndsTheDeskWithNoth
     SCOPED_TRACE(address);
     EXPECT_EQ(run([&] { SetDecoderFunctions(*desk, address, "E"); }), 255);
   }
-  EXPECT_TRUE(CommandsSince(fake, mark).empty());
-  EXPECT_EQ(echoed(), echoedBefore);
+  // Nothing but the STOP of each error end, on the line and on the monitor.
+  EXPECT_TRUE(WithoutStops(CommandsSince(fake, mark)).empty());
+  EXPECT_EQ(echoed() - echoedBefore, 2u * 3);
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ TEST_F(ElementKeysTest, AnAddressOutOfRangeEndsTheDeskAfterTheCellsAreDrawn) {
   const std::size_t mark = fake.writes().size();
   EXPECT_EQ(typeAndRun("1"), 255);
   EXPECT_EQ(code(5, 23), kVertical);
-  EXPECT_TRUE(CommandsSince(fake, mark).empty());
+  EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{97, 97}}));  // the error end's
 }
 
 }  // namespace

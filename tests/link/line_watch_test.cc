@@ -125,9 +125,11 @@ TEST_F(LineWatchTest, TheNoticeStaysWhileTheLineIsGoneAndGoesWhenItIsBack) {
 TEST_F(LineWatchTest, F10WhileTheLineIsGoneEndsTheDeskWithTheNoticeStillShown) {
   unplugFor(0.3, 100);
   fake.atTime(lost + 1.2, [&] { fake.pressF10(); });
-  EXPECT_EQ(runFor(3), 0);
+  EXPECT_EQ(runFor(3), 57);  // the STOP could not be delivered, and standard error says so
   EXPECT_EQ(text(22, 21, 60), kNoticeFirstLine);
   EXPECT_TRUE(CommandsSince(fake, mark).empty());
+  ASSERT_EQ(desk->wayOutNotes.size(), 1u);
+  EXPECT_EQ(desk->wayOutNotes[0].rfind("STOP not delivered: ", 0), 0u);
 }
 
 // Lost during an emergency halt: the layout is already stopped, but the interface may have been

@@ -5,6 +5,7 @@
 
 #include "core/error_handling.h"
 #include "loco/driving.h"
+#include "support/line_commands.h"
 #include "support/loco_fixture.h"
 
 namespace {
@@ -48,7 +49,7 @@ TEST_F(ChangeDirectionTest, OutsideOneToEightyEndsTheDeskBeforeAnythingChanges) 
     const size_t mark = commandMark();
     EXPECT_EQ(RunGuarded(*desk, [&] { ChangeDirection(*desk, address); }), 255);
     EXPECT_EQ(desk->loco.records, before);
-    EXPECT_TRUE(commandsSince(mark).empty());
+    EXPECT_TRUE(WithoutStops(commandsSince(mark)).empty());  // the error end's STOP aside
   }
 }
 

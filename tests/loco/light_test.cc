@@ -7,6 +7,7 @@
 #include "core/error_handling.h"
 #include "core/halt.h"
 #include "loco/driving.h"
+#include "support/line_commands.h"
 #include "support/loco_fixture.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST_F(LightTest, SetLightOutsideOneToEightyEndsTheDeskBeforeAnythingChanges) {
     const size_t mark = commandMark();
     EXPECT_EQ(RunGuarded(*desk, [&] { SetLight(*desk, address, "E"); }), 255);
     EXPECT_EQ(desk->loco.records, before);
-    EXPECT_TRUE(commandsSince(mark).empty());
+    EXPECT_TRUE(WithoutStops(commandsSince(mark)).empty());  // the error end's STOP aside
   }
 }
 
@@ -71,7 +72,7 @@ TEST_F(LightTest, DuringAHaltVChangesNothingUntilResume) {
   fake.atTime(fake.steadyNow() + 2, [&] {
     EXPECT_EQ(selected().light, '\0');
     EXPECT_EQ(lightIndicator(), 32);
-    EXPECT_TRUE(commandsSince(mark).empty());
+    EXPECT_TRUE(WithoutStops(commandsSince(mark)).empty());  // the error end's STOP aside
     fake.pressF2();
   });
   ASSERT_FALSE(RunGuarded(*desk, [&] { ToggleLight(*desk); }));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/error_handling.h"
+#include "support/line_commands.h"
 #include "support/loco_fixture.h"
 
 namespace {
@@ -51,8 +52,9 @@ TEST_F(SpeedCommandTest, AnAddressOutsideOneToEightyEndsTheDeskBeforeAnythingIsS
     const size_t mark = commandMark();
     const uint64_t echoMark = echoed();
     EXPECT_EQ(RunGuarded(*desk, [&] { SendSpeedCommand(*desk, address); }), 255) << address;
-    EXPECT_TRUE(commandsSince(mark).empty()) << address;
-    EXPECT_EQ(echoed(), echoMark) << address;
+    // Nothing but the error end's STOP.
+    EXPECT_TRUE(WithoutStops(commandsSince(mark)).empty()) << address;
+    EXPECT_EQ(echoed() - echoMark, 2u) << address;
   }
 }
 
@@ -63,8 +65,9 @@ TEST_F(SpeedCommandTest, AStepOutsideZeroToFifteenNeverReachesTheLine) {
     const size_t mark = commandMark();
     const uint64_t echoMark = echoed();
     EXPECT_EQ(RunGuarded(*desk, [&] { SendSpeedCommand(*desk, 5); }), 255) << step;
-    EXPECT_TRUE(commandsSince(mark).empty()) << step;
-    EXPECT_EQ(echoed(), echoMark) << step;
+    // Nothing but the error end's STOP.
+    EXPECT_TRUE(WithoutStops(commandsSince(mark)).empty()) << step;
+    EXPECT_EQ(echoed() - echoMark, 2u) << step;
   }
 }
 

@@ -20,6 +20,7 @@ class FakeLine : public SerialLine {
   bool hasModemLines = true;
   double roomFrom = 0;      ///< the driver takes no byte before this time
   bool queueStuck = false;  ///< handed bytes never leave the driver
+  double giveUpFrom = 1e9;  ///< F1, F10 or a quit signal waits from this time on
 
   struct Handed {
     uint8_t byte;
@@ -48,12 +49,16 @@ class FakeLine : public SerialLine {
     Update();
     return queue_.empty();
   }
-  void waitForRoom(double deadline) override { t = std::min(std::max(t, roomFrom), deadline); }
+  // A key or a quit signal wakes the wait as room in the driver does.
+  void waitForRoom(double deadline) override {
+    t = std::min({std::max(t, roomFrom), deadline, std::max(t, giveUpFrom)});
+  }
   void pause(double deadline) override { t = std::min(t + 0.001, deadline); }
   void discardOutput() override {
     ++discards;
     queue_.clear();
   }
+  bool shouldGiveUp() override { return t >= giveUpFrom; }
 
  private:
   struct Queued {
@@ -166,6 +171,36 @@ TEST(SerialHandshakeTest, AFullDriverIsWaitedForWithinTheDeadline) {
       WriteWithHandshake(line, kStop, false, 10.0);
       EXPECT_EQ(line.handed.size(), 2u);
     }
+  }
+}
+
+// F1, F10 or a quit signal while the write waits: the desk halts or ends instead of waiting out
+// the line's ten seconds. The write gives up as on a time-out, with what went out counted.
+TEST(SerialHandshakeTest, AWaitThatTheDeskCutsShortEndsAsATimeOut) {
+  struct Case {
+    const char* stall;
+    bool cts;
+    double roomFrom;
+    size_t sentBefore;
+  };
+  const Case cases[] = {
+      {"CTS held low", false, 0, 0},
+      {"the driver takes no byte", true, 1e9, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stall);
+    FakeLine line;
+    line.ctsRaised = c.cts;
+    line.roomFrom = c.roomFrom;
+    line.giveUpFrom = 0.3;
+    const std::vector<uint8_t> bytes{7, 5};
+    try {
+      WriteWithHandshake(line, bytes, true, 10.0);
+      ADD_FAILURE() << "no time-out";
+    } catch (const HandshakeTimeout& timeout) {
+      EXPECT_EQ(timeout.bytesSent(), c.sentBefore);
+    }
+    EXPECT_LT(line.t, 0.4);
   }
 }
 

@@ -109,12 +109,28 @@ void DeskInvariants::sendFinished(std::span<const uint8_t> command) {
     return;
   }
   checkEcho(sending_.back());
+  // A GO that met a line fault is dropped after the recovery's STOP unless part of it had gone
+  // out: starting the layout again would run it behind the halt on the screen.
+  const std::array<uint8_t, 2> go{kGo, kGo};
+  const bool goMayBeDropped = std::equal(command.begin(), command.end(), go.begin(), go.end()) &&
+                              lineLosses_ != sending_.back().lineLossesBefore;
   sending_.pop_back();
   ++commandsSent_;
   if (desk_->settings.interfaceSwitch) {
+    if (goMayBeDropped && !lineGotGo()) return;
     expectedLine_.insert(expectedLine_.end(), command.begin(), command.end());
     matchLine();
   }
+}
+
+bool DeskInvariants::lineGotGo() const {
+  std::vector<uint8_t> unmatched(unmatchedLine_.begin(), unmatchedLine_.end());
+  const auto& writes = fake_.writes();
+  for (size_t i = writesMatched_; i < writes.size(); ++i) {
+    unmatched.insert(unmatched.end(), writes[i].bytes.begin(), writes[i].bytes.end());
+  }
+  const std::array<uint8_t, 2> go{kGo, kGo};
+  return std::search(unmatched.begin(), unmatched.end(), go.begin(), go.end()) != unmatched.end();
 }
 
 void DeskInvariants::checkEcho(const Send& send) {
@@ -311,8 +327,15 @@ void DeskInvariants::atIdle() {
 }
 
 void DeskInvariants::atWriteTimeout() {
-  // F10's STOP is tried once; when that attempt times out, the line may lose it.
-  if (desk_ && desk_->link.quitting) lineMayLoseTail_ = true;
+  if (!desk_) return;
+  // The way out's STOP is tried once more; when that attempt fails, the line may lose it.
+  if (desk_->link.quitting) {
+    lineMayLoseTail_ = true;
+    return;
+  }
+  // The layout may have run on behind the halt: the desk owes the line a STOP once it answers,
+  // as after a lost line.
+  atLineLost();
 }
 
 void DeskInvariants::atMainLoopPoll() {
@@ -331,7 +354,10 @@ void DeskInvariants::atMainLoopPoll() {
 }
 
 void DeskInvariants::atEnd(int exitStatus, bool f10Pressed) {
-  if (exitStatus != 0) {
+  // A line still failing at the end: the desk says it could not deliver its STOP.
+  const bool stopUndelivered =
+      exitStatus == error::kDeviceIoError && !desk_->wayOutNotes.empty() && lineMayLoseTail_;
+  if (exitStatus != 0 && !stopUndelivered) {
     violation("the desk ended with status " + std::to_string(exitStatus) + ": " +
               desk_->errorReason);
   }
@@ -340,6 +366,7 @@ void DeskInvariants::atEnd(int exitStatus, bool f10Pressed) {
     violation("the line ends inside a command: " + Bytes(lineCommand_));
   }
   if (!f10Pressed || !desk_->settings.interfaceSwitch || lineMayLoseTail_) return;
+  if (stopUndelivered) return;
   // The way out may switch the solenoid energised last off after the STOP.
   if (!IsStop(lastPositionOrStop_)) {
     violation("F10 ended the desk without STOP as the last command but a switch-off");

@@ -74,6 +74,8 @@ class DeskInvariants : public DeskProbe, public ConsoleObserver {
   void checkEventDelays();
   void matchLine();
   bool takeRecoveryStop();
+  /// True when what the line got and no command accounts for yet holds a whole GO.
+  bool lineGotGo() const;
   /// Cuts the line into commands by their first bytes and checks each.
   void frameLine(uint8_t byte);
   void notePeaks();

@@ -171,10 +171,19 @@ ScriptRun PlayDeskScript(ProbingPlatform& fake, const DeskScript& script) {
       }
     });
   }
-  // The line comes back, and the operator ends the session. An action a number of service
-  // points late may still take the line away; then F10's STOP waits for it, and the operator
-  // presses F10 again to give it up.
-  fake.atTime(at + 0.5, [&fake] { fake.restoreLine(); });
+  // The line comes back and answers, and the operator ends the session. An action a number of
+  // service points late may still take the line away; then F10's STOP gets one more attempt
+  // and the desk ends saying it was not delivered.
+  fake.atTime(at + 0.5, [&fake] {
+    fake.restoreLine();
+    fake.failWrites(0);
+    fake.failOpens(0);
+  });
+  // A halt left by the line's recovery is lifted, and a few commands go out as usual: the
+  // monitor then shows the line's last bytes in the line's order (a recovery STOP is echoed
+  // after the command it came before).
+  fake.atTime(at + 0.8, [&fake] { fake.pressF2(); });
+  fake.atTime(at + 1.0, [&fake] { fake.type("xyxyxyxyxy"); });
   fake.atTime(at + 1.5, [&fake] { fake.pressF10(); });
   for (double later : {5.0, 10.0}) fake.atTime(at + later, [&fake] { fake.pressF10(); });
   run.f10Pressed = true;

@@ -90,6 +90,12 @@ void FakePlatform::waitForKeyOrDeadline(double deadline) {
   if (deadline > steady_) advance(deadline - steady_);
 }
 
+bool FakePlatform::haltOrQuitWaiting() const {
+  return std::any_of(pending_.begin(), pending_.end(), [](const KeyText& text) {
+    return text == key::Extended(key::kF1) || text == key::Extended(key::kF10);
+  });
+}
+
 bool FakePlatform::seesHangUp() {
   if (hangUpSeen_ || !open_ || !lineLost_ || !waitsSeeHangUps) return false;
   hangUpSeen_ = true;
@@ -99,6 +105,7 @@ bool FakePlatform::seesHangUp() {
 void FakePlatform::openChannel(std::string_view configuration) {
   openAttempts_.push_back(steady_);
   if (lineLost_) RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0, "fake device gone");
+  if (openRefusal != 0) RaiseError(openRefusal, ErrorModule::kLink, 0, "fake device refused");
   if (failingOpens_ > 0) {
     --failingOpens_;
     throw HandshakeTimeout("fake open timed out");
@@ -121,6 +128,12 @@ void FakePlatform::writeChannel(std::span<const uint8_t> bytes) {
   }
   if (failingWrites_ > 0) {
     --failingWrites_;
+    // As on the real line, the wait gives up once F1 or F10 (or a quit signal) is waiting.
+    const double waitEnd = std::min(steady_ + writeTimeoutSeconds, waitLimit_);
+    constexpr double kWaitStep = 0.01;
+    while (steady_ < waitEnd && !haltOrQuitWaiting()) {
+      advance(std::min(kWaitStep, waitEnd - steady_));
+    }
     const size_t taken = std::min(bytesTakenByFailingWrite_, bytes.size());
     if (taken > 0)
       writes_.push_back({std::vector<uint8_t>(bytes.begin(), bytes.begin() + taken), steady_});

@@ -80,6 +80,12 @@ class FakePlatform : public Terminal, public SerialLine {
   void writeChannel(std::span<const uint8_t> bytes) override;
   void closeChannel() override;
   bool channelIsOpen() const override { return open_; }
+  void limitWaits(double deadline) override { waitLimit_ = deadline; }
+  /// What the desk last gave limitWaits (infinity before).
+  double waitLimit() const { return waitLimit_; }
+  /// How long a write that times out waits on the virtual clock first (none by default); a
+  /// limit from limitWaits cuts it short, and so does F1 or F10 typed meanwhile.
+  double writeTimeoutSeconds = 0;
   bool channelHungUp() override { return open_ && hangUpSeen_; }
   bool channelAnswers() override {
     ++lineQueries_;
@@ -103,6 +109,9 @@ class FakePlatform : public Terminal, public SerialLine {
     bytesTakenByFailingWrite_ = bytesTaken;
   }
   void restoreLine() { lineLost_ = false; }
+  /// Opens fail with error `number` (e.g. 25: the name now leads to a file that is no serial
+  /// line) until this is set back to 0.
+  int16_t openRefusal = 0;
   /// False: a wait for a key does not see the channel hang up when its device goes; only
   /// asking the device finds it gone.
   bool waitsSeeHangUps = true;
@@ -135,6 +144,7 @@ class FakePlatform : public Terminal, public SerialLine {
 
  private:
   void runDueTimedActions();
+  bool haltOrQuitWaiting() const;
   /// True for the wait that first sees the open channel hang up once its device has gone; as on
   /// the real terminal, later waits no longer watch it and end only for keys and deadlines.
   bool seesHangUp();
@@ -157,6 +167,7 @@ class FakePlatform : public Terminal, public SerialLine {
   int anyKeyWaits_ = 0;
   int discards_ = 0;
   bool lineLost_ = false;
+  double waitLimit_ = std::numeric_limits<double>::infinity();
   bool hangUpSeen_ = false;
   int lineQueries_ = 0;
   std::vector<double> openAttempts_;

@@ -1,7 +1,5 @@
 #include "support/line_commands.h"
 
-#include <algorithm>
-
 namespace {
 const Bytes kSwitchOff = {32};
 }
@@ -22,4 +20,9 @@ std::vector<Bytes> PositionCommandsSince(const FakePlatform& fake, std::size_t m
 int SwitchOffsSince(const FakePlatform& fake, std::size_t mark) {
   const std::vector<Bytes> commands = CommandsSince(fake, mark);
   return static_cast<int>(std::count(commands.begin(), commands.end(), kSwitchOff));
+}
+
+std::vector<Bytes> WithoutStops(std::vector<Bytes> commands) {
+  std::erase(commands, Bytes{97, 97});
+  return commands;
 }

@@ -16,5 +16,9 @@ std::vector<Bytes> CommandsSince(const FakePlatform& fake, std::size_t mark);
 /// for tests about the order of the position commands.
 std::vector<Bytes> PositionCommandsSince(const FakePlatform& fake, std::size_t mark);
 
+/// The same commands without STOP: an error end sends its own before the desk goes, and tests of
+/// what a refused command sends look past it.
+std::vector<Bytes> WithoutStops(std::vector<Bytes> commands);
+
 /// How many switch-off commands reached the line from write number `mark` on.
 int SwitchOffsSince(const FakePlatform& fake, std::size_t mark);
