@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (rebuilt) Broken("an unknown entry builds a command");
       continue;
     }
-    const bool unbuildable = c.kind == CommandKind::kSpeed && (c.address < 1 || c.address > 80);
+    const bool unbuildable = (c.kind == CommandKind::kSpeed || c.kind == CommandKind::kFunction) &&
+                             (c.address < 1 || c.address > 80);
     if (!rebuilt) {
       if (!unbuildable) Broken("a valid command does not build again");
       continue;

@@ -35,6 +35,8 @@ class EventService {
 
   void holdTick();
   void releaseTick();
+  /// Only tests read tickHolds, unbalancedReleases, deferrals, readyCount and handlingError; the
+  /// desk keeps these holds without asking after them.
   int tickHolds() const { return tickHolds_; }
   /// Releases of the tick that found no hold in force; a fault of their caller.
   int unbalancedReleases() const { return unbalancedReleases_; }

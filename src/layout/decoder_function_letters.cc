@@ -37,7 +37,7 @@ void SetDecoderFunctions(Desk& desk, int16_t address, const std::string& text) {
     ServeEvents(desk);
     // Any other character keeps the letter last given, so a text can change some functions only.
     if (letters[i] == kOn || letters[i] == kOff) given[i + 1] = letters[i];
-    bits = bits * 2 + (given[i + 1] == kOn ? 1 : 0);
+    if (given[i + 1] == kOn) bits += FunctionBit(static_cast<int>(i + 1));
   }
   ServeEvents(desk);
   SendCommand(desk, FunctionCommand(address, bits));

@@ -11,8 +11,6 @@
 namespace {
 
 constexpr int kFunctions = 4;
-// Weight of F1 to F4 in the function bits.
-constexpr int16_t kFunctionWeight[kFunctions + 1] = {0, 8, 4, 2, 1};
 constexpr int kFaceCode = 1;  // ☺ for a function that is on
 constexpr int kBlankCode = 32;
 constexpr int kAddressRow = 15;
@@ -40,8 +38,7 @@ void ShowFunction(Desk& desk, int function) {
 int16_t FunctionBitsFromStates(const DecoderState& decoders) {
   int16_t bits = 0;
   for (int function = 1; function <= kFunctions; ++function) {
-    bits =
-        static_cast<int16_t>(bits + decoders.functionState[function] * kFunctionWeight[function]);
+    bits = static_cast<int16_t>(bits + decoders.functionState[function] * FunctionBit(function));
   }
   return bits;
 }
@@ -59,7 +56,7 @@ void SelectDecoder(Desk& desk, int16_t keyCode) {
   ServeEvents(desk);
   const int16_t bits = decoders.functionBits[decoders.selected];
   for (int function = 1; function <= kFunctions; ++function) {
-    decoders.functionState[function] = static_cast<int16_t>((bits / kFunctionWeight[function]) % 2);
+    decoders.functionState[function] = static_cast<int16_t>((bits / FunctionBit(function)) % 2);
   }
   for (int function = 1; function <= kFunctions; ++function) {
     ServeEvents(desk);

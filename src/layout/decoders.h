@@ -7,4 +7,6 @@ struct Desk;
 
 void SelectDecoder(Desk& desk, int16_t keyCode);   ///< A S D
 void ToggleFunction(Desk& desk, int16_t keyCode);  ///< F G H J
+/// Sets the functions of any decoder by address from a text of letters "E" (on) and "A" (off).
+/// No key reaches it: only tests call it.
 void SetDecoderFunctions(Desk& desk, int16_t address, const std::string& text);

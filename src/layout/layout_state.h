@@ -8,7 +8,7 @@ inline constexpr int kAccessories = 257;  ///< accessory addresses 0 to 256
 inline constexpr int kDecoders = 3;
 
 struct AccessoryRecord {
-  char lastLetter = '\0';   ///< 'R' or 'G' of the last position command
+  char lastLetter = '\0';   ///< 'R' or 'G' of the last position command; only tests read it
   int16_t pulseLength = 0;  ///< milliseconds; 0 = the standard pulse of 0.15 s
   bool operator==(const AccessoryRecord&) const = default;
 };

@@ -111,10 +111,11 @@ std::optional<Command> RebuildCommand(const DecodedCommand& command) {
     case CommandKind::kStop:
       return StopCommand();
     case CommandKind::kSpeed:
-      // The desk's builder refuses such an address rather than send it.
+      // The desk's builders refuse such an address rather than send it.
       if (!IsLocoAddress(command.address)) return std::nullopt;
       return SpeedCommand(command.address, command.step, command.light);
     case CommandKind::kFunction:
+      if (!IsLocoAddress(command.address)) return std::nullopt;
       return FunctionCommand(command.address, command.functionBits);
     case CommandKind::kSolenoid:
       return AccessoryCommand(command.address, std::string(1, command.position));

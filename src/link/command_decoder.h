@@ -15,9 +15,9 @@ enum class CommandKind { kGo, kStop, kSpeed, kFunction, kSolenoid, kSwitchOff, k
 /// "function", "solenoid", "switch-off", "unknown".
 std::string_view CommandKindName(CommandKind kind);
 
-/// Function `number` (1 to 4) in function bits: F1 = 8, F2 = 4, F3 = 2, F4 = 1.
+/// Function `number` (1 to 4) in function bits.
 inline bool FunctionBitOn(int bits, int number) {
-  return (bits >> (4 - number)) & 1;
+  return (bits & FunctionBit(number)) != 0;
 }
 
 /// One command string read back from the line, with its fields decoded. Only the fields of its
@@ -61,5 +61,5 @@ class CommandDecoder {
 
 /// The same command built again through the desk's own builders, so that decoding and
 /// building can be checked against each other. Nothing for an unknown entry and for a speed
-/// command with an address the desk refuses to build (0 or above 80).
+/// or function command with an address the desk refuses to build (0 or above 80).
 std::optional<Command> RebuildCommand(const DecodedCommand& command);

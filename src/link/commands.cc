@@ -8,6 +8,9 @@
 namespace {
 using namespace command_bytes;
 
+constexpr int kLastSpeedStep = 15;
+constexpr int kAllFunctions = FunctionBit(1) + FunctionBit(2) + FunctionBit(3) + FunctionBit(4);
+
 Command TwoBytes(int first, int second) {
   return Command{{static_cast<uint8_t>(first), static_cast<uint8_t>(second)}, 2};
 }
@@ -33,10 +36,20 @@ void RequireLocoAddress(int address) {
 
 Command SpeedCommand(int address, int step, bool lightOn) {
   RequireLocoAddress(address);
+  // Outside 0 to 15 the light bit would be corrupted or the byte would mean something else to
+  // the interface; such a step is a fault of the desk and must never reach a locomotive. The
+  // step is the locomotive record's, and the error line says so.
+  if (step < 0 || step > kLastSpeedStep) {
+    RaiseError(error::kOutOfRange, ErrorModule::kLoco, step, "speed step outside 0 to 15");
+  }
   return TwoBytes(step + (lightOn ? kLightBit : 0), address);
 }
 
 Command FunctionCommand(int address, int bits) {
+  RequireLocoAddress(address);
+  if (bits < 0 || bits > kAllFunctions) {
+    RaiseError(error::kOutOfRange, ErrorModule::kLink, bits, "function bits outside 0 to 15");
+  }
   return TwoBytes(kFunctionBase + bits, address);
 }
 

@@ -28,10 +28,18 @@ bool IsLocoAddress(int address);
 void RequireLocoAddress(int address);
 
 /// step + 16 with the light on, then the address. Raises error 255 for an address outside
-/// 1 to 80 before anything is built.
+/// 1 to 80 and for a step outside 0 to 15 (step 16 with the light on would be the switch-off
+/// byte) before anything is built.
 Command SpeedCommand(int address, int step, bool lightOn);
 
-/// 64 + bits (F1 = 8, F2 = 4, F3 = 2, F4 = 1), then the address as it stands.
+/// The weight of function `number` (1 to 4) in the function bits: F1 = 8, F2 = 4, F3 = 2,
+/// F4 = 1.
+constexpr int FunctionBit(int number) {
+  return 1 << (4 - number);
+}
+
+/// 64 + bits, then the address. Raises error 255 for an address outside 1 to 80 and for bits
+/// outside 0 to 15 before anything is built.
 Command FunctionCommand(int address, int bits);
 
 /// The first character of `letter`, upper-cased: 'R' gives 33 and 'G' 34, each followed by the

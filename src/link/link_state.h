@@ -12,6 +12,7 @@ struct LinkState {
   /// Offset of the next command monitor slot: 0, 4, ..., 68.
   int16_t monitorColumn = 0;
   /// Bytes echoed on the monitor so far; tells a reader of the ring where the newest byte is.
+  /// Only tests read it.
   uint64_t bytesEchoed = 0;
   /// The configuration the channel was last opened with; the channel is reopened with it when
   /// the line comes back.

@@ -20,9 +20,10 @@ inline constexpr int kLocoAddresses = 81;  ///< addresses 0 to 80; 0 is never us
 
 struct LocoState {
   std::array<LocoRecord, kLocoAddresses> records{};
-  int16_t selected = 0;         ///< address of the selected locomotive
-  int16_t scanCursor = 0;       ///< address the momentum scan visited last
-  float stopPauseStart = 0.0f;  ///< clock reading at which the pause of key C began
+  int16_t selected = 0;    ///< address of the selected locomotive
+  int16_t scanCursor = 0;  ///< address the momentum scan visited last
+  /// Clock reading at which the pause of key C began; only tests read it.
+  float stopPauseStart = 0.0f;
 };
 
 struct Desk;

@@ -22,15 +22,21 @@ bool IsControl(char32_t glyph) {
 }
 
 std::string NoGlyph(char32_t glyph) {
-  std::string shown = CodePoint(glyph) + " (a control character)";
-  if (!IsControl(glyph)) {
+  std::string shown;
+  if (IsControl(glyph)) {
+    shown = CodePoint(glyph);
+    shown += " (a control character)";
+  } else {
     shown = "'";
     AppendUtf8(shown, glyph);
-    shown += "' (" + CodePoint(glyph) + ")";
+    shown += "' (";
+    shown += CodePoint(glyph);
+    shown += ')';
   }
-  return shown +
-         " is not a character the desk can show; use the characters of code page 437, such "
-         "as the track lines ═ ║ ╔ ╗ ╚ ╝ ╦ ╩ ╬ ╞ ╡ ─ │ ┌ ┐ └ ┘, letters and digits";
+  shown +=
+      " is not a character the desk can show; use the characters of code page 437, such "
+      "as the track lines ═ ║ ╔ ╗ ╚ ╝ ╦ ╩ ╬ ╞ ╡ ─ │ ┌ ┐ └ ┘, letters and digits";
+  return shown;
 }
 
 class DiagramReader {

@@ -6,7 +6,10 @@
 std::string FormatProblem(std::string_view file, const LayoutProblem& problem) {
   std::string out = EscapeControlCharacters(file);
   if (problem.line > 0) {
-    out += ":" + std::to_string(problem.line) + ":" + std::to_string(problem.column);
+    out += ':';
+    out += std::to_string(problem.line);
+    out += ':';
+    out += std::to_string(problem.column);
   }
   return out + ": " + problem.message;
 }

@@ -152,7 +152,7 @@ TEST(CommandDecoderTest, EveryCommandTheDeskBuildsDecodesAndBuildsAgainToTheSame
       built.push_back(SpeedCommand(address, step, true));
     }
   }
-  for (int address = 0; address <= 255; ++address)
+  for (int address = 1; address <= 80; ++address)
     for (int bits = 0; bits <= 15; ++bits) built.push_back(FunctionCommand(address, bits));
   for (int address = 0; address <= 256; ++address) {
     built.push_back(AccessoryCommand(address, "R"));
@@ -183,7 +183,8 @@ TEST(CommandDecoderTest, EveryTwoBytePairRebuildsToItselfOrIsRefused) {
 }
 
 TEST(CommandDecoderTest, NothingIsRebuiltForUnknownBytesOrAnAddressTheDeskRefuses) {
-  for (const Bytes& bytes : {Bytes{35}, Bytes{5, 0}, Bytes{5, 81}, Bytes{21, 255}}) {
+  for (const Bytes& bytes :
+       {Bytes{35}, Bytes{5, 0}, Bytes{5, 81}, Bytes{21, 255}, Bytes{64, 0}, Bytes{79, 81}}) {
     CommandDecoder decoder;
     const std::vector<DecodedCommand> decoded = decoder.feed(bytes);
     ASSERT_EQ(decoded.size(), 1u);

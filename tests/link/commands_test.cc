@@ -41,6 +41,9 @@ TEST(CommandsTest, BuildTheBytesOfEveryCommand) {
 TEST(CommandsTest, OutOfRangeRaisesError255BeforeAnythingIsBuilt) {
   const std::vector<std::function<void()>> builds = {
       [] { SpeedCommand(0, 1, false); }, [] { SpeedCommand(81, 1, false); },
+      [] { SpeedCommand(5, 16, true); }, [] { SpeedCommand(5, -1, false); },
+      [] { FunctionCommand(0, 8); },     [] { FunctionCommand(81, 8); },
+      [] { FunctionCommand(10, 16); },   [] { FunctionCommand(10, -1); },
       [] { RequireLocoAddress(-1); },    [] { AccessoryCommand(1, "X"); },
       [] { AccessoryCommand(1, ""); },   [] { AccessoryCommand(1, " G"); },
   };

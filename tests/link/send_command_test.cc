@@ -17,7 +17,7 @@ class SendCommandTest : public DeskFixture {
 TEST_F(SendCommandTest, EachByteIsRightAlignedInItsSlotAndBlanksTheNext) {
   start();
   send(SpeedCommand(80, 0, false));
-  send(FunctionCommand(1, 191));  // 255 on the monitor
+  send(Command{{255, 1}, 2});
   EXPECT_EQ(text(25, 1, 36), "  96  96  96  96   0  80 255   1    ");
   EXPECT_EQ(desk->link.monitorColumn, 32);
 }
@@ -35,7 +35,7 @@ TEST_F(SendCommandTest, TheRingWrapsAfterSlot18AndNeverWritesColumns77To80) {
 TEST_F(SendCommandTest, TheCursorIsWhereItWasAndTheEchoUsesTheColoursInForce) {
   start();
   desk->console.placeCursor(15, 77);
-  send(SpeedCommand(5, 16, false));
+  send(Command{{16, 5}, 2});
   EXPECT_EQ(desk->console.cursor(), (CursorPosition{15, 77}));
   EXPECT_EQ(desk->console.cell(25, 20), (Cell{'6', 0, 7}));
 }

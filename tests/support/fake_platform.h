@@ -143,7 +143,6 @@ class FakePlatform : public Terminal, public SerialLine {
   std::optional<KeyText> promptAnswer;
 
  private:
-  void runDueTimedActions();
   bool haltOrQuitWaiting() const;
   /// True for the wait that first sees the open channel hang up once its device has gone; as on
   /// the real terminal, later waits no longer watch it and end only for keys and deadlines.
