@@ -50,13 +50,18 @@ void DetectKeyPress(Desk& desk, KeyText keyText) {
   // buffer behind a handler that sits in its running-flag wait. The halt counts from the F1
   // press, not from the moment F1 is served, and ends at the F2 press.
   if (desk.started && HaltPressedOrInForce(desk) && !ResumePressedAndPending(desk)) return;
+  if (desk.keyboard.waiting.size() >= KeyboardBuffer::kCapacity) return;
   desk.keyboard.waiting.push_back(std::move(keyText));
 }
 
 }  // namespace
 
 void DetectEvents(Desk& desk) {
-  while (auto keyText = desk.terminal.nextKeyPress()) DetectKeyPress(desk, std::move(*keyText));
+  for (size_t taken = 0; taken < KeyboardBuffer::kMostReadPerServicePoint; ++taken) {
+    std::optional<KeyText> keyText = desk.terminal.nextKeyPress();
+    if (!keyText) break;
+    DetectKeyPress(desk, std::move(*keyText));
+  }
   DetectTick(desk);
 }
 

@@ -37,6 +37,8 @@ constexpr std::array<short, 8> kCgaToCurses = {
 // over a slow SSH connection.
 constexpr double kEscapeDelaySeconds = 0.05;
 constexpr int kPromptPauseMs = 500;
+// What the input buffer of a terminal holds: one read takes all that waits there.
+constexpr size_t kMostBytesPerRead = 4096;
 // How long a service point that found no key lets the next ones pass without looking again.
 constexpr double kKeyCheckInterval = 50e-6;
 
@@ -161,9 +163,12 @@ void TerminalPlatform::readTerminal() {
   if (!keyboardOpen_) return;
   terminal_size_limit::Apply(STDOUT_FILENO);
   std::string bytes;
+  // A bounded read: a steady stream of input (a paste) must not keep the desk reading past its
+  // next service point.
   for (int c = wgetch(stdscr); c != ERR; c = wgetch(stdscr)) {
     if (c == KEY_RESIZE) resized_ = true;
     if (c >= 0 && c <= 0xff) bytes.push_back(static_cast<char>(c));
+    if (bytes.size() >= kMostBytesPerRead) break;
   }
   std::vector<KeyText> keys;
   if (!bytes.empty()) {

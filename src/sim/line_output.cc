@@ -90,7 +90,9 @@ std::string LineOutput::dropReport() {
     dropReported_ = true;
     return "lines for " + name_ + " are being dropped: its reader does not keep up";
   }
-  if (queue_.size() > kQueueLimit / 2) return {};
+  // Only a reader that has caught up ends the loss: one that keeps up now and then would
+  // otherwise turn every refill of the queue into two more warnings.
+  if (!queue_.empty()) return {};
   dropReported_ = false;
   return std::to_string(std::exchange(dropped_, 0)) + " lines for " + name_ + " dropped";
 }

@@ -47,7 +47,8 @@ class LineOutput {
   int descriptor() const { return fd_; }
   bool pending() const { return !queue_.empty(); }
   /// What to warn of about dropped lines, once each: that lines are being dropped, when the
-  /// first is; how many were, when the queue has room again. Empty when there is nothing new.
+  /// first is; how many were, when the reader has taken the whole queue. Empty when there is
+  /// nothing new.
   std::string dropReport();
   /// Lines dropped and not yet counted in a report.
   size_t droppedLines() const { return dropped_; }

@@ -71,9 +71,13 @@ e2e_wait_until "the desk to resume" e2e_text_is 20 33 "               "
 
 # The interface stops reading. Once the pseudo-terminal's buffer is full, a write waits for it
 # and times out; the desk shows the halt and repeats the write.
+# The keys go in bursts that the desk's typeahead buffer holds (it drops what a paste has more).
 recorder_signal USR1
-e2e_send_keys -l "$(printf 'x%.0s' $(seq 12000))"
-e2e_wait_until "the halt after the handshake time-out" halted
+deadline=$((SECONDS + E2E_TIMEOUT))
+until halted; do
+  [ "$SECONDS" -lt "$deadline" ] || e2e_fail "timed out waiting for: the halt after the handshake time-out"
+  for _ in 1 2 3 4 5 6 7 8 9 10; do e2e_send_keys -l "xxxxxxxxxxxxxxx"; done
+done
 # Keys typed during the halt are dropped. (An F2 among them and the F2 below would be taken as
 # one occurrence, the desk remembers one at most, so none is typed here.)
 random_keys 20 plain

@@ -48,11 +48,31 @@ void FakePlatform::press(const KeyText& keyText) {
   pending_.push_back(keyText);
 }
 
+void FakePlatform::flood(size_t count, std::function<KeyText(size_t)> keyAt, size_t buffered) {
+  floodKeyAt_ = std::move(keyAt);
+  floodCount_ = count;
+  floodNext_ = 0;
+  floodBuffered_ = buffered;
+  floodArrivals_.clear();
+  for (size_t i = 0; i < std::min(count, buffered); ++i) {
+    if (floodKeyAt_(i)[0] == '\0') floodArrivals_.push_back(steady_);
+  }
+}
+
 std::optional<KeyText> FakePlatform::nextKeyPress() {
-  if (pending_.empty()) return std::nullopt;
-  KeyText next = pending_.front();
-  pending_.pop_front();
-  return next;
+  if (!pending_.empty()) {
+    KeyText next = pending_.front();
+    pending_.pop_front();
+    return next;
+  }
+  if (floodNext_ >= floodCount_) return std::nullopt;
+  advance(kFloodReadStep);
+  // Reading one key makes room for the next one the terminal has to send.
+  const size_t entering = floodNext_ + floodBuffered_;
+  if (entering < floodCount_ && floodKeyAt_(entering)[0] == '\0') {
+    floodArrivals_.push_back(steady_);
+  }
+  return floodKeyAt_(floodNext_++);
 }
 
 void FakePlatform::atServicePoint(uint64_t number, std::function<void()> action) {
@@ -77,14 +97,14 @@ void FakePlatform::atServicePoint() {
 
 void FakePlatform::waitForKeyOrDeadline(double deadline) {
   ++idles_;
-  if (!pending_.empty()) return;
+  if (keysWaiting()) return;
   if (seesHangUp()) return;
   if (std::isinf(deadline) && timedActions_.empty()) throw FakeStalled{};
   // Jump to the earlier of the deadline and the next scripted action; stop early once that
   // action has typed something or taken the line away.
   while (!timedActions_.empty() && timedActions_.begin()->first <= deadline) {
     advance(timedActions_.begin()->first - steady_);
-    if (!pending_.empty() || seesHangUp()) return;
+    if (keysWaiting() || seesHangUp()) return;
   }
   if (std::isinf(deadline)) throw FakeStalled{};
   if (deadline > steady_) advance(deadline - steady_);

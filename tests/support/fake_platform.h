@@ -44,7 +44,16 @@ class FakePlatform : public Terminal, public SerialLine {
   void pressF1() { press(key::Extended(key::kF1)); }
   void pressF2() { press(key::Extended(key::kF2)); }
   void pressF10() { press(key::Extended(key::kF10)); }
-  bool keysWaiting() const { return !pending_.empty(); }
+  /// A flood of `count` key presses, key `i` being keyAt(i), such as a paste: the terminal sends
+  /// them as fast as they are read, with at most `buffered` of them waiting unread at any time,
+  /// as the input buffer of a pseudo-terminal holds them back. Reading one costs kFloodReadStep
+  /// of virtual time. Keys typed or pressed meanwhile are read first.
+  void flood(size_t count, std::function<KeyText(size_t)> keyAt, size_t buffered);
+  static constexpr double kFloodReadStep = 1e-6;
+  /// The steady times at which the flood's extended keys (F1, say) reached the input buffer.
+  const std::vector<double>& floodExtendedKeyArrivals() const { return floodArrivals_; }
+  size_t floodKeysRead() const { return floodNext_; }
+  bool keysWaiting() const { return !pending_.empty() || floodNext_ < floodCount_; }
   std::optional<KeyText> nextKeyPress() override;
   /// False stands for a terminal too small for the whole desk.
   bool wholeDesk = true;
@@ -151,6 +160,11 @@ class FakePlatform : public Terminal, public SerialLine {
   double steady_ = 1000.0;
   double dayOffset_ = 0.0;  // time of day = fmod(steady_ + dayOffset_, 86400)
   std::deque<KeyText> pending_;
+  std::function<KeyText(size_t)> floodKeyAt_;
+  size_t floodCount_ = 0;
+  size_t floodNext_ = 0;
+  size_t floodBuffered_ = 0;
+  std::vector<double> floodArrivals_;
   uint64_t servicePoints_ = 0;
   std::multimap<uint64_t, std::function<void()>> servicePointActions_;
   std::multimap<double, std::function<void()>> timedActions_;
