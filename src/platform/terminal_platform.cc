@@ -103,8 +103,8 @@ TerminalPlatform::TerminalPlatform() : keyChecks_(kKeyCheckInterval) {
   if (screen_ == nullptr) {
     terminal_guard::Disarm();
     const char* term = std::getenv("TERM");
-    throw std::runtime_error(std::string("Terminal nicht nutzbar (TERM=") + (term ? term : "") +
-                             ")");
+    throw std::runtime_error(std::string("the terminal cannot be used (TERM=") +
+                             (term ? term : "") + ")");
   }
   terminal_guard::Arm(LeaveSequence());
   // Ctrl+C, Ctrl+Backslash and Ctrl+Z are keys, no signals: the desk's key decoder gives them their
