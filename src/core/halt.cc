@@ -17,7 +17,6 @@ constexpr int kHaltRow = 20;
 // However the line behaves, the desk is gone this long after the way out began.
 constexpr double kLongestWayOut = 1.0;
 constexpr int kHaltColumn = 33;
-constexpr std::string_view kHaltMessage = " n o t h a l t ";
 constexpr std::string_view kHaltFieldBlank = "               ";
 static_assert(kHaltMessage.size() == kHaltFieldBlank.size());
 }  // namespace
@@ -26,6 +25,11 @@ void ShowHaltMessage(Desk& desk) {
   desk.console.placeCursor(kHaltRow, kHaltColumn);
   desk.console.writeText(kHaltMessage);
   desk.console.endLine();
+}
+
+bool ShowsHaltMessage(const Console& console) {
+  const int last = kHaltColumn + static_cast<int>(kHaltMessage.size()) - 1;
+  return console.rowText(kHaltRow, kHaltColumn, last) == kHaltMessage;
 }
 
 void EmergencyHalt(Desk& desk) {

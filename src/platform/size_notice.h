@@ -13,4 +13,10 @@ inline constexpr std::string_view kSimulatorNeeds = "stellpult-sim needs";
 
 /// The notice on the last row of a terminal too small for the desk, in UTF-8, clipped or padded
 /// with blanks to exactly `columns` cells: "Terminal 80 × 24 – der Stellpult braucht 80 × 25".
-std::string SizeNotice(int columns, int rows, std::string_view needs = kDeskNeeds);
+/// `first`, when given, goes before it: the halt message while the halt is in force, which the
+/// cut-off screen may not show.
+std::string SizeNotice(int columns, int rows, std::string_view needs = kDeskNeeds,
+                       std::string_view first = {});
+
+/// The first `cells` glyphs of a UTF-8 text of one-cell glyphs: what fits in a row that wide.
+std::string FirstCells(std::string_view utf8, int cells);

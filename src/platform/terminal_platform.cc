@@ -18,6 +18,8 @@
 
 #include "core/console.h"
 #include "core/cp437.h"
+#include "core/halt.h"
+#include "platform/cell_look.h"
 #include "platform/precise_wait.h"
 #include "platform/quit_signals.h"
 #include "platform/size_notice.h"
@@ -103,8 +105,8 @@ TerminalPlatform::TerminalPlatform() : keyChecks_(kKeyCheckInterval) {
   if (screen_ == nullptr) {
     terminal_guard::Disarm();
     const char* term = std::getenv("TERM");
-    throw std::runtime_error(std::string("Terminal nicht nutzbar (TERM=") + (term ? term : "") +
-                             ")");
+    throw std::runtime_error(std::string("the terminal cannot be used (TERM=") +
+                             (term ? term : "") + ")");
   }
   terminal_guard::Arm(LeaveSequence());
   // Ctrl+C, Ctrl+Backslash and Ctrl+Z are keys, no signals: the desk's key decoder gives them their
@@ -122,7 +124,8 @@ TerminalPlatform::TerminalPlatform() : keyChecks_(kKeyCheckInterval) {
   curs_set(0);
   if (has_colors()) {
     start_color();
-    defaultColours_ = use_default_colors() == OK;
+    // Outside the desk's 80 x 25 cells the terminal keeps its own colours.
+    use_default_colors();
   }
   keyboardOpen_ = isatty(STDIN_FILENO);
   precise_wait::TightenTimerSlack();
@@ -140,9 +143,13 @@ void TerminalPlatform::endCurses() {
 }
 
 void TerminalPlatform::shutdown(const Console& finalScreen) {
+  // A terminal narrower than the desk would wrap each row into two.
+  const int width = std::min(COLS, Console::kColumns);
   endCurses();
   std::string text;
-  for (int row = 1; row <= Console::kRows; ++row) text += TrimmedRow(finalScreen, row) + "\n";
+  for (int row = 1; row <= Console::kRows; ++row) {
+    text += FirstCells(TrimmedRow(finalScreen, row), width) + "\n";
+  }
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }
@@ -241,15 +248,13 @@ short TerminalPlatform::colourPair(int foreground, int background) {
   if (known != colourPairs_.end()) return known->second;
   const int next = static_cast<int>(colourPairs_.size()) + 1;
   if (next >= COLOR_PAIRS) return 0;
-  // Without the terminal's own colours, the terminal colour falls back to light grey on black.
-  const auto cursesColour = [&](int cga, short fallback) -> short {
-    if (cga == kTerminalColour) return defaultColours_ ? -1 : fallback;
-    const short base = kCgaToCurses[cga % 8];
+  const auto cursesColour = [&](int cga) -> short {
+    const short base = kCgaToCurses[static_cast<size_t>(cga % 8)];
     return cga >= 8 && COLORS >= 16 ? static_cast<short>(base + 8) : base;
   };
   // One pair per colour combination the desk uses: a few hundred at most.
   const short pair = static_cast<short>(next);
-  init_pair(pair, cursesColour(foreground, COLOR_WHITE), cursesColour(background, COLOR_BLACK));
+  init_pair(pair, cursesColour(foreground), cursesColour(background));
   colourPairs_[{foreground, background}] = pair;
   return pair;
 }
@@ -266,26 +271,30 @@ void TerminalPlatform::present(const Console& console) {
     for (int column = 1; column <= columns; ++column) {
       const Cell& cell = console.cell(row, column);
       const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.code)), L'\0'};
+      const PaintedColours colours = PaintedColoursOf(cell);
+      attr_t attributes = A_NORMAL;
       // Few terminals have 16 foreground colours; the others show the bright ones bold.
-      const bool bold = cell.foreground >= 8 && COLORS < 16;
+      if (colours.foreground >= 8 && COLORS < 16) attributes |= A_BOLD;
+      if (!has_colors() && ReversedWithoutColours(cell)) attributes |= A_REVERSE;
       cchar_t drawn{};
-      setcchar(&drawn, glyph, bold ? A_BOLD : A_NORMAL,
-               colourPair(cell.foreground, cell.background), nullptr);
+      setcchar(&drawn, glyph, attributes, colourPair(colours.foreground, colours.background),
+               nullptr);
       // In the bottom-right cell curses draws the glyph but reports ERR: the cursor cannot
       // move past it without scrolling, which is off.
       mvadd_wch(row - 1, column - 1, &drawn);
     }
   }
-  if (!whole) presentSizeNotice();
+  if (!whole) presentSizeNotice(ShowsHaltMessage(console));
   refresh();
   presented_ = true;
   presentedRevision_ = console.revision();
 }
 
-void TerminalPlatform::presentSizeNotice() {
+void TerminalPlatform::presentSizeNotice(bool halted) {
   if (LINES < 1 || COLS < 1) return;
   attr_set(A_REVERSE, 0, nullptr);
-  mvaddstr(LINES - 1, 0, SizeNotice(COLS, LINES, sizeNoticeNeeds_).c_str());
+  const std::string_view first = halted ? kHaltMessage : std::string_view{};
+  mvaddstr(LINES - 1, 0, SizeNotice(COLS, LINES, sizeNoticeNeeds_, first).c_str());
   attr_set(A_NORMAL, 0, nullptr);
 }
 

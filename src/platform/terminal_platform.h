@@ -69,7 +69,7 @@ class TerminalPlatform : public Terminal {
   /// Waits until input arrives, the steady clock reaches `deadline` (infinity: no limit) or the
   /// escape delay ends.
   void pollKeyboard(double deadline);
-  void presentSizeNotice();
+  void presentSizeNotice(bool halted);
   short colourPair(int foreground, int background);
   void endCurses();
 
@@ -89,7 +89,6 @@ class TerminalPlatform : public Terminal {
   bool presented_ = false;
   uint64_t presentedRevision_ = 0;
   bool resized_ = false;
-  bool defaultColours_ = false;
   std::map<std::pair<int, int>, short> colourPairs_;
   std::string sizeNoticeNeeds_{kDeskNeeds};
 };

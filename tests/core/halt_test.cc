@@ -32,6 +32,7 @@ TEST_F(HaltTest, F1ShowsTheHaltMessageSendsStopAndIgnoresKeys) {
   fake.pressF1();
   runUntilIdle();
   EXPECT_EQ(text(20, 33, 47), kHaltMessage);
+  EXPECT_TRUE(ShowsHaltMessage(desk->console));
   EXPECT_EQ(desk->console.cell(20, 33), (Cell{32, 0, 7}));
   EXPECT_EQ(echoedSince(mark), (std::vector<int>{97, 97}));
   EXPECT_EQ(desk->runningFlag, 0);
@@ -57,6 +58,7 @@ TEST_F(HaltTest, F2AfterF1ClearsTheFieldSendsGoAndChangesNoRecord) {
   fake.pressF2();
   runUntilIdle();
   EXPECT_EQ(text(20, 33, 47), kBlankField);
+  EXPECT_FALSE(ShowsHaltMessage(desk->console));
   EXPECT_EQ(desk->runningFlag, 1);
   EXPECT_EQ(lineSinceStartUp(), (std::vector<uint8_t>{97, 97, 96, 96}));
   EXPECT_EQ(desk->loco.records, locos);

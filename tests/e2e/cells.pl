@@ -4,12 +4,13 @@
 # LAST: "ROW COLUMN FG BG GLYPH", the colours as desk colour numbers (0-15), or "-" for the
 # terminal's own colour. Reverse video is resolved and bold makes a dark foreground bright. The
 # state carries over from line to line, as tmux writes only the changes.
-# Usage: cells.pl FIRST LAST < capture
+# With a third argument "video" it prints "ROW COLUMN reverse" or "ROW COLUMN normal" instead.
+# Usage: cells.pl FIRST LAST [video] < capture
 use strict;
 use warnings;
 use open qw(:std :encoding(UTF-8));
 
-my ($first, $last) = @ARGV;
+my ($first, $last, $video) = @ARGV;
 my @ansi_to_desk = (0, 4, 2, 6, 1, 5, 3, 7);
 my ($fg, $bg, $bold, $reverse) = (-1, -1, 0, 0);
 sub colour { my ($n) = @_; $n < 16 ? ($n >= 8 ? 8 : 0) + $ansi_to_desk[$n % 8] : "x$n" }
@@ -55,6 +56,8 @@ while (my $line = <STDIN>) {
     my $glyph = $1;
     next if $glyph =~ /^\e/;
     $c++;
-    print "$r $c ", shown(), " $glyph\n" if $r >= $first;
+    next if $r < $first;
+    if (defined $video) { print "$r $c ", $reverse ? "reverse" : "normal", "\n" }
+    else { print "$r $c ", shown(), " $glyph\n" }
   }
 }

@@ -11,13 +11,15 @@
 #   e2e_stop_line                  ends the recorder and forgets its bytes
 #   e2e_start_line_at LINK         as e2e_start_line, with LINK pointing at the pseudo-terminal
 #   e2e_start_desk ARGS...         runs the desk with ARGS in an 80 x 25 pane; E2E_ENV (e.g.
-#                                  "TERM=vt100") goes into its environment, E2E_ROWS sets the
-#                                  pane's height and E2E_STDERR names a file for its stderr
+#                                  "TERM=vt100") goes into its environment, E2E_ROWS and
+#                                  E2E_COLS set the pane's size, E2E_STDERR names a file for its
+#                                  stderr
 #   e2e_wait_until WHAT CMD...     polls CMD until it succeeds; fails the test with WHAT
 #   e2e_send_keys KEY...           tmux key names: F1, Enter, q ...
 #   e2e_text ROW COL LEN           the glyphs of LEN cells
 #   e2e_colours ROW COL            "FG BG" of one cell as desk colour numbers (0-15), or "-"
 #                                  for the terminal's own colour
+#   e2e_reversed ROW COL           true when the cell is shown in reverse video
 #   e2e_line_bytes                 the bytes recorded on the line, as "96 96 97 97"
 #   e2e_exit_status                the desk's exit status, once it has ended (else empty)
 #   e2e_terminal_restored          true when the desk left the terminal as it found it: line
@@ -120,7 +122,7 @@ e2e_start_desk() {
   # The terminal settings the desk leaves behind are kept, so a test can check they are restored.
   printf '%s\nstatus=$?\nstty -a > %q 2>&1\necho $status > %q\n' "$command" \
     "$E2E_DIR/stty" "$E2E_DIR/status" > "$E2E_DIR/run.sh"
-  e2e_tmux new-session -d -x 80 -y "${E2E_ROWS:-25}" -s desk "sh $E2E_DIR/run.sh"
+  e2e_tmux new-session -d -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" -s desk "sh $E2E_DIR/run.sh"
 }
 
 e2e_reap() { E2E_REAPED+=("$1"); }
@@ -140,6 +142,12 @@ e2e_text() {
 e2e_colours() {
   e2e_tmux capture-pane -p -e -N -t desk | perl "$E2E_LIB/cells.pl" "$1" "$1" |
     awk -v column="$2" '$2 == column { print $3, $4; found = 1 } END { if (!found) print "- -" }'
+}
+
+# True when one cell is shown in reverse video.
+e2e_reversed() {
+  e2e_tmux capture-pane -p -e -N -t desk | perl "$E2E_LIB/cells.pl" "$1" "$1" video |
+    awk -v column="$2" '$2 == column && $3 == "reverse" { found = 1 } END { exit !found }'
 }
 
 e2e_line_bytes() {

@@ -23,6 +23,20 @@ TEST(SizeNoticeTest, IsClippedToANarrowTerminalOnACharacterBoundary) {
   EXPECT_EQ(SizeNotice(0, 20), "");
 }
 
+// The cut-off screen may not show the halt field: the notice says it first.
+TEST(SizeNoticeTest, WhileHaltedTheNoticeSaysSoFirst) {
+  EXPECT_EQ(
+      SizeNotice(80, 24, kDeskNeeds, " n o t h a l t "),
+      " n o t h a l t  Terminal 80 × 24 – der Stellpult braucht 80 × 25" + std::string(16, ' '));
+  EXPECT_EQ(SizeNotice(20, 10, kDeskNeeds, " n o t h a l t "), " n o t h a l t  Term");
+}
+
+TEST(SizeNoticeTest, FirstCellsKeepsWholeGlyphs) {
+  EXPECT_EQ(FirstCells("╔══╗", 2), "╔═");
+  EXPECT_EQ(FirstCells("ab", 5), "ab");
+  EXPECT_EQ(FirstCells("ä", 0), "");
+}
+
 TEST(SizeNoticeTest, OnlyEightyByTwentyFiveOrMoreShowsTheWholeDesk) {
   EXPECT_TRUE(ShowsWholeDesk(80, 25));
   EXPECT_TRUE(ShowsWholeDesk(200, 60));
