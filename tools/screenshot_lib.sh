@@ -3,6 +3,11 @@
 #
 #   here, top              the tools directory and the top of the tree
 #   screenshot_init NAME   sets work (a fresh directory) and socket (a tmux socket inside it)
+#   tmux_ ARGS...          tmux on that socket, without the user's configuration
+#   settle SESSION TEXT SECONDS
+#                          polls until the pane of SESSION shows TEXT and has settled (two
+#                          captures alike), within SECONDS; writes the capture, with its colours,
+#                          to $work/SESSION.ansi
 #   photograph ANSI PNG    renders the capture in the file ANSI, 80 x 25 cells, as PNG
 
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
@@ -18,6 +23,25 @@ screenshot_init() {
 screenshot_cleanup() {
   tmux -S "$socket" kill-server 2>/dev/null || true
   rm -rf "$work"
+}
+
+tmux_() { tmux -S "$socket" -f /dev/null "$@"; }
+
+settle() {
+  local session=$1 text=$2 limit=$3 deadline previous="" current
+  deadline=$((SECONDS + limit))
+  while :; do
+    # -N keeps the blanks at the ends of rows, which carry the background.
+    current=$(tmux_ capture-pane -p -e -N -t "$session")
+    if [[ "$current" == *"$text"* && "$current" == "$previous" ]]; then break; fi
+    if ((SECONDS > deadline)); then
+      echo "$session did not show '$text' within $limit s" >&2
+      exit 1
+    fi
+    previous=$current
+    sleep 0.3
+  done
+  printf '%s\n' "$current" > "$work/$session.ansi"
 }
 
 photograph() {

@@ -9,32 +9,14 @@ source "$(dirname "$(realpath "$0")")/screenshot_lib.sh"
 out=$(realpath -m "${1:-$top/docs}")
 screenshot_init try-screenshot
 "$top/scripts/build-desk.sh" stellpult stellpult-sim
-tmux_() { tmux -S "$socket" -f /dev/null "$@"; }
 tmux_ new-session -d -x 80 -y 25 -s sim "$top/build/stellpult-sim" --link "$work/interface"
 for _ in $(seq 100); do [ -L "$work/interface" ] && break; sleep 0.05; done
 tmux_ new-session -d -x 80 -y 25 -s desk "$top/build/stellpult" --interface "$work/interface"
 
-# -N keeps the blanks at the ends of rows, which carry the view's background.
-capture() { tmux_ capture-pane -p -e -N -t "$1"; }
-# Polls until the capture of session $1 contains $2 and has settled (two captures alike).
-settle() {
-  local deadline=$((SECONDS + 30)) previous="" current
-  while :; do
-    current=$(capture "$1")
-    if [[ "$current" == *"$2"* && "$current" == "$previous" ]]; then break; fi
-    if ((SECONDS > deadline)); then
-      echo "$1 did not show '$2' within 30 s" >&2
-      exit 1
-    fi
-    previous=$current
-    sleep 0.5
-  done
-  printf '%s\n' "$current" > "$work/$1.ansi"
-}
-settle desk "Richtung Kronsdorf"
+settle desk "Richtung Kronsdorf" 30
 tmux_ send-keys -t desk X X V 1 7 A F
-settle sim "decoder 10 F1+"
-settle desk "Richtung Kronsdorf"
+settle sim "decoder 10 F1+" 30
+settle desk "Richtung Kronsdorf" 30
 
 mkdir -p "$out"
 for name in desk sim; do

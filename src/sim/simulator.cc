@@ -95,7 +95,8 @@ void Simulator::warn(const std::vector<Warning>& warnings, double now) {
   for (const Warning& warning : warnings) {
     ++warningCount_;
     sink_(WarningRecordLine(warning, now), LineKind::kWarning);
-    remember({now, "", std::string(WarningKindName(warning.kind)) + ": " + warning.detail, true});
+    latestWarning_ = std::string(WarningKindName(warning.kind)) + ": " + warning.detail;
+    remember({now, "", latestWarning_, true});
   }
 }
 

@@ -62,6 +62,9 @@ class Simulator {
   /// The newest entries, oldest first.
   const std::deque<TraceEntry>& recent() const { return recent_; }
   int64_t warningCount() const { return warningCount_; }
+  /// The newest warning as the view lists it ("unknown-byte: 35"), however long ago; empty
+  /// while there has been none.
+  const std::string& latestWarning() const { return latestWarning_; }
   int64_t commandCount() const { return commandCount_; }
 
  private:
@@ -78,6 +81,7 @@ class Simulator {
   LineSink sink_;
   std::deque<TraceEntry> recent_;
   int64_t warningCount_ = 0;
+  std::string latestWarning_;
   int64_t commandCount_ = 0;
 };
 

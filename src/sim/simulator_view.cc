@@ -158,11 +158,8 @@ void DrawWarnings(Console& console, const Simulator& simulator) {
     return;
   }
   Band(console, kWarningRow, kWarning);
-  std::string latest;
-  for (const TraceEntry& entry : simulator.recent()) {
-    if (entry.warning) latest = entry.text;
-  }
-  Put(console, kWarningRow, 2, Format("Warnings %lld  ", count) + latest, kWarning);
+  Put(console, kWarningRow, 2, Format("Warnings %lld  ", count) + simulator.latestWarning(),
+      kWarning);
 }
 
 // The mismatch this view exists to show: the desk switches an accessory the station lacks.

@@ -178,7 +178,7 @@ TEST_F(HaltTest, F1DuringATwoByteEchoTakesTheSlotsBetweenItsBytes) {
   const uint64_t mark = echoed();
   // Service points of the send: before its first step, before each byte.
   fake.afterServicePoints(3, [&] { fake.pressF1(); });
-  ASSERT_FALSE(RunGuarded(*desk, [&] { SendCommand(*desk, SpeedCommand(5, 7, true)); }));
+  ASSERT_FALSE(send(SpeedCommand(5, 7, true)));
   EXPECT_EQ(echoedSince(mark), (std::vector<int>{23, 97, 97, 5}));
   // On the line each command stays whole.
   EXPECT_EQ(lineSinceStartUp(), (std::vector<uint8_t>{97, 97, 23, 5}));

@@ -15,16 +15,6 @@ class HandshakeTimeoutTest : public DeskFixture {
     start(WithInterface());
     startUpWrites = fake.writes().size();
   }
-  std::optional<int> send(const Command& command) {
-    return RunGuarded(*desk, [&] { SendCommand(*desk, command); });
-  }
-  std::vector<std::vector<uint8_t>> writesSinceStartUp() const {
-    std::vector<std::vector<uint8_t>> all;
-    for (size_t i = startUpWrites; i < fake.writes().size(); ++i) {
-      all.push_back(fake.writes()[i].bytes);
-    }
-    return all;
-  }
   size_t startUpWrites = 0;
 };
 
@@ -36,7 +26,7 @@ TEST_F(HandshakeTimeoutTest, HaltsAndOnceTheLineAnswersSendsStopThenTheCommand) 
   fake.failWrites(3);
   EXPECT_FALSE(send(SpeedCommand(5, 7, false)));
   EXPECT_EQ(fake.writeAttempts() - attemptsBefore, 5);  // the command, STOP three times, again
-  EXPECT_EQ(writesSinceStartUp(), (std::vector<std::vector<uint8_t>>{{97, 97}, {7, 5}}));
+  EXPECT_EQ(commandsSince(startUpWrites), (std::vector<std::vector<uint8_t>>{{97, 97}, {7, 5}}));
   // The command's echo is not repeated; the STOP's appears once.
   EXPECT_EQ(echoedSince(mark), (std::vector<int>{7, 5, 97, 97}));
   EXPECT_EQ(text(20, 33, 47), " n o t h a l t ");
@@ -47,7 +37,7 @@ TEST_F(HandshakeTimeoutTest, ARetrySendsOnlyTheBytesThatHadNotGoneOut) {
   fake.failWrites(2, 1);  // the first byte leaves, the second times out, twice
   send(SpeedCommand(5, 7, false));
   // The rest of the half-sent command goes before the STOP, which would otherwise be its partner.
-  EXPECT_EQ(writesSinceStartUp(), (std::vector<std::vector<uint8_t>>{{7}, {5}, {97, 97}}));
+  EXPECT_EQ(commandsSince(startUpWrites), (std::vector<std::vector<uint8_t>>{{7}, {5}, {97, 97}}));
 }
 
 TEST_F(HandshakeTimeoutTest, TheHaltLastsUntilF2) {
@@ -56,7 +46,8 @@ TEST_F(HandshakeTimeoutTest, TheHaltLastsUntilF2) {
   EXPECT_EQ(desk->runningFlag, 0);
   fake.pressF2();
   runUntilIdle();
-  EXPECT_EQ(writesSinceStartUp(), (std::vector<std::vector<uint8_t>>{{97, 97}, {7, 5}, {96, 96}}));
+  EXPECT_EQ(commandsSince(startUpWrites),
+            (std::vector<std::vector<uint8_t>>{{97, 97}, {7, 5}, {96, 96}}));
   EXPECT_EQ(desk->runningFlag, 1);
 }
 
@@ -70,10 +61,10 @@ TEST_F(HandshakeTimeoutTest, F1AndF2PressedDuringTheAttemptsAreServedAfterTheWri
     }
   };
   send(SpeedCommand(5, 7, false));
-  EXPECT_EQ(writesSinceStartUp(), (std::vector<std::vector<uint8_t>>{{97, 97}, {7, 5}}));
+  EXPECT_EQ(commandsSince(startUpWrites), (std::vector<std::vector<uint8_t>>{{97, 97}, {7, 5}}));
   runUntilIdle();
   // F1 first; F2 is served inside F1's handler, before its STOP.
-  EXPECT_EQ(writesSinceStartUp(),
+  EXPECT_EQ(commandsSince(startUpWrites),
             (std::vector<std::vector<uint8_t>>{{97, 97}, {7, 5}, {96, 96}, {97, 97}}));
 }
 
@@ -116,7 +107,7 @@ TEST_F(HandshakeTimeoutTest, F10AfterPartOfACommandSendsTheRestBeforeTheStopOrNo
       fake.failWrites(c.laterFailures, 0);
     };
     EXPECT_EQ(send(SpeedCommand(5, 7, false)), c.status) << c.line;
-    EXPECT_EQ(writesSinceStartUp(), c.writes) << c.line;
+    EXPECT_EQ(commandsSince(startUpWrites), c.writes) << c.line;
     fake.beforeWriteAttempt = nullptr;
     fake.failWrites(0);
   }
@@ -148,7 +139,7 @@ TEST_F(HandshakeTimeoutTest, F10sOwnStopOnASilentLineGetsOneAttemptOfAtMostASeco
   EXPECT_EQ(runUntilIdle(), 57);
   EXPECT_EQ(fake.writeAttempts() - attemptsBefore, 1);
   EXPECT_LE(fake.steadyNow() - pressed, 1.01);
-  EXPECT_TRUE(writesSinceStartUp().empty());
+  EXPECT_TRUE(commandsSince(startUpWrites).empty());
   ASSERT_EQ(desk->wayOutNotes.size(), 1u);
   EXPECT_EQ(desk->wayOutNotes[0], "STOP not delivered: fake write timed out");
 }
@@ -158,12 +149,12 @@ TEST_F(HandshakeTimeoutTest, ATimedOutOpenIsRetriedAndTheLineGetsStopInsteadOfGo
   fake.pressF2();
   runUntilIdle();
   EXPECT_TRUE(fake.channelIsOpen());
-  EXPECT_EQ(writesSinceStartUp(), (std::vector<std::vector<uint8_t>>{{97, 97}}));
+  EXPECT_EQ(commandsSince(startUpWrites), (std::vector<std::vector<uint8_t>>{{97, 97}}));
   EXPECT_EQ(desk->runningFlag, 0);  // the halt shown is the layout's, until the next F2
   EXPECT_EQ(text(20, 33, 47), " n o t h a l t ");
   fake.pressF2();
   runUntilIdle();
-  EXPECT_EQ(writesSinceStartUp(), (std::vector<std::vector<uint8_t>>{{97, 97}, {96, 96}}));
+  EXPECT_EQ(commandsSince(startUpWrites), (std::vector<std::vector<uint8_t>>{{97, 97}, {96, 96}}));
   EXPECT_EQ(desk->runningFlag, 1);
 }
 

@@ -22,9 +22,6 @@ class LostLineTest : public DeskFixture {
     start(WithInterface());
     mark = fake.writes().size();
   }
-  std::optional<int> send(const Command& command) {
-    return RunGuarded(*desk, [&] { SendCommand(*desk, command); });
-  }
   /// The line comes back `seconds` from now.
   void restoreLineAfter(double seconds) {
     fake.atTime(fake.steadyNow() + seconds, [&] { fake.restoreLine(); });

@@ -15,7 +15,9 @@ stop_sim() {
   kill -TERM "$SIM_PID" 2> /dev/null || true
   wait "$SIM_PID" 2> /dev/null
 }
-trap 'status=$?; stop_sim || true; (exit $status); e2e_cleanup' EXIT
+# With errexit still on, the (exit) that hands the status on would end the trap before the
+# clean-up and leave the tmux server behind.
+trap 'status=$?; set +e; stop_sim; (exit $status); e2e_cleanup' EXIT
 
 # Counts the trace lines that contain TEXT.
 count() { grep -cF -- "$1" "$TRACE" 2> /dev/null || true; }

@@ -18,7 +18,6 @@ class AccessorySwitchingTest : public DeskFixture {
     start(WithInterface());
     mark = fake.writes().size();
   }
-  std::optional<int> run(const std::function<void()>& body) { return RunGuarded(*desk, body); }
   /// Steady time between write number `later` and write number `earlier` since the mark.
   double gap(std::size_t earlier, std::size_t later) const {
     return fake.writes()[mark + later].steadyTime - fake.writes()[mark + earlier].steadyTime;

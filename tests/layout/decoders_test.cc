@@ -32,7 +32,6 @@ class DecodersTest : public DeskFixture {
     }
     return shown;
   }
-  std::optional<int> run(const std::function<void()>& body) { return RunGuarded(*desk, body); }
 
   std::size_t mark = 0;
 };

@@ -43,42 +43,37 @@ TEST_F(SolenoidSwitchOffTest, WithNoPulsePendingTheTickSendsNothing) {
   EXPECT_EQ(monitorSlots(), slots);
 }
 
-TEST_F(SolenoidSwitchOffTest, TheFirstTickAfterTheStandardPulseSwitchesItOffOnce) {
-  const double sent = energise(150);
-  runFor(4.0);
-  const std::vector<double> offs = switchOffTimes();
-  ASSERT_EQ(offs.size(), 1u);
-  EXPECT_GE(offs[0] - sent, 0.15);
-  EXPECT_LE(offs[0] - sent, 1.15);
-  EXPECT_EQ(desk->layout.pulseEndTime, 0.0f);
-}
-
-TEST_F(SolenoidSwitchOffTest, ALongPulseIsNotCutShortByTheTicksWhileItRuns) {
-  const double sent = energise(2500);
-  runFor(5.0);
-  const std::vector<double> offs = switchOffTimes();
-  ASSERT_EQ(offs.size(), 1u);
-  EXPECT_GE(offs[0] - sent, 2.5);
-  EXPECT_LE(offs[0] - sent, 3.5);
-}
-
-TEST_F(SolenoidSwitchOffTest, APulseWithoutATimedEndIsSwitchedOffAtTheNextTick) {
-  const double sent = energise(-1);
-  EXPECT_EQ(desk->layout.pulseEndTime, -1.0f);
-  runFor(3.0);
-  const std::vector<double> offs = switchOffTimes();
-  ASSERT_EQ(offs.size(), 1u);
-  EXPECT_LE(offs[0] - sent, 1.0);
-}
-
-TEST_F(SolenoidSwitchOffTest, APulseEndingAfterMidnightIsSwitchedOffAfterItsEnd) {
-  fake.setTimeOfDay(86399.5);
-  const double sent = energise(2000);
-  runFor(5.0);
-  const std::vector<double> offs = switchOffTimes();
-  ASSERT_EQ(offs.size(), 1u);
-  EXPECT_GE(offs[0] - sent, 2.0);
-  EXPECT_LE(offs[0] - sent, 3.0);
+TEST_F(SolenoidSwitchOffTest, EachPulseIsSwitchedOffOnceAtTheFirstTickAfterItsEnd) {
+  struct Case {
+    const char* what;
+    double timeOfDay;
+    int16_t pulseLength;
+    double runSeconds;
+    double earliest;  // seconds after the send
+    double latest;
+  };
+  const Case cases[] = {
+      {"the standard pulse", 10 * 3600.0, 150, 4.0, 0.15, 1.15},
+      {"a long pulse is not cut short by the ticks while it runs", 10 * 3600.0, 2500, 5.0, 2.5,
+       3.5},
+      {"a pulse without a timed end goes at the next tick", 10 * 3600.0, -1, 3.0, 0.0, 1.0},
+      {"a pulse ending after midnight", 86399.5, 2000, 5.0, 2.0, 3.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake.setTimeOfDay(c.timeOfDay);
+    mark = fake.writes().size();
+    const double sent = energise(c.pulseLength);
+    if (c.pulseLength < 0) {
+      EXPECT_EQ(desk->layout.pulseEndTime, -1.0f);
+    }
+    runFor(c.runSeconds);
+    const std::vector<double> offs = switchOffTimes();
+    ASSERT_EQ(offs.size(), 1u);
+    EXPECT_GE(offs[0] - sent, c.earliest);
+    EXPECT_LE(offs[0] - sent, c.latest);
+    EXPECT_EQ(desk->layout.pulseEndTime, 0.0f);
+  }
 }
 
 TEST_F(SolenoidSwitchOffTest, AClockSetDuringAPulseNeitherCutsItShortNorLeavesItOn) {

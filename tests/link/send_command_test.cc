@@ -7,17 +7,12 @@
 
 namespace {
 
-class SendCommandTest : public DeskFixture {
- protected:
-  void send(const Command& command) {
-    ASSERT_FALSE(RunGuarded(*desk, [&] { SendCommand(*desk, command); }));
-  }
-};
+using SendCommandTest = DeskFixture;
 
 TEST_F(SendCommandTest, EachByteIsRightAlignedInItsSlotAndBlanksTheNext) {
   start();
-  send(SpeedCommand(80, 0, false));
-  send(Command{{255, 1}, 2});
+  ASSERT_FALSE(send(SpeedCommand(80, 0, false)));
+  ASSERT_FALSE(send(Command{{255, 1}, 2}));
   EXPECT_EQ(text(25, 1, 36), "  96  96  96  96   0  80 255   1    ");
   EXPECT_EQ(desk->link.monitorColumn, 32);
 }
@@ -25,7 +20,7 @@ TEST_F(SendCommandTest, EachByteIsRightAlignedInItsSlotAndBlanksTheNext) {
 TEST_F(SendCommandTest, TheRingWrapsAfterSlot18AndNeverWritesColumns77To80) {
   start();
   desk->link.monitorColumn = 68;
-  send(SpeedCommand(5, 7, true));
+  ASSERT_FALSE(send(SpeedCommand(5, 7, true)));
   EXPECT_EQ(text(25, 69, 80), "  23        ");
   EXPECT_EQ(text(25, 1, 8), "   5    ");
   EXPECT_EQ(desk->link.monitorColumn, 4);
@@ -35,7 +30,7 @@ TEST_F(SendCommandTest, TheRingWrapsAfterSlot18AndNeverWritesColumns77To80) {
 TEST_F(SendCommandTest, TheCursorIsWhereItWasAndTheEchoUsesTheColoursInForce) {
   start();
   desk->console.placeCursor(15, 77);
-  send(Command{{16, 5}, 2});
+  ASSERT_FALSE(send(Command{{16, 5}, 2}));
   EXPECT_EQ(desk->console.cursor(), (CursorPosition{15, 77}));
   EXPECT_EQ(desk->console.cell(25, 20), (Cell{'6', 0, 7}));
 }
@@ -49,7 +44,7 @@ TEST_F(SendCommandTest, WithTheMonitorOffNothingIsEchoedAndNoHoldIsTaken) {
   desk->events.bind(EventId::kF1, [](Desk& d) { holdsSeen = d.events.tickHolds(); });
   // The send's second service point lies between its two steps, after the echo would be.
   fake.afterServicePoints(2, [&] { fake.pressF1(); });
-  send(StopCommand());
+  ASSERT_FALSE(send(StopCommand()));
   EXPECT_EQ(holdsSeen, 0);
   EXPECT_EQ(desk->console.cursor(), (CursorPosition{3, 3}));
   EXPECT_EQ(fake.lineBytes().back(), 97);
@@ -60,7 +55,7 @@ TEST_F(SendCommandTest, WithBothSwitchesOffASendChangesNothing) {
   off.monitorSwitch = false;
   start(off);
   const Console before = desk->console;
-  send(GoCommand());
+  ASSERT_FALSE(send(GoCommand()));
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(text(row, 1, 80), before.rowText(row));
   EXPECT_EQ(fake.writeAttempts(), 0);
 }
@@ -73,7 +68,7 @@ TEST_F(SendCommandTest, ATickFallingDueDuringTheEchoRunsOnlyAfterIt) {
   const uint64_t mark = echoed();
   // The tick falls due at the service point before the first byte.
   fake.afterServicePoints(2, [&] { fake.advance(1.5); });
-  send(GoCommand());
+  ASSERT_FALSE(send(GoCommand()));
   EXPECT_EQ(echoedWhenTheTickRan, mark + 2);
 }
 

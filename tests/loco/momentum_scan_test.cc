@@ -15,7 +15,6 @@ class MomentumScanTest : public LocoFixture {
  protected:
   void SetUp() override { createWithDefaults(); }
 
-  std::optional<int> run(const std::function<void()>& body) { return RunGuarded(*desk, body); }
   /// One scan with the clock reading `now` (UpdateMomentum reads the clock once per record).
   void scanAt(double now, int16_t& budget) {
     nextReadingAt(now);

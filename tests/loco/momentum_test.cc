@@ -18,7 +18,6 @@ class MomentumTest : public LocoFixture {
  protected:
   void SetUp() override { createWithDefaults(); }
 
-  std::optional<int> run(const std::function<void()>& body) { return RunGuarded(*desk, body); }
   /// UpdateMomentum on `r` with the clock reading `now`.
   void updateAt(LocoRecord& r, double now) {
     nextReadingAt(now);

@@ -79,6 +79,16 @@ TEST_F(SimulatorViewTest, ACoilOverItsLimitAndStopStandOut) {
   EXPECT_EQ(console_.rowText(14, 18, 32), "Solenoid  off  ");
 }
 
+TEST_F(SimulatorViewTest, TheLatestWarningStaysInViewWhenItsEntryHasScrolledAway) {
+  draw(0);
+  EXPECT_EQ(console_.rowText(15, 1, 16), " Warnings  none ");
+  receive({35}, 0);
+  for (int i = 0; i < 100; ++i) receive({32}, 1);
+  draw(1);
+  EXPECT_EQ(console_.rowText(15, 1, 30), " Warnings 1  unknown-byte: 35 ");
+  EXPECT_EQ(colours(15, 1), (std::pair{15, 4}));
+}
+
 TEST_F(SimulatorViewTest, TheMostRecentlyAddressedLocomotivesAndDecodersAreShown) {
   for (uint8_t address = 1; address <= 12; ++address) receive({1, address}, 0);
   receive({2, 5}, 0);

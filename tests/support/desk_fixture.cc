@@ -5,6 +5,7 @@
 #include "core/error_handling.h"
 #include "core/startup.h"
 #include "core/waits.h"
+#include "link/send_command.h"
 
 void DeskFixture::create(Settings settings) {
   desk = std::make_unique<Desk>(fake, fake, std::move(settings));
@@ -45,6 +46,14 @@ std::optional<int> DeskFixture::runFor(double seconds) {
 std::optional<int> DeskFixture::typeAndRun(const std::string& keys) {
   fake.type(keys);
   return runUntilIdle();
+}
+
+std::optional<int> DeskFixture::run(const std::function<void()>& body) {
+  return RunGuarded(*desk, body);
+}
+
+std::optional<int> DeskFixture::send(const Command& command) {
+  return RunGuarded(*desk, [&] { SendCommand(*desk, command); });
 }
 
 std::vector<int> DeskFixture::monitorSlots() const {

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/desk.h"
-#include "support/fake_platform.h"
 #include "core/settings.h"
+#include "link/commands.h"
+#include "support/fake_platform.h"
+#include "support/line_commands.h"
 
 /// A desk on the fake platform. start() runs the start-up; the run helpers drive the main loop
 /// on the virtual clock, never sleeping.
@@ -27,6 +31,16 @@ class DeskFixture : public ::testing::Test {
   std::optional<int> runFor(double seconds);
   /// Types `keys` and runs until idle.
   std::optional<int> typeAndRun(const std::string& keys);
+  /// Runs `body` inside the desk's ways out; the exit status if F10 or an error end ended it.
+  std::optional<int> run(const std::function<void()>& body);
+  /// Sends `command` as the desk's procedures do, inside the desk's ways out.
+  std::optional<int> send(const Command& command);
+
+  /// A mark for commandsSince: the number of writes so far.
+  std::size_t commandMark() const { return fake.writes().size(); }
+  /// Every command string that reached the line since `mark`, one entry per write, oldest
+  /// first.
+  std::vector<Bytes> commandsSince(std::size_t mark) const { return CommandsSince(fake, mark); }
 
   /// The 18 monitor slots of row 25 as numbers, -1 for a blank slot.
   std::vector<int> monitorSlots() const;

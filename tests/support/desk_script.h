@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/terminal.h"
 #include "core/settings.h"
+#include "core/terminal.h"
 #include "support/desk_invariants.h"
 
 /// One thing an operator, the clock or the line does to the desk.

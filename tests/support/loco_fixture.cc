@@ -25,12 +25,6 @@ std::vector<int> LocoFixture::dialShowing(int step) {
   return codes;
 }
 
-std::vector<std::vector<uint8_t>> LocoFixture::commandsSince(size_t mark) const {
-  std::vector<std::vector<uint8_t>> commands;
-  for (size_t i = mark; i < fake.writes().size(); ++i) commands.push_back(fake.writes()[i].bytes);
-  return commands;
-}
-
 void LocoFixture::whenFirst(std::function<bool()> condition, std::function<void()> action) {
   fake.afterServicePoints(1, [this, condition, action] {
     if (condition()) {

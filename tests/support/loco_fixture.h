@@ -23,10 +23,6 @@ class LocoFixture : public DeskFixture {
   static std::vector<int> dialShowing(int step);
   int lightIndicator() const { return code(15, 77); }
 
-  /// Command strings that reached the line since `mark` (an index into fake.writes()).
-  std::vector<std::vector<uint8_t>> commandsSince(size_t mark) const;
-  size_t commandMark() const { return fake.writes().size(); }
-
   /// Runs `action` once, at the first service point from the next one on where `condition`
   /// holds; the action runs before the events of that service point are detected.
   void whenFirst(std::function<bool()> condition, std::function<void()> action);
