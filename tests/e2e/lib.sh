@@ -9,6 +9,9 @@
 #                                  use it)
 #   e2e_start_line                 a recorded pseudo-terminal as the interface; sets E2E_LINE
 #   e2e_stop_line                  ends the recorder and forgets its bytes
+#   e2e_unplug LINK                as e2e_stop_line, and LINK goes as well, as a by-id name does
+#                                  when its adapter is pulled (a desk that opens it again must
+#                                  not find another test's pseudo-terminal behind the old name)
 #   e2e_start_line_at LINK         as e2e_start_line, with LINK pointing at the pseudo-terminal
 #   e2e_start_desk ARGS...         runs the desk with ARGS in an 80 x 25 pane; E2E_ENV (e.g.
 #                                  "TERM=vt100") goes into its environment, E2E_ROWS and
@@ -111,6 +114,11 @@ e2e_stop_line() {
   wait "$E2E_RECORDER_PID" 2> /dev/null || true
   E2E_RECORDER_PID=
   rm -f "$E2E_DIR/line" "$E2E_DIR/recorder.out"
+}
+
+e2e_unplug() {
+  e2e_stop_line
+  rm -f "$1"
 }
 
 e2e_start_desk() {

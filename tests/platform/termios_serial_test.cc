@@ -279,10 +279,14 @@ TEST_F(PtyTest, ANameThatLeadsToAnotherDeviceOpensThatOne) {
   ASSERT_EQ(symlink(ptsname(master), link.c_str()), 0);
   serial.open(link, kCtsSettings);
   serial.write(std::vector<uint8_t>{97, 97});
+  // The two bytes may arrive one read at a time.
   uint8_t got[2] = {};
-  for (int tries = 0; tries < 100; ++tries) {
+  size_t received = 0;
+  for (int tries = 0; tries < 100 && received < sizeof got; ++tries) {
     pollfd readable{master, POLLIN, 0};
-    if (poll(&readable, 1, 20) > 0 && read(master, got, sizeof got) == 2) break;
+    if (poll(&readable, 1, 20) <= 0) continue;
+    const ssize_t n = read(master, got + received, sizeof got - received);
+    if (n > 0) received += static_cast<size_t>(n);
   }
   EXPECT_EQ(got[0], 97);
   EXPECT_EQ(got[1], 97);
