@@ -137,3 +137,31 @@ TEST_F(TracedLineTest, AtTheEndEvenACommandCutShortIsTraced) {
 }
 
 }  // namespace
+
+namespace {
+
+// An error end stops the layout as the way out does, and says so in the trace.
+TEST_F(TracedLineTest, AnErrorEndTellsItsNumberAndLineAndItsStop) {
+  EXPECT_EQ(RunGuarded(*desk, [&] { RaiseError(255, ErrorModule::kLayout, 257, "no such"); }), 255);
+  const std::vector<std::string> lines = summary();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "event error-end");
+  EXPECT_EQ(TextField(trace.lines[startLines], "line"),
+            "Fehler kann nicht ausgegeben werden in Zeile 0 von Modul ANLAGE   an Adresse "
+            "0004:0101");
+  EXPECT_NE(trace.lines[startLines].find(R"("error": 255)"), std::string::npos);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "stop error-end"), lines.end());
+  expectLineAndTraceAgree();
+}
+
+TEST_F(TracedLineTest, TheTerminalGrowingTooSmallAndBigEnoughAgainIsNotedOnceEach) {
+  fake.wholeDesk = false;
+  typeAndRun("X");
+  typeAndRun("X");
+  fake.wholeDesk = true;
+  typeAndRun("X");
+  EXPECT_EQ(summary(),
+            (std::vector<std::string>{"event size-too-small", "event size-ok", "speed key X"}));
+}
+
+}  // namespace
