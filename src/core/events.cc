@@ -49,7 +49,7 @@ void EventService::makeReadyIfServable(EventId id) {
 
 void EventService::occur(EventId id) {
   Event& e = event(id);
-  if (!e.enabled || e.occurred) return;
+  if (!e.enabled || e.occurred || e.refusals > 0) return;
   e.occurred = true;
   makeReadyIfServable(id);
 }
@@ -59,6 +59,10 @@ bool EventService::take(EventId id) {
   event(id).occurred = false;
   ready_.erase(std::remove(ready_.begin(), ready_.end(), id), ready_.end());
   return true;
+}
+
+void EventService::refuse(EventId id) {
+  if (event(id).refusals++ == 0) take(id);
 }
 
 void EventService::holdTick() {

@@ -22,9 +22,14 @@ class EventService {
   void enable(EventId id);
   bool enabled(EventId id) const;
 
-  /// The event happened: marks it when it is on. A second occurrence while the mark is still set
-  /// is not counted.
+  /// The event happened: marks it when it is on and not refused. A second occurrence while the
+  /// mark is still set is not counted.
   void occur(EventId id);
+  /// While refused, the event is not remembered: an occurrence is dropped, and one already
+  /// marked is forgotten when the refusal begins. Counted like the tick hold.
+  void refuse(EventId id);
+  void accept(EventId id) { --event(id).refusals; }
+  bool refused(EventId id) const { return event(id).refusals > 0; }
   bool occurred(EventId id) const;
   /// True while the handler of a key event runs.
   bool running(EventId id) const { return id != EventId::kTick && event(id).held; }
@@ -67,6 +72,7 @@ class EventService {
     bool enabled = false;
     bool occurred = false;
     bool held = false;  // key events, while their own handler runs
+    int refusals = 0;
   };
   bool isHeld(EventId id) const;
   void makeReadyIfServable(EventId id);
@@ -93,6 +99,19 @@ class ServingDeferred {
 
  private:
   EventService& events_;
+};
+
+/// Refuses the event for its lifetime.
+class EventRefused {
+ public:
+  EventRefused(EventService& events, EventId id) : events_(events), id_(id) { events_.refuse(id_); }
+  ~EventRefused() { events_.accept(id_); }
+  EventRefused(const EventRefused&) = delete;
+  EventRefused& operator=(const EventRefused&) = delete;
+
+ private:
+  EventService& events_;
+  EventId id_;
 };
 
 /// Marks the error handler as running for its lifetime: nothing is served meanwhile.

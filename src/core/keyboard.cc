@@ -40,6 +40,8 @@ void DetectKeyPress(Desk& desk, KeyText keyText) {
     return;
   }
   if (id && desk.events.enabled(*id)) {
+    // A refused press is not the latest F1 or F2: the keys after it belong to the halt.
+    if (desk.events.refused(*id)) return;
     if (*id != EventId::kF10) desk.keyboard.resumePressedLast = *id == EventId::kF2;
     desk.events.occur(*id);
     return;

@@ -73,12 +73,23 @@ void NoteWhatTheLineIsOwed(Desk& desk, const WriteInProgress* write, const Comma
   }
 }
 
+// Only an F2 pressed once the line is back may lift the halt a lost line brought: one pressed
+// while it is gone, or waiting from before the desk knew, was pressed at no halt the operator
+// saw end in STOP. It is dropped, and the keys typed after it belong to the halt.
+void RefuseResumeWhileLost(Desk& desk, LineFault fault, std::optional<EventRefused>& refused) {
+  if (fault != LineFault::kLost || refused) return;
+  refused.emplace(desk.events, EventId::kF2);
+  desk.keyboard.resumePressedLast = false;
+}
+
 // The layout ran unattended while the line was gone or took no byte: once the device answers,
 // STOP goes out before anything else but the rest of a half-sent command, and the screen's halt
 // is the layout's. The halt stays in force until F2.
 void AwaitLineAnswer(Desk& desk, const WriteInProgress* write, LineFault fault) {
   // The rest of a half-sent command finishes what this cause began.
   const std::string origin(desk.trace.cause());
+  std::optional<EventRefused> resumeRefused;
+  RefuseResumeWhileLost(desk, fault, resumeRefused);
   ShowHaltMessage(desk);
   desk.runningFlag = 0;
   // Stays on the last picture when the desk ends meanwhile: it tells why no STOP went out.
@@ -131,6 +142,7 @@ void AwaitLineAnswer(Desk& desk, const WriteInProgress* write, LineFault fault) 
       line.closeChannel();  // not back yet
       fault = LineFault::kLost;
     }
+    RefuseResumeWhileLost(desk, fault, resumeRefused);
   }
 }
 

@@ -20,7 +20,8 @@ struct WriteInProgress {
 /// every half second until the device answers. When `write` had gone out in part, its rest goes
 /// before the STOP, so that the STOP does not become the partner of a half-sent command's first
 /// byte. No event is served meanwhile (F1 and F2 are remembered), but F10 and the quit signals
-/// end the desk between two attempts, during start-up too. While the desk is ending, nothing is
-/// retried.
+/// end the desk between two attempts, during start-up too. Once the line was found gone, F2 is
+/// dropped instead until it answers: only F2 pressed after that lifts the halt. While the desk is
+/// ending, nothing is retried.
 void RepeatUntilLineAnswers(Desk& desk, const std::function<void()>& step,
                             const WriteInProgress* write = nullptr);

@@ -15,6 +15,8 @@ bool Watching(const Desk& desk) {
 }
 
 void AwaitTheLine(Desk& desk) {
+  // No command was on its way: the fault belongs to the recovery it starts.
+  const TraceCause cause(desk, "recovery");
   RepeatUntilLineAnswers(desk, [&] {
     if (desk.line.channelHungUp() || !desk.line.channelAnswers()) {
       throw LineLost("the interface's device has gone");

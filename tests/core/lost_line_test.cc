@@ -235,6 +235,91 @@ TEST_F(LostLineTest, ALineLostUnderF2sGoComesBackWithStopAndTheHalt) {
   EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{97, 97}, {96, 96}}));
 }
 
+// An F2 pressed while the line is gone lifts nothing, now or when the line is back: the layout
+// ran unwatched and its halt lasts until an F2 pressed once the line answers again. The keys typed
+// after the dropped F2 count as typed during the halt. Whichever way the loss was found: by a
+// wait while idle, by the tick asking the device, at a command's write, under F2's own GO.
+TEST_F(LostLineTest, AnF2PressedWhileTheLineIsGoneIsDroppedAndTheHaltStays) {
+  enum class Found { kByAWait, kAtTheTick, kAtAWrite, kUnderF2sGo };
+  struct Case {
+    const char* name;
+    Found found;
+    std::vector<Bytes> commands;  // on the line once it is back
+  };
+  const Case cases[] = {
+      {"hang-up seen while idle", Found::kByAWait, {{97, 97}}},
+      {"found at the tick", Found::kAtTheTick, {{97, 97}}},
+      // The interrupted command is the desk's own, and goes out after the STOP as ever.
+      {"at a write", Found::kAtAWrite, {{97, 97}, {7, 5}}},
+      {"under F2's GO", Found::kUnderF2sGo, {{97, 97}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const double lost = fake.steadyNow();
+    fake.atTime(lost + 0.3, [&] { fake.pressF2(); });
+    fake.atTime(lost + 0.6, [&] { fake.type("x"); });
+    // In one read with the F2 before it.
+    fake.atTime(lost + 0.8, [&] {
+      fake.pressF2();
+      fake.type("x");
+    });
+    restoreLineAfter(2.2);
+    fake.waitsSeeHangUps = c.found != Found::kAtTheTick;
+    if (c.found == Found::kUnderF2sGo) {
+      fake.beforeWriteAttempt = [&] {
+        fake.beforeWriteAttempt = nullptr;
+        fake.loseLine();
+      };
+      fake.pressF2();
+    } else {
+      fake.loseLine();
+    }
+    if (c.found == Found::kAtAWrite) send(SpeedCommand(5, 7, false));
+    EXPECT_FALSE(runFor(4).has_value());
+    EXPECT_EQ(CommandsSince(fake, mark), c.commands);
+    EXPECT_EQ(text(20, 33, 47), " n o t h a l t ");
+    EXPECT_EQ(desk->runningFlag, 0);
+    EXPECT_FALSE(typeAndRun("x"));
+    EXPECT_EQ(CommandsSince(fake, mark), c.commands);
+    fake.pressF2();
+    EXPECT_FALSE(runUntilIdle());
+    EXPECT_EQ(desk->runningFlag, 1);
+    EXPECT_FALSE(typeAndRun("x"));
+    std::vector<Bytes> resumed = c.commands;
+    resumed.push_back({96, 96});
+    const std::vector<Bytes> all = CommandsSince(fake, mark);
+    ASSERT_EQ(all.size(), resumed.size() + 1);  // the x acts
+    EXPECT_EQ(std::vector<Bytes>(all.begin(), all.end() - 1), resumed);
+    EXPECT_EQ(all.back().size(), 2u);
+    EXPECT_EQ(all.back()[1], 5);  // locomotive 5, on key Q since start-up
+  }
+}
+
+// The F2 was pressed for the earlier halt, but the desk found the line gone before serving it.
+TEST_F(LostLineTest, AnF2WaitingWhenTheLossIsFoundIsDropped) {
+  fake.pressF1();
+  EXPECT_FALSE(runUntilIdle());
+  fake.pressF2();
+  fake.type("x");
+  fake.loseLine();
+  restoreLineAfter(0.7);
+  EXPECT_FALSE(runFor(2).has_value());
+  EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{97, 97}, {97, 97}}));
+  EXPECT_EQ(desk->runningFlag, 0);
+  EXPECT_EQ(text(20, 33, 47), " n o t h a l t ");
+}
+
+// F1 and F10 keep their meaning while the line is gone; only F2 is refused, and only meanwhile.
+TEST_F(LostLineTest, TheRefusalOfF2EndsWithTheWait) {
+  fake.loseLine();
+  restoreLineAfter(0.7);
+  fake.atTime(fake.steadyNow() + 0.3, [&] { fake.pressF2(); });
+  EXPECT_FALSE(runFor(2).has_value());
+  EXPECT_FALSE(desk->events.refused(EventId::kF2));
+  EXPECT_FALSE(desk->events.occurred(EventId::kF2));
+}
+
 // Start-up meets a line that goes away under its first GO, or an interface that does not answer.
 class LineAtStartUpTest : public ::testing::Test {
  protected:

@@ -154,6 +154,29 @@ TEST_F(TracedLineTest, AnErrorEndTellsItsNumberAndLineAndItsStop) {
   expectLineAndTraceAgree();
 }
 
+// A loss found between writes has no command on its way: it is the recovery's from the start,
+// whether a wait saw the hang-up or the tick had to ask the device.
+TEST_F(TracedLineTest, ALossFoundWhileIdleTracesItsStopAsTheRecovery) {
+  struct Case {
+    const char* name;
+    bool waitsSeeHangUps;
+  };
+  const Case cases[] = {{"seen by a wait", true}, {"asked at the tick", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    fake.waitsSeeHangUps = c.waitsSeeHangUps;
+    after(0.3, [&] { fake.loseLine(); });
+    after(2.3, [&] { fake.restoreLine(); });
+    EXPECT_FALSE(runFor(4).has_value());
+    EXPECT_EQ(summary(),
+              (std::vector<std::string>{"event line-lost", "stop recovery", "event line-back"}));
+    ASSERT_GT(trace.lines.size(), startLines);
+    EXPECT_EQ(TextField(trace.lines[startLines], "cause"), "recovery");
+    expectLineAndTraceAgree();
+  }
+}
+
 TEST_F(TracedLineTest, TheTerminalGrowingTooSmallAndBigEnoughAgainIsNotedOnceEach) {
   fake.wholeDesk = false;
   typeAndRun("X");
