@@ -34,6 +34,8 @@ done
 e2e_text_is 25 1 "  96  96  96  96    " || e2e_fail "the monitor changed while the line was gone"
 e2e_has_ended && e2e_fail "the desk ended when the line was lost"
 e2e_send_keys x  # typed during the halt: dropped
+e2e_send_keys F2  # pressed while the line is gone: lifts nothing, now or later
+e2e_send_keys x   # so this one is typed during the halt too
 
 e2e_start_line_at "$adapter"  # plugged in again
 e2e_wait_until "STOP first on the line that is back" e2e_line_bytes_are "97 97"
