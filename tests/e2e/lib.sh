@@ -8,7 +8,8 @@
 #                                  (a third argument, stellpult-sim, is for the scripts that
 #                                  use it)
 #   e2e_start_line                 a recorded pseudo-terminal as the interface; sets E2E_LINE
-#   e2e_stop_line                  ends the recorder and forgets its bytes
+#   e2e_stop_line                  ends the recorder and forgets its bytes (the name given to
+#                                  e2e_start_line_at goes first)
 #   e2e_start_line_at LINK         as e2e_start_line, with LINK pointing at the pseudo-terminal
 #   e2e_start_desk ARGS...         runs the desk with ARGS in an 80 x 25 pane; E2E_ENV (e.g.
 #                                  "TERM=vt100") goes into its environment, E2E_ROWS and
@@ -46,6 +47,7 @@ e2e_init() {
   E2E_SOCKET="$E2E_DIR/tmux.sock"
   E2E_RECORDER_PID=
   E2E_LINE=
+  E2E_LINE_LINK=
   E2E_REAPED=()
   trap e2e_cleanup EXIT
   # No status line (it would take a row from the pane); keep the pane after the desk ends.
@@ -58,15 +60,47 @@ CONF
 
 e2e_cleanup() {
   local status=$?
+  # The desks must be gone before their line is: a desk that outlives it tries the name again,
+  # and by then the pseudo-terminal's number may belong to another test running beside this one.
+  local panes
+  panes=$(e2e_pane_processes)
   tmux -S "$E2E_SOCKET" kill-server 2> /dev/null || true
   local pid
   for pid in "${E2E_REAPED[@]}"; do kill -s KILL "$pid" 2> /dev/null || true; done
+  # shellcheck disable=SC2086
+  e2e_wait_for_exit $panes
   if [ -n "$E2E_RECORDER_PID" ]; then
     kill "$E2E_RECORDER_PID" 2> /dev/null || true
     wait "$E2E_RECORDER_PID" 2> /dev/null || true
   fi
   rm -rf "$E2E_DIR"
   exit "$status"
+}
+
+# PIDS and every process below them.
+e2e_process_tree() {
+  local pid
+  for pid in "$@"; do
+    echo "$pid"
+    # shellcheck disable=SC2046
+    e2e_process_tree $(pgrep -P "$pid")
+  done
+}
+
+# Every process in the panes, down to the desks started from their shells.
+e2e_pane_processes() {
+  # shellcheck disable=SC2046
+  e2e_process_tree $(tmux -S "$E2E_SOCKET" list-panes -a -F '#{pane_pid}' 2> /dev/null)
+}
+
+# Waits a generous while for PIDs to end (a desk ends on the hang-up of its terminal), then
+# kills what is left.
+e2e_wait_for_exit() {
+  local deadline=$((SECONDS + 10)) pid
+  for pid in "$@"; do
+    while kill -0 "$pid" 2> /dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.05; done
+    kill -s KILL "$pid" 2> /dev/null || true
+  done
 }
 
 e2e_tmux() { tmux -S "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" "$@"; }
@@ -102,11 +136,19 @@ e2e_start_line() {
 e2e_start_line_at() {
   e2e_start_line
   ln -sfn "$E2E_LINE" "$1"
+  E2E_LINE_LINK=$1
 }
 
-# Ends the recorder and forgets what it recorded, so a script can start a fresh line.
+# Ends the recorder and forgets what it recorded, so a script can start a fresh line. A name
+# made by e2e_start_line_at goes first, as udev removes an unplugged adapter's: left behind, it
+# would lead the desk trying it again to the next pseudo-terminal given that number, which may
+# be another test's.
 e2e_stop_line() {
   [ -n "$E2E_RECORDER_PID" ] || return 0
+  if [ -n "$E2E_LINE_LINK" ]; then
+    rm -f "$E2E_LINE_LINK"
+    E2E_LINE_LINK=
+  fi
   kill "$E2E_RECORDER_PID" 2> /dev/null || true
   wait "$E2E_RECORDER_PID" 2> /dev/null || true
   E2E_RECORDER_PID=
