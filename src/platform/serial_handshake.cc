@@ -9,7 +9,7 @@ namespace {
 // Ends the wait for a line condition at the deadline; the condition is looked at once more
 // after the last pause, so a line that became ready just in time is not taken for a time-out.
 template <typename Condition>
-bool WaitFor(SerialLine& line, double deadline, Condition ready) {
+bool WaitFor(HandshakeLine& line, double deadline, Condition ready) {
   while (!ready()) {
     if (line.now() >= deadline || line.shouldGiveUp()) return false;
     line.pause(deadline);
@@ -17,7 +17,7 @@ bool WaitFor(SerialLine& line, double deadline, Condition ready) {
   return true;
 }
 
-bool HandOver(SerialLine& line, double deadline, uint8_t byte) {
+bool HandOver(HandshakeLine& line, double deadline, uint8_t byte) {
   while (!line.offerByte(byte)) {
     if (line.now() >= deadline || line.shouldGiveUp()) return false;
     line.waitForRoom(deadline);
@@ -27,7 +27,7 @@ bool HandOver(SerialLine& line, double deadline, uint8_t byte) {
 
 }  // namespace
 
-void WriteWithHandshake(SerialLine& line, std::span<const uint8_t> bytes, bool checkCts,
+void WriteWithHandshake(HandshakeLine& line, std::span<const uint8_t> bytes, bool checkCts,
                         double deadline) {
   for (size_t sent = 0; sent < bytes.size(); ++sent) {
     bool ready = false;

@@ -5,9 +5,9 @@
 
 /// What the write handshake needs from a serial line. The termios channel is the real one;
 /// tests drive the handshake on a fake line with a virtual clock.
-class SerialLine {
+class HandshakeLine {
  public:
-  virtual ~SerialLine() = default;
+  virtual ~HandshakeLine() = default;
   /// Seconds on a clock that never jumps.
   virtual double now() = 0;
   /// True while the device raises CTS, and always for a line without modem lines.
@@ -27,10 +27,10 @@ class SerialLine {
   virtual bool shouldGiveUp() { return false; }
 };
 
-/// Writes `bytes` in order, all within one `deadline` (SerialLine::now seconds). With
+/// Writes `bytes` in order, all within one `deadline` (HandshakeLine::now seconds). With
 /// `checkCts` every byte waits for CTS before it is handed over and for the output queue to
 /// drain after it, because the interface drops CTS while it is busy and several USB adapters
 /// ignore hardware flow control. On a time-out, and when the line's shouldGiveUp says so, the
 /// unsent bytes are discarded (a retry then sends nothing twice) and HandshakeTimeout is thrown.
-void WriteWithHandshake(SerialLine& line, std::span<const uint8_t> bytes, bool checkCts,
+void WriteWithHandshake(HandshakeLine& line, std::span<const uint8_t> bytes, bool checkCts,
                         double deadline);

@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #define NCURSES_NOMACROS
@@ -76,6 +77,20 @@ std::vector<std::pair<std::string, KeyText>> TerminfoKeys() {
     std::free(sequence);
   }
   return keys;
+}
+
+// curses reads one byte per system call; behind a paste of megabytes, F1 would wait seconds
+// for its turn. With keypad off and nothing pushed back, curses holds no byte of its own after
+// a wgetch, so what the terminal has sent meanwhile is read here at once, in order.
+void TakeWaitingBytes(std::string& bytes, size_t most) {
+  int waiting = 0;
+  if (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting <= 0) return;
+  const size_t wanted = std::min(static_cast<size_t>(waiting), most - std::min(most, bytes.size()));
+  if (wanted == 0) return;
+  const size_t before = bytes.size();
+  bytes.resize(before + wanted);
+  const ssize_t got = read(STDIN_FILENO, bytes.data() + before, wanted);
+  bytes.resize(before + (got > 0 ? static_cast<size_t>(got) : 0));
 }
 
 std::string TrimmedRow(const Console& console, int row) {
@@ -174,7 +189,10 @@ void TerminalPlatform::readTerminal() {
   // next service point.
   for (int c = wgetch(stdscr); c != ERR; c = wgetch(stdscr)) {
     if (c == KEY_RESIZE) resized_ = true;
-    if (c >= 0 && c <= 0xff) bytes.push_back(static_cast<char>(c));
+    if (c >= 0 && c <= 0xff) {
+      bytes.push_back(static_cast<char>(c));
+      TakeWaitingBytes(bytes, kMostBytesPerRead);
+    }
     if (bytes.size() >= kMostBytesPerRead) break;
   }
   std::vector<KeyText> keys;

@@ -169,7 +169,7 @@ int MillisecondsUntil(double deadline) {
 // drain; one byte takes about 4.6 ms at 2400 baud.
 constexpr double kLinePollSeconds = 0.001;
 
-class TermiosLine : public SerialLine {
+class TermiosLine : public HandshakeLine {
  public:
   TermiosLine(int fd, const std::function<void()>& beforeWaiting,
               const std::function<bool()>& giveUp)

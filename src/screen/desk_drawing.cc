@@ -4,6 +4,7 @@
 
 #include "core/console.h"
 #include "core/desk.h"
+#include "core/key_assignments.h"
 #include "screen/builtin_tables.h"
 #include "screen/element_looks.h"
 #include "screen/station.h"
@@ -90,7 +91,7 @@ void drawElement(Console& console, const Tables& tables, int key) {
   if (look.symbol == 0) return;
   drawSymbol(console, tables, look.symbol, element.originRow, element.originColumn);
   console.placeCursor(element.originRow + look.digitRow, element.originColumn + look.digitColumn);
-  console.writeChar('0' + key);
+  console.writeChar(desk_keys::kDigitZero + key);
   if (look.digitLineEnd) console.endLine();
 }
 

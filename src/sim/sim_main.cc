@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
   try {
     return Run(options);
   } catch (const sim::OutputFailure& e) {
-    std::fprintf(stderr, "stellpult-sim: %s\n", e.what());
+    std::fprintf(stderr, "stellpult-sim: %s\n", EscapeControlCharacters(e.what()).c_str());
     return e.status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "stellpult-sim: %s\n", EscapeControlCharacters(e.what()).c_str());

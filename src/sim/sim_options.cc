@@ -15,14 +15,14 @@ constexpr std::string_view kUsage =
     "                     [--layout FILE] [--help] [--version]\n";
 
 constexpr std::string_view kHelp =
-    "A virtual command interface for the stellpult desk: it prints the path of a pseudo-\n"
-    "terminal to give to `stellpult --interface`, decodes every command the desk sends and\n"
-    "shows the station as the commands that arrived have set it.\n"
+    "A virtual command interface for the stellpult desk: it shows the path of a\n"
+    "pseudo-terminal to give to `stellpult --interface`, decodes every command the\n"
+    "desk sends and shows the station as the commands that arrived have set it.\n"
     "\n"
-    "  --link PATH       also make a symbolic link PATH to the device (removed at exit)\n"
-    "  --record FILE     write every decoded command and warning to FILE as JSON Lines\n"
-    "  --log             print those lines on standard output instead of the live view\n"
-    "  --coil-limit MS   warn of a solenoid energised longer than MS milliseconds (1500)\n"
+    "  --link PATH       also a symbolic link PATH to the device (removed at exit)\n"
+    "  --record FILE     every decoded command and warning to FILE as JSON Lines\n"
+    "  --log             those lines on standard output instead of the live view\n"
+    "  --coil-limit MS   warn of a solenoid on for longer than MS milliseconds (1500)\n"
     "  --layout FILE     the station of the layout file FILE, as the desk's --layout;\n"
     "                    a file with errors is refused as the desk refuses it\n"
     "  -h, --help        show this help and exit\n"

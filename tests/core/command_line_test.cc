@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/help_text.h"
+
 namespace {
 
 struct SettingsCase {
@@ -98,12 +100,7 @@ TEST(CommandLineTest, HelpVersionAndMistakesEndAtOnce) {
 // stays readable in an 80-column terminal.
 TEST(CommandLineTest, HelpIsPlainEnglishWithinEightyColumns) {
   const std::string help = std::get<CommandLineExit>(ParseCommandLine({"--help"}, "1")).output;
-  for (const unsigned char c : help) EXPECT_LT(c, 0x80) << "not plain ASCII: " << help;
-  size_t start = 0;
-  for (size_t end = help.find('\n'); end != std::string::npos; end = help.find('\n', start)) {
-    EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
-    start = end + 1;
-  }
+  EXPECT_EQ(UnfitHelpLines(help), std::vector<std::string>{});
 }
 
 }  // namespace

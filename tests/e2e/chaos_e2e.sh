@@ -96,7 +96,7 @@ for round in 1 2; do
   e2e_wait_until "the desk to resume before the line drops ($round)" resumed
   e2e_wait_until "a quiet line before it drops ($round)" line_quiet
   earlier_lines="$earlier_lines $(e2e_line_bytes)"
-  e2e_stop_line
+  e2e_unplug "$adapter"
   random_keys 30 plain
   e2e_send_keys x
   e2e_wait_until "the halt once the line is gone ($round)" halted

@@ -8,8 +8,10 @@
 #                                  (a third argument, stellpult-sim, is for the scripts that
 #                                  use it)
 #   e2e_start_line                 a recorded pseudo-terminal as the interface; sets E2E_LINE
-#   e2e_stop_line                  ends the recorder and forgets its bytes (the name given to
-#                                  e2e_start_line_at goes first)
+#   e2e_stop_line                  ends the recorder and forgets its bytes
+#   e2e_unplug LINK                as e2e_stop_line, and LINK goes as well, as a by-id name does
+#                                  when its adapter is pulled (a desk that opens it again must
+#                                  not find another test's pseudo-terminal behind the old name)
 #   e2e_start_line_at LINK         as e2e_start_line, with LINK pointing at the pseudo-terminal
 #   e2e_start_desk ARGS...         runs the desk with ARGS in an 80 x 25 pane; E2E_ENV (e.g.
 #                                  "TERM=vt100") goes into its environment, E2E_ROWS and
@@ -47,7 +49,6 @@ e2e_init() {
   E2E_SOCKET="$E2E_DIR/tmux.sock"
   E2E_RECORDER_PID=
   E2E_LINE=
-  E2E_LINE_LINK=
   E2E_REAPED=()
   trap e2e_cleanup EXIT
   # No status line (it would take a row from the pane); keep the pane after the desk ends.
@@ -93,7 +94,7 @@ e2e_pane_processes() {
   e2e_process_tree $(tmux -S "$E2E_SOCKET" list-panes -a -F '#{pane_pid}' 2> /dev/null)
 }
 
-# Waits a generous while for PIDs to end (a desk ends on the hang-up of its terminal), then
+# Waits a generous while for PIDS to end (a desk ends on the hang-up of its terminal), then
 # kills what is left.
 e2e_wait_for_exit() {
   local deadline=$((SECONDS + 10)) pid
@@ -136,23 +137,22 @@ e2e_start_line() {
 e2e_start_line_at() {
   e2e_start_line
   ln -sfn "$E2E_LINE" "$1"
-  E2E_LINE_LINK=$1
 }
 
-# Ends the recorder and forgets what it recorded, so a script can start a fresh line. A name
-# made by e2e_start_line_at goes first, as udev removes an unplugged adapter's: left behind, it
-# would lead the desk trying it again to the next pseudo-terminal given that number, which may
-# be another test's.
+# Ends the recorder and forgets what it recorded, so a script can start a fresh line.
 e2e_stop_line() {
   [ -n "$E2E_RECORDER_PID" ] || return 0
-  if [ -n "$E2E_LINE_LINK" ]; then
-    rm -f "$E2E_LINE_LINK"
-    E2E_LINE_LINK=
-  fi
   kill "$E2E_RECORDER_PID" 2> /dev/null || true
   wait "$E2E_RECORDER_PID" 2> /dev/null || true
   E2E_RECORDER_PID=
   rm -f "$E2E_DIR/line" "$E2E_DIR/recorder.out"
+}
+
+# The name goes first: were the line gone before it, a desk trying the name again could find the
+# next pseudo-terminal given that number, often another test's running beside this one.
+e2e_unplug() {
+  rm -f "$1"
+  e2e_stop_line
 }
 
 e2e_start_desk() {

@@ -22,7 +22,7 @@ e2e_wait_until "GO twice on the line" e2e_line_bytes_are "96 96 96 96"
 notice_gone || e2e_fail "the middle of the desk is not empty after start-up"
 look_before=$(e2e_colours 22 21)
 
-e2e_stop_line  # the other side closes while the desk is idle: the adapter is gone
+e2e_unplug "$adapter"  # the other side closes while the desk is idle: the adapter is gone
 e2e_wait_until "the halt message without a key" e2e_text_is 20 33 " n o t h a l t "
 e2e_wait_until "the notice that the interface is gone" notice_shown
 for cell in "22 21" "22 60" "23 21" "23 60"; do
@@ -50,7 +50,7 @@ e2e_wait_until "the desk acts again" e2e_line_bytes_are "97 97 96 96 1 5"
 # and standard error still say why no STOP went out.
 e2e_send_keys F1
 e2e_wait_until "STOP at F1" e2e_line_bytes_are "97 97 96 96 1 5 97 97"
-e2e_stop_line
+e2e_unplug "$adapter"
 e2e_wait_until "the notice while halted" notice_shown
 e2e_send_keys F10
 e2e_wait_until "the desk to end with F10 while the line is gone" e2e_has_ended
@@ -71,7 +71,7 @@ E2E_STDERR="$E2E_DIR/quit.err" e2e_start_desk --interface "$adapter"
 e2e_wait_until "GO twice on the new line" e2e_line_bytes_are "96 96 96 96"
 pid=$(desk_pid)
 e2e_reap "$pid"
-e2e_stop_line
+e2e_unplug "$adapter"
 kill -s TERM "$pid"
 # A generous bound on the one second the desk allows itself; without it, it would wait for ever.
 E2E_TIMEOUT=3 e2e_wait_until "the desk to end by itself after SIGTERM on a lost line" e2e_has_ended

@@ -11,7 +11,7 @@ namespace {
 
 // A serial line on a virtual clock. A byte handed to the driver reaches the device `byteTime`
 // later; the device may then drop CTS for `busyAfterByte`, as the interface does while it works.
-class FakeLine : public SerialLine {
+class FakeLine : public HandshakeLine {
  public:
   double t = 0;
   double byteTime = 0.005;

@@ -138,6 +138,8 @@ TEST_F(TalheimTest, DigitKeysWorkTheirElements) {
   EXPECT_EQ(text(5, 68, 69), "R ") << "signal 6 shows stop";
   EXPECT_EQ(text(5, 18, 18), " ") << "turnout 1 diverging leaves its track end open";
   EXPECT_EQ(text(6, 16, 16), "║") << "and shows its branch";
+  // A turnout redraws the route keys; key 7 has none here, so nothing is written for it.
+  EXPECT_EQ(text(1, 1, 4), "╔═══") << "the frame's top edge";
 }
 
 TEST_F(TalheimTest, RouteKeysSetTheirRoutesAndLightUp) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/help_text.h"
+
 namespace sim {
 
 namespace {
@@ -48,6 +50,7 @@ TEST(SimOptionsTest, UsageErrorsEndWithStatusTwo) {
     const auto exit = std::get<SimExit>(ParseSimOptions({help}, "1"));
     EXPECT_EQ(exit.status, 0) << help;
     EXPECT_TRUE(exit.output.starts_with("usage: stellpult-sim")) << help;
+    EXPECT_EQ(UnfitHelpLines(exit.output), std::vector<std::string>{}) << help;
   }
   EXPECT_EQ(std::get<SimExit>(ParseSimOptions({"--version"}, "1.2")).output, "stellpult-sim 1.2\n");
 }
