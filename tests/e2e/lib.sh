@@ -35,7 +35,8 @@
 set -euo pipefail
 export LC_ALL=C.UTF-8
 
-E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+# Generous, for a loaded machine and the sanitizer build: a test that passes never waits it out.
+E2E_TIMEOUT=${E2E_TIMEOUT:-30}
 E2E_LIB=$(dirname "${BASH_SOURCE[0]}")
 
 e2e_init() {
@@ -114,13 +115,14 @@ e2e_fail() {
   exit 1
 }
 
-# e2e_wait_until WHAT CMD...: runs CMD until it succeeds, at most E2E_TIMEOUT seconds.
+# e2e_wait_until WHAT CMD...: runs CMD until it succeeds, at most E2E_TIMEOUT seconds. Counted
+# in microseconds: whole seconds would cut a short bound by up to one second.
 e2e_wait_until() {
   local what=$1
   shift
-  local deadline=$((SECONDS + E2E_TIMEOUT))
+  local deadline=$((${EPOCHREALTIME/./} + E2E_TIMEOUT * 1000000))
   until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "timed out waiting for: $what"
+    ((${EPOCHREALTIME/./} < deadline)) || e2e_fail "timed out waiting for: $what"
     sleep 0.05
   done
 }
