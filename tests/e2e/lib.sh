@@ -23,7 +23,9 @@
 #   e2e_colours ROW COL            "FG BG" of one cell as desk colour numbers (0-15), or "-"
 #                                  for the terminal's own colour
 #   e2e_reversed ROW COL           true when the cell is shown in reverse video
-#   e2e_line_bytes                 the bytes recorded on the line, as "96 96 97 97"
+#   e2e_line_bytes                 the bytes recorded on the line, as "96 96 97 97"; what a desk
+#                                  wrote just before it ended may still be on its way, so its
+#                                  last bytes are waited for (e2e_line_bytes_are ...)
 #   e2e_exit_status                the desk's exit status, once it has ended (else empty)
 #   e2e_terminal_restored          true when the desk left the terminal as it found it: line
 #                                  editing and echo on, the normal screen shown
@@ -214,3 +216,9 @@ e2e_text_is() { [ "$(e2e_text "$1" "$2" "${#3}")" = "$3" ]; }
 e2e_line_bytes_are() { [ "$(e2e_line_bytes)" = "$1" ]; }
 e2e_has_ended() { [ -s "$E2E_DIR/status" ]; }
 e2e_line_bytes_start() { [[ "$(e2e_line_bytes)" == "$1"* ]]; }
+e2e_line_bytes_are_one_of() {
+  local bytes want
+  bytes=$(e2e_line_bytes)
+  for want in "$@"; do [ "$bytes" = "$want" ] && return 0; done
+  return 1
+}

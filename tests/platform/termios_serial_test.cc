@@ -170,7 +170,8 @@ TEST_F(PtyTest, ALineFoundGoneBetweenWritesIsLetGoAtTheClose) {
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
       std::error_code error;
-      if (std::filesystem::read_symlink(entry.path(), error).string().starts_with(slavePath_)) {
+      // The whole name: /dev/pts/1 must not count the terminal /dev/pts/12 the test runs in.
+      if (std::filesystem::read_symlink(entry.path(), error).string() == slavePath_) {
         ++count;
       }
     }
