@@ -457,6 +457,30 @@ void MeasureKeyToLine(const Setup& setup, Program& desk, Program& baseline) {
   Figure("terminal_bytes.one_x", static_cast<double>(terminalBytesForX), "bytes", 0);
 }
 
+/// Key X on the desk and on a desk that writes a trace, alternately: the trace is written after
+/// the last byte has gone out, so the two should not differ.
+void MeasureTraceCost(const Setup& setup, Program& desk, Program& traced) {
+  Samples plain, tracing, difference;
+  const auto latency = [](Program& program) {
+    PumpFor(0.01);
+    const size_t before = program.line().size();
+    const double pressed = program.press("x");
+    SpinFrom spin(pressed);
+    Pump(Now() + 2.0, [&] { return program.line().size() > before; });
+    return program.line().at(before).time - pressed;
+  };
+  for (int i = 0; i < setup.keySamples; ++i) {
+    const double withoutTrace = latency(desk);
+    const double withTrace = latency(traced);
+    plain.add(withoutTrace);
+    tracing.add(withTrace);
+    difference.add(withTrace - withoutTrace);
+  }
+  Figures("key_to_line.x.traced", tracing, "us");
+  Figure("key_to_line.x.trace_cost", (tracing.median() - plain.median()) * 1e6, "us", 0);
+  Figures("key_to_line.x.trace_cost_paired", difference, "us");
+}
+
 double HaltAndTime(Program& desk) {
   const size_t before = desk.commands().size();
   const double pressed = desk.press(kF1);
@@ -716,6 +740,22 @@ int Run(const Setup& setup) {
 
   MeasureIdle(setup, desk, baseline);
   MeasureKeyToLine(setup, desk, baseline);
+  {
+    char tracePath[] = "/tmp/desk_timing_trace.XXXXXX";
+    const int fd = mkstemp(tracePath);
+    if (fd < 0) Fail("mkstemp");
+    close(fd);
+    {
+      Program traced("traced desk", {setup.desk, "--trace", tracePath}, false);
+      running = {&desk, &baseline, &traced};
+      StartToGo(traced);
+      WaitUntilQuiet(traced, 0.3);
+      MeasureTraceCost(setup, desk, traced);
+      QuitDesk(traced);
+      running = {&desk, &baseline};
+    }
+    unlink(tracePath);
+  }
   MeasureHaltWhileIdle(setup, desk);
   MeasureRoutes(setup, desk);
   MeasureHaltInRoutePause(setup, desk);

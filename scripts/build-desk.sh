@@ -14,9 +14,9 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 fi
 if [ -x "$build/stellpult" ]; then
-  echo "Building ${targets[*]} in $build ..." >&2
+  echo "Building ${targets[*]} ..." >&2
 else
-  echo "Building ${targets[*]} in $build for the first time, this takes a minute ..." >&2
+  echo "Building ${targets[*]} for the first time, this takes a minute ..." >&2
 fi
 # The compiler's output only when it has something to say: a warning or an error.
 if ! cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >"$build/last-build.log" 2>&1; then

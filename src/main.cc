@@ -17,6 +17,7 @@
 #include "platform/line_last_words.h"
 #include "platform/terminal_check.h"
 #include "platform/terminal_platform.h"
+#include "platform/trace_file.h"
 
 #ifdef STELLPULT_TEST_FAULTS
 #include "e2e/faulting_terminal.h"
@@ -27,10 +28,15 @@ using DeskTerminal = TerminalPlatform;
 
 namespace {
 
-int RunOnTerminal(const Settings& settings, std::optional<DeviceHandle> device) {
+// At the end the writer gets this long to put the last lines on a slow medium.
+constexpr double kTraceFlushPatience = 2.0;
+
+int RunOnTerminal(const Settings& settings, std::optional<DeviceHandle> device,
+                  TraceWriter* trace) {
   DeskTerminal terminal;
   InterfaceLine line(settings.interfaceDevice, terminal, std::move(device));
   auto desk = std::make_unique<Desk>(terminal, line, settings);
+  if (trace) desk->trace.attach(*trace, terminal.steadySeconds(), STELLPULT_VERSION);
   int status = 0;
   try {
     status = RunDesk(*desk);
@@ -69,6 +75,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(*reason).c_str());
     return 2;
   }
+  // A trace that cannot be written is refused before the device is touched.
+  std::unique_ptr<TraceWriter> trace;
+  if (!settings.traceFile.empty()) {
+    auto opened =
+        OpenTraceFile(settings.traceFile, {{settings.interfaceDevice, "the interface device"},
+                                           {settings.layoutFile, "the layout file"}});
+    if (const auto* refusal = std::get_if<std::string>(&opened)) {
+      std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(*refusal).c_str());
+      return 2;
+    }
+    trace = std::get<std::unique_ptr<TraceWriter>>(std::move(opened));
+  }
   // The device is opened and checked before the terminal is taken over, so that a wrong name
   // is said plainly instead of behind a drawn desk; it stays open for the first reset.
   std::optional<DeviceHandle> device;
@@ -82,11 +100,13 @@ int main(int argc, char** argv) {
     }
     device = std::get<DeviceHandle>(std::move(opened));
   }
+  int status = 1;
   try {
-    return RunOnTerminal(settings, std::move(device));
+    status = RunOnTerminal(settings, std::move(device), trace.get());
   } catch (const std::exception& e) {
     // The platform has given the terminal back while the exception left RunOnTerminal.
     std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(e.what()).c_str());
-    return 1;
   }
+  if (trace) trace->close(kTraceFlushPatience);
+  return status;
 }

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: stellpult [--interface DEVICE] [--no-monitor] [--layout FILE]\n"
-    "                 [--help] [--version]\n"
+    "                 [--trace FILE] [--help] [--version]\n"
     "       stellpult --print-layout\n"
     "       stellpult --check-layout FILE\n";
 
@@ -31,6 +31,9 @@ constexpr std::string_view kHelp =
     "  --check-layout FILE\n"
     "                     check the layout file FILE, show the desk it gives and\n"
     "                     what every key does, and exit; opens no terminal or line\n"
+    "  --trace FILE, --trace=FILE\n"
+    "                     append every command sent, with its cause, and the\n"
+    "                     desk's events to FILE as JSON Lines\n"
     "  -h, --help         show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
@@ -51,6 +54,7 @@ constexpr std::string_view kHelp =
 constexpr std::string_view kInterfaceOption = "--interface";
 constexpr std::string_view kLayoutOption = "--layout";
 constexpr std::string_view kCheckLayoutOption = "--check-layout";
+constexpr std::string_view kTraceOption = "--trace";
 
 /// The value of option `name` given as "NAME VALUE" or "NAME=VALUE" at args[i], moving i past
 /// it; nothing when args[i] is not that option. An option without its value gives "".
@@ -92,6 +96,9 @@ std::variant<Settings, CommandLineExit> ParseCommandLine(const std::vector<std::
       if (file->empty()) return UsageError("--check-layout needs a file");
       settings.layoutFile = *file;
       settings.checkLayoutOnly = true;
+    } else if (const std::optional<std::string> file = OptionValue(args, i, kTraceOption)) {
+      if (file->empty()) return UsageError("--trace needs a file");
+      settings.traceFile = *file;
     } else {
       return UsageError("unknown argument '" + EscapeControlCharacters(arg) + "'");
     }

@@ -7,6 +7,7 @@
 #include "core/console.h"
 #include "core/desk_probe.h"
 #include "core/events.h"
+#include "core/flight_recorder.h"
 #include "core/keyboard.h"
 #include "core/settings.h"
 #include "core/terminal.h"
@@ -14,16 +15,19 @@
 #include "layout/layout_state.h"
 #include "link/link_state.h"
 #include "link/serial_line.h"
+#include "link/traced_line.h"
 #include "loco/loco_table.h"
 #include "screen/tables.h"
 
 /// The whole state of one desk: what the program keeps globally, gathered in one place so a
 /// test can make a fresh desk on a fake platform.
 struct Desk {
-  Desk(Terminal& terminal, SerialLine& line, Settings settings)
-      : terminal(terminal), line(line), settings(settings) {}
+  Desk(Terminal& terminal, SerialLine& device, Settings settings)
+      : terminal(terminal), tracedLine(*this, device), line(tracedLine), settings(settings) {}
 
   Terminal& terminal;
+  /// The device as the desk writes it, with the commands that complete on it traced.
+  TracedLine tracedLine;
   SerialLine& line;
   const Settings settings;
 
@@ -42,6 +46,8 @@ struct Desk {
   std::vector<std::string> wayOutNotes;
   /// Watches the desk for the fuzzer and the soak; nullptr in the shipped desk.
   DeskProbe* probe = nullptr;
+  /// What went out and why; records nothing unless a trace was asked for.
+  FlightRecorder trace;
 
   Tables tables;
   LinkState link;

@@ -66,6 +66,7 @@ void DispatchKey(Desk& desk, const KeyText& keyText) {
   if (desk.runningFlag != 1) return;
   ServeEvents(desk);
   const int16_t keyCode = static_cast<uint8_t>(keyText.at(0));
+  const TraceCause cause(desk, KeyCause(keyText));
   ServeEvents(desk);
   for (const DispatchRow& row : kDispatchTable) {
     if (row.matches(keyCode)) {

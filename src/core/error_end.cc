@@ -35,6 +35,12 @@ void StopIfTheLineStillWorks(Desk& desk) {
 int ErrorEnd(Desk& desk, const DeskError& error) {
   desk.events.setHandlingError(true);
   desk.errorReason = error.what();
+  const TraceCause cause(desk, "error-end");
+  TraceEvent(desk, "error-end", [&](RecordLine& line) {
+    line.number("error", error.number())
+        .text("line", ErrorLine(error))
+        .text("reason", error.what());
+  });
   StopIfTheLineStillWorks(desk);
   Console& console = desk.console;
   console.endLine();

@@ -4,6 +4,25 @@
 
 #include "core/desk.h"
 
+namespace {
+
+// Why the commands of an event's handler go out.
+std::string_view EventCause(EventId id) {
+  switch (id) {
+    case EventId::kF1:
+      return "key F1";
+    case EventId::kF2:
+      return "key F2";
+    case EventId::kF10:
+      return "key F10";
+    case EventId::kTick:
+      return "tick";
+  }
+  return {};
+}
+
+}  // namespace
+
 void EventService::bind(EventId id, EventHandler handler) {
   event(id).handler = handler;
 }
@@ -81,6 +100,7 @@ void EventService::serveOne(Desk& desk) {
   event(id).occurred = false;
   hold(id);
   if (desk.probe) desk.probe->eventServing(id);
+  const TraceCause cause(desk, std::string(EventCause(id)));
   if (EventHandler handler = event(id).handler) handler(desk);
   if (desk.probe) desk.probe->eventServed(id);
   release(id);

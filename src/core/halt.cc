@@ -41,6 +41,7 @@ void EmergencyHalt(Desk& desk) {
   // and resume, and then this flag would halt the desk behind a blank field while the
   // interface runs. So the flag always follows the command that went out last.
   desk.runningFlag = 0;
+  TraceEventWithCause(desk, "halt");
 }
 
 void ResumeOperation(Desk& desk) {
@@ -57,7 +58,9 @@ void ResumeOperation(Desk& desk) {
   ResetInterface(desk);
   // A line that failed during the reset got STOP when it answered again, and its GO was
   // dropped: the halt shown since is the layout's, and stays until the next F2.
-  if (desk.link.lineFaults == faultsBefore) desk.runningFlag = 1;
+  if (desk.link.lineFaults != faultsBefore) return;
+  desk.runningFlag = 1;
+  TraceEventWithCause(desk, "resume");
 }
 
 void BeginTheEnd(Desk& desk) {
@@ -84,6 +87,7 @@ bool StopAndSwitchOffBeforeTheEnd(Desk& desk) {
 }
 
 void QuitDesk(Desk& desk) {
+  const TraceCause cause(desk, "quit");
   // The STOP must be the last command before the end: an F2 served after it would start the
   // layout again, and the tick could send after it.
   ServingDeferred deferred(desk.events);

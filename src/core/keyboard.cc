@@ -62,6 +62,7 @@ void DetectEvents(Desk& desk) {
     if (!keyText) break;
     DetectKeyPress(desk, std::move(*keyText));
   }
+  if (desk.trace.recording()) TraceTerminalSize(desk, desk.terminal.showsWholeDesk());
   DetectTick(desk);
 }
 

@@ -13,6 +13,8 @@ struct Settings {
   bool interfaceSwitch = false;
   /// The serial device standing in for COM1 when the interface switch is on.
   std::string interfaceDevice;
+  /// Where the flight recorder appends its lines; empty: no trace.
+  std::string traceFile;
   /// The layout file named on the command line; empty for the built-in station.
   std::string layoutFile;
   /// Only check the layout file and describe it; no terminal, no line.

@@ -18,6 +18,7 @@
 #include "screen/tables.h"
 
 void StartUp(Desk& desk) {
+  const TraceCause cause(desk, "start");
   ServeEvents(desk);
   desk.console.clear();  // before any colour is set: cleared cells keep the terminal's colours
   ServeEvents(desk);
@@ -67,11 +68,14 @@ bool MainLoopPass(Desk& desk) {
 }
 
 int RunDesk(Desk& desk) {
+  TraceStart(desk);
   const std::optional<int> status = RunGuarded(desk, [&] {
     StartUp(desk);
     for (;;) {
       if (!MainLoopPass(desk)) Idle(desk, std::numeric_limits<double>::infinity());
     }
   });
+  desk.tracedLine.finish();
+  TraceEvent(desk, "end", [&](RecordLine& line) { line.number("status", status.value_or(0)); });
   return status.value_or(0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ class Terminal {
   virtual float timeOfDay() = 0;
   /// Seconds on a clock that never jumps; deadlines and the tick period run on it.
   virtual double steadySeconds() = 0;
+  /// The calendar time, for the trace to tell when the desk started.
+  virtual std::chrono::system_clock::time_point wallClock() = 0;
 
   // Keyboard.
   /// The next key press in typing order, without waiting; F1, F2 and F10 included.

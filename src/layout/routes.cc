@@ -2,6 +2,7 @@
 
 #include "core/desk.h"
 #include "core/errors.h"
+#include "core/key_assignments.h"
 #include "core/service_point.h"
 #include "core/waits.h"
 #include "layout/element_kinds.h"
@@ -44,6 +45,15 @@ void SetRouteStep(Desk& desk, int16_t element, int16_t state) {
   ClockPause(desk, kRouteStepPause);
 }
 
+// "route 7 step 3": the route's key, as the operator knows it.
+std::string RouteStepCause(int16_t route, int16_t step) {
+  std::string cause = "route ";
+  cause.append(std::to_string(route + desk_keys::kRouteKeyOffset));
+  cause.append(" step ");
+  cause.append(std::to_string(step));
+  return cause;
+}
+
 }  // namespace
 
 void SetRoute(Desk& desk, int16_t route) {
@@ -51,6 +61,7 @@ void SetRoute(Desk& desk, int16_t route) {
   const Route& steps = RouteAt(desk, route);
   const int16_t length = RequireStepCount(steps.length);
   for (int16_t step = 1; step <= length; ++step) {
+    const TraceCause cause(desk, RouteStepCause(route, step));
     SetRouteStep(desk, steps.stepElement[step], steps.stepState[step]);
   }
   ServeEvents(desk);

@@ -51,7 +51,10 @@ void WriteBeforeTheEnd(Desk& desk, std::span<const uint8_t> bytes) {
   for (;;) {
     try {
       if (!line.channelIsOpen()) line.openChannel(desk.link.openConfiguration);
-      owed.payOrThrow(line);
+      {
+        const TraceCause cause(desk, "recovery");
+        owed.payOrThrow(line);
+      }
       line.writeChannel(bytes.subspan(sent));
       desk.link.undelivered.clear();
       return;

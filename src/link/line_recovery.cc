@@ -2,6 +2,8 @@
 #include "link/line_recovery.h"
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "core/desk.h"
@@ -18,6 +20,10 @@ namespace {
 constexpr double kReopenInterval = 0.5;
 
 enum class LineFault { kTimeout, kLost };
+
+void TraceFault(Desk& desk, LineFault fault) {
+  TraceEventWithCause(desk, fault == LineFault::kLost ? "line-lost" : "line-timeout");
+}
 
 // The operator wants out while the interface stays silent or is gone (F10, a quit signal or
 // the terminal gone, also while the desk is still starting): the desk ends now. Its own writes
@@ -71,6 +77,8 @@ void NoteWhatTheLineIsOwed(Desk& desk, const WriteInProgress* write, const Comma
 // STOP goes out before anything else but the rest of a half-sent command, and the screen's halt
 // is the layout's. The halt stays in force until F2.
 void AwaitLineAnswer(Desk& desk, const WriteInProgress* write, LineFault fault) {
+  // The rest of a half-sent command finishes what this cause began.
+  const std::string origin(desk.trace.cause());
   ShowHaltMessage(desk);
   desk.runningFlag = 0;
   // Stays on the last picture when the desk ends meanwhile: it tells why no STOP went out.
@@ -94,6 +102,7 @@ void AwaitLineAnswer(Desk& desk, const WriteInProgress* write, LineFault fault) 
     try {
       if (!line.channelIsOpen()) line.openChannel(desk.link.openConfiguration);
       if (HalfSent(write)) {
+        const TraceCause cause(desk, "recovery", origin);
         progress = &write->sent;
         line.writeChannel(write->bytes.subspan(write->sent));
         write->sent = write->bytes.size();
@@ -101,17 +110,23 @@ void AwaitLineAnswer(Desk& desk, const WriteInProgress* write, LineFault fault) 
       }
       if (!stopEchoed) EchoStop(desk);
       stopEchoed = true;
-      line.writeChannel(stop.view().subspan(stopSent));
+      {
+        const TraceCause cause(desk, "recovery");
+        line.writeChannel(stop.view().subspan(stopSent));
+      }
       desk.link.unsentTail.forget();
       notice.hide(desk.console);
+      TraceEvent(desk, "line-back");
       return;
     } catch (const HandshakeTimeout& timeout) {
       *progress += timeout.bytesSent();  // the line is there, only slow: keep it open
       fault = LineFault::kTimeout;
+      TraceFault(desk, fault);
     } catch (const LineLost& lost) {
       *progress += lost.bytesSent();
       line.closeChannel();
       fault = LineFault::kLost;
+      TraceFault(desk, fault);
     } catch (const DeskError&) {
       line.closeChannel();  // not back yet
       fault = LineFault::kLost;
@@ -123,9 +138,12 @@ void AwaitLineAnswer(Desk& desk, const WriteInProgress* write, LineFault fault) 
 
 void RepeatUntilLineAnswers(Desk& desk, const std::function<void()>& step,
                             const WriteInProgress* write) {
-  for (;;) {
+  const std::string origin(desk.trace.cause());
+  for (bool again = false;; again = true) {
     LineFault fault = LineFault::kTimeout;
     try {
+      std::optional<TraceCause> retry;
+      if (again) retry.emplace(desk, "retry", origin);
       step();
       return;
     } catch (const HandshakeTimeout&) {
@@ -135,6 +153,7 @@ void RepeatUntilLineAnswers(Desk& desk, const std::function<void()>& step,
       fault = LineFault::kLost;
     }
     ++desk.link.lineFaults;
+    TraceFault(desk, fault);
     ErrorHandlerRunning handling(desk.events);
     AwaitLineAnswer(desk, write, fault);
   }

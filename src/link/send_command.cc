@@ -24,6 +24,9 @@ void SendCommand(Desk& desk, const Command& command) {
   if (desk.probe) desk.probe->sendStarted(command.view());
   ServeEvents(desk);
   if (desk.settings.monitorSwitch) EchoOnMonitor(desk, command);
+  // Without an interface the command has gone out once it is on the monitor; with one, once
+  // its last byte is with the driver, which may be on a later attempt.
+  if (!desk.settings.interfaceSwitch) TraceCommand(desk, command.view());
   ServeEvents(desk);
   // The whole string is one write, so commands never interleave on the line.
   if (desk.settings.interfaceSwitch) WriteInterfaceChannel(desk, command.view());

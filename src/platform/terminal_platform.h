@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <ctime>
 #include <deque>
 #include <map>
@@ -26,6 +27,9 @@ class TerminalPlatform : public Terminal {
 
   float timeOfDay() override;
   double steadySeconds() override;
+  std::chrono::system_clock::time_point wallClock() override {
+    return std::chrono::system_clock::now();
+  }
 
   std::optional<KeyText> nextKeyPress() override;
   bool showsWholeDesk() override;

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "link/command_decoder.h"
+#include "link/record_line.h"
 #include "sim/layout_model.h"
 
 namespace sim {
 
 // The record is JSON Lines: one object per line, so a script can follow it with a line reader
-// while the simulator still writes. Times are seconds since the simulator started.
+// while the simulator still writes. Times are seconds since the simulator started, to the
+// millisecond. The desk's trace writes its commands through the same RecordLine.
 
 /// {"t": 1.250, "bytes": [18, 5], "command": "speed", "loco": 5, "step": 2, "light": true,
 /// "reverse": false}, with the fields of each kind; no line end. A solenoid command names the
@@ -19,8 +21,5 @@ std::string CommandRecordLine(const DecodedCommand& command, double t,
 
 /// {"t": 1.250, "warning": "unknown-byte", "detail": "35"}; no line end.
 std::string WarningRecordLine(const Warning& warning, double t);
-
-/// `text` as a JSON string, quotes included.
-std::string JsonString(std::string_view text);
 
 }  // namespace sim

@@ -14,6 +14,7 @@ struct SettingsCase {
   bool monitor;
   bool interface;
   std::string device;
+  std::string trace = "";
 };
 
 TEST(CommandLineTest, ArgumentsChooseTheOutputs) {
@@ -24,6 +25,8 @@ TEST(CommandLineTest, ArgumentsChooseTheOutputs) {
       {{"--interface=/dev/ttyS0"}, true, true, "/dev/ttyS0"},
       {{"--interface", "/dev/pts/3", "--no-monitor"}, false, true, "/dev/pts/3"},
       {{"--no-monitor", "--interface=/dev/a", "--interface", "/dev/b"}, false, true, "/dev/b"},
+      {{"--trace", "desk.jsonl"}, true, false, "", "desk.jsonl"},
+      {{"--trace=/tmp/a b", "--interface", "/dev/x"}, true, true, "/dev/x", "/tmp/a b"},
   };
   for (const SettingsCase& c : cases) {
     const auto parsed = ParseCommandLine(c.args, "1.2.3");
@@ -32,6 +35,7 @@ TEST(CommandLineTest, ArgumentsChooseTheOutputs) {
     EXPECT_EQ(s.monitorSwitch, c.monitor) << testing::PrintToString(c.args);
     EXPECT_EQ(s.interfaceSwitch, c.interface) << testing::PrintToString(c.args);
     EXPECT_EQ(s.interfaceDevice, c.device) << testing::PrintToString(c.args);
+    EXPECT_EQ(s.traceFile, c.trace) << testing::PrintToString(c.args);
   }
 }
 
@@ -78,6 +82,8 @@ TEST(CommandLineTest, HelpVersionAndMistakesEndAtOnce) {
       {{"--check-layout"}, 2, "stellpult: --check-layout needs a file\n"},
       {{"--monitor"}, 2, "stellpult: unknown argument '--monitor'\nusage:"},
       {{"--interfaces=/dev/x"}, 2, "stellpult: unknown argument"},
+      {{"--trace"}, 2, "stellpult: --trace needs a file\nusage:"},
+      {{"--trace="}, 2, "stellpult: --trace needs a file\n"},
       {{"/dev/ttyUSB0"}, 2, "stellpult: unknown argument '/dev/ttyUSB0'"},
       {{"--bogus", "--help"}, 2, "stellpult: unknown argument '--bogus'"},
       // An argument with control characters must not clear the screen or retitle the window.

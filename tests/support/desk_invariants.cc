@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "core/events.h"
+#include "link/command_decoder.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ void DeskInvariants::watch(Desk& desk) {
   desk_ = &desk;
   desk.probe = this;
   desk.console.setObserver(this);
+  desk.trace.attach(trace_, fake_.steadyNow(), "fuzz");
 }
 
 void DeskInvariants::violation(const std::string& what) {
@@ -109,6 +111,7 @@ void DeskInvariants::sendFinished(std::span<const uint8_t> command) {
     return;
   }
   checkEcho(sending_.back());
+  finished_.push_back(sending_.back().command);
   // A GO that met a line fault is dropped after the recovery's STOP unless part of it had gone
   // out: starting the layout again would run it behind the halt on the screen.
   const std::array<uint8_t, 2> go{kGo, kGo};
@@ -362,6 +365,7 @@ void DeskInvariants::atEnd(int exitStatus, bool f10Pressed) {
               desk_->errorReason);
   }
   if (desk_->settings.interfaceSwitch) matchLine();
+  checkTrace();
   if (!lineCommand_.empty() && !lineMayLoseTail_) {
     violation("the line ends inside a command: " + Bytes(lineCommand_));
   }
@@ -370,6 +374,49 @@ void DeskInvariants::atEnd(int exitStatus, bool f10Pressed) {
   // The way out may switch the solenoid energised last off after the STOP.
   if (!IsStop(lastPositionOrStop_)) {
     violation("F10 ended the desk without STOP as the last command but a switch-off");
+  }
+}
+
+void DeskInvariants::checkTrace() {
+  const std::vector<std::vector<uint8_t>> traced = TracedCommands(trace_.lines);
+  if (desk_->settings.interfaceSwitch) {
+    // What the interface read, a first byte left alone at the end included.
+    CommandDecoder decoder;
+    const std::vector<uint8_t> line = fake_.lineBytes();
+    std::vector<std::vector<uint8_t>> read;
+    for (const DecodedCommand& c : decoder.feed(line)) read.push_back(c.bytes);
+    for (const DecodedCommand& c : decoder.finish()) read.push_back(c.bytes);
+    if (traced != read) {
+      violation("the trace has " + std::to_string(traced.size()) + " commands, the line " +
+                std::to_string(read.size()));
+    }
+  } else {
+    // Without a line a command has gone out with its echo, which an event served before the
+    // send finishes may follow with a command of its own: the trace holds the finished sends
+    // in some order, and maybe sends that the end cut off after their echo.
+    std::vector<std::vector<uint8_t>> unmatched = traced;
+    for (const std::vector<uint8_t>& command : finished_) {
+      const auto found = std::find(unmatched.begin(), unmatched.end(), command);
+      if (found == unmatched.end()) {
+        violation("the trace lacks " + Bytes(command));
+        return;
+      }
+      unmatched.erase(found);
+    }
+    for (const Send& send : sending_) {
+      const auto found = std::find(unmatched.begin(), unmatched.end(), send.command);
+      if (found != unmatched.end()) unmatched.erase(found);
+    }
+    if (!unmatched.empty()) violation("the trace has " + Bytes(unmatched.front()) + " twice");
+  }
+  double last = 0;
+  for (const std::string& line : trace_.lines) {
+    const double t = LineTime(line);
+    if (t < last) violation("the trace goes back in time: " + line);
+    last = t;
+    if (line.find("\"bytes\"") != std::string::npos && TextField(line, "cause").empty()) {
+      violation("a command traced without a cause: " + line);
+    }
   }
 }
 

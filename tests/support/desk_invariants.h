@@ -11,6 +11,7 @@
 #include "core/desk.h"
 #include "core/desk_probe.h"
 #include "support/fake_platform.h"
+#include "support/trace_lines.h"
 
 /// The rules the desk must keep whatever is typed at it, however events are timed and however
 /// the line misbehaves; checked while the desk runs. Each broken rule is reported through
@@ -73,6 +74,8 @@ class DeskInvariants : public DeskProbe, public ConsoleObserver {
   bool allowedDuringHalt(std::span<const uint8_t> command) const;
   void checkEventDelays();
   void matchLine();
+  /// Every command that went out is traced once, in the order it went out, with a cause.
+  void checkTrace();
   bool takeRecoveryStop();
   /// True when what the line got and no command accounts for yet holds a whole GO.
   bool lineGotGo() const;
@@ -85,6 +88,9 @@ class DeskInvariants : public DeskProbe, public ConsoleObserver {
 
   FakePlatform& fake_;
   Desk* desk_ = nullptr;
+  RecordingTrace trace_;
+  /// Commands whose send finished, in that order.
+  std::vector<std::vector<uint8_t>> finished_;
   std::vector<std::string> violations_;
   std::array<int, 4> depth_{};
   struct Send {

@@ -207,6 +207,7 @@ ScriptRun PlayDeskScript(ProbingPlatform& fake, const DeskScript& script) {
   run.exitStatus = status.value_or(0);
   run.monitorTail = MonitorTail(*desk);
   run.simulatedSeconds = fake.steadyNow() - begin;
+  desk->tracedLine.finish();
   invariants.atEnd(run.exitStatus, run.f10Pressed);
   return run;
 }

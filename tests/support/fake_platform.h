@@ -35,6 +35,10 @@ class FakePlatform : public Terminal, public SerialLine {
   double timeOfDayNow() const;
   float timeOfDay() override;
   double steadySeconds() override;
+  /// A fixed calendar time, so that traces compare.
+  std::chrono::system_clock::time_point wallClock() override { return wallClockAt; }
+  std::chrono::system_clock::time_point wallClockAt =
+      std::chrono::sys_days{std::chrono::year{2026} / 12 / 24} + std::chrono::hours{10};
 
   // Keyboard.
   /// Types each character of `keys` as one ordinary key press.
