@@ -9,9 +9,6 @@ top=$(cd "$(dirname "$0")" && pwd)
 "$top/scripts/ensure-packages.sh"
 "$top/scripts/build-desk.sh" stellpult stellpult-sim
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/stellpult-try.XXXXXX")
-link="$work/interface"
-socket="$work/tmux.sock"
 station=()
 sim_args=()
 while (($#)); do
@@ -25,6 +22,10 @@ done
 if ((${#station[@]})); then
   "$top/build/stellpult" --check-layout "${station[1]}" >/dev/null || exit 2
 fi
+# Made only now, so that a refusal above leaves nothing behind; the trap below removes it.
+work=$(mktemp -d "${TMPDIR:-/tmp}/stellpult-try.XXXXXX")
+link="$work/interface"
+socket="$work/tmux.sock"
 sim=$(printf '%q ' "$top/build/stellpult-sim" --link "$link" "${station[@]}" "${sim_args[@]}")
 desk=$(printf '%q ' "$top/build/stellpult" --interface "$link" "${station[@]}")
 

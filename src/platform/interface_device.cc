@@ -95,6 +95,13 @@ std::optional<DeviceRefusal> RefusalAfterOpening(int fd, const OwnTerminal& own)
   if (!isatty(fd)) {
     return DeviceRefusal{kNotASerialLine, "not a serial line (a device, but no terminal line)"};
   }
+  // /dev/ptmx is a terminal line too, but each open makes a new pseudo-terminal whose other
+  // side nobody has: every command would vanish while the desk looked as if it drove a layout.
+  if (int number = 0; ioctl(fd, TIOCGPTN, &number) == 0) {
+    return DeviceRefusal{kNotASerialLine,
+                         "not a serial line (the master side of a pseudo-terminal; the "
+                         "simulator prints the device to use)"};
+  }
   if (const std::optional<dev_t> device = TerminalDevice(fd); device && IsOwn(*device, own)) {
     return OwnTerminalRefusal();
   }

@@ -74,6 +74,8 @@ TEST_F(InterfaceDeviceTest, WhatIsNoSerialLineIsRefusedWithItsReason) {
       {Scratch("file"), 25, "a regular file, not a serial line"},
       {Scratch("fifo"), 25, "not a serial line"},
       {"/dev/null", 25, "not a serial line (a device, but no terminal line)"},
+      // Each open makes a new pseudo-terminal whose other side nothing can ever open.
+      {"/dev/ptmx", 25, "not a serial line (the master side of a pseudo-terminal"},
   };
   for (const Case& c : cases) {
     const DeviceRefusal refusal = Refused(OpenInterfaceDevice(c.path, OwnTerminal{}));
