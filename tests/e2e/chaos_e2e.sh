@@ -50,6 +50,9 @@ line_is_whole_commands() {
 recorder_signal() { kill -s "$1" "$E2E_RECORDER_PID"; }
 halted() { e2e_text_is 20 33 " n o t h a l t "; }
 line_count() { [ -f "$E2E_DIR/line" ] && wc -l < "$E2E_DIR/line" || echo 0; }
+# A predicate counts afresh on every try; a count taken once, when the wait starts, may come
+# before the recorder has read anything and never change.
+line_grew_past() { [ "$(line_count)" -gt "$1" ]; }
 resumed() { e2e_text_is 20 33 "               "; }
 # Nothing new on the line for a second (a tick's switch-off or a route may still be under way).
 line_quiet() {
@@ -83,7 +86,7 @@ done
 random_keys 20 plain
 before=$(line_count)
 recorder_signal USR2
-e2e_wait_until "the repeated write to reach the line" test "$(line_count)" -gt "$before"
+e2e_wait_until "the repeated write to reach the line" line_grew_past "$before"
 
 e2e_send_keys F2
 e2e_wait_until "the desk to resume after the stall" resumed

@@ -46,6 +46,6 @@ e2e_has_ended && e2e_fail "the desk ended on a modified F10"
 # Escape, then F10 at once: the desk ends, with STOP first.
 e2e_send_keys Escape F10
 e2e_wait_until "the desk to end after Escape and F10" e2e_has_ended
-[ "$(e2e_line_bytes)" = "$sent 97 97" ] || e2e_fail "not STOP alone after Escape and F10"
+e2e_wait_until "STOP alone after Escape and F10" e2e_line_bytes_are "$sent 97 97"
 [ "$(e2e_exit_status)" = 0 ] || e2e_fail "exit status $(e2e_exit_status) after F10"
 echo "PASS: Escape before F1 and F10, modified F1, F2 and F10, replies and strings"

@@ -23,10 +23,8 @@ for case in "segv 139" "stack 139" "abort 134" "terminate 134" "exception 1"; do
   e2e_wait_until "$1: turnout 1 thrown" e2e_line_bytes_start "96 96 96 96 33 1"
   e2e_send_keys !
   e2e_wait_until "$1: the desk to end" e2e_has_ended
-  case "$(e2e_line_bytes)" in
-    "96 96 96 96 33 1 97 97 32" | "96 96 96 96 33 1 32 97 97") ;;
-    *) e2e_fail "$1: the line did not end with STOP and the switch-off" ;;
-  esac
+  e2e_wait_until "$1: the line to end with STOP and the switch-off" e2e_line_bytes_are_one_of \
+    "96 96 96 96 33 1 97 97 32" "96 96 96 96 33 1 32 97 97"
   status=$(e2e_exit_status)
   if $sanitized && [ "$2" != 1 ]; then
     [ "$status" != 0 ] || e2e_fail "$1: exit status 0"

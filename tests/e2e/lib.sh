@@ -23,7 +23,9 @@
 #   e2e_colours ROW COL            "FG BG" of one cell as desk colour numbers (0-15), or "-"
 #                                  for the terminal's own colour
 #   e2e_reversed ROW COL           true when the cell is shown in reverse video
-#   e2e_line_bytes                 the bytes recorded on the line, as "96 96 97 97"
+#   e2e_line_bytes                 the bytes recorded on the line, as "96 96 97 97"; what a desk
+#                                  wrote just before it ended may still be on its way, so its
+#                                  last bytes are waited for (e2e_line_bytes_are ...)
 #   e2e_exit_status                the desk's exit status, once it has ended (else empty)
 #   e2e_terminal_restored          true when the desk left the terminal as it found it: line
 #                                  editing and echo on, the normal screen shown
@@ -35,7 +37,8 @@
 set -euo pipefail
 export LC_ALL=C.UTF-8
 
-E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+# Generous, for a loaded machine and the sanitizer build: a test that passes never waits it out.
+E2E_TIMEOUT=${E2E_TIMEOUT:-30}
 E2E_LIB=$(dirname "${BASH_SOURCE[0]}")
 
 e2e_init() {
@@ -61,15 +64,47 @@ CONF
 
 e2e_cleanup() {
   local status=$?
+  # The desks must be gone before their line is: a desk that outlives it tries the name again,
+  # and by then the pseudo-terminal's number may belong to another test running beside this one.
+  local panes
+  panes=$(e2e_pane_processes)
   tmux -S "$E2E_SOCKET" kill-server 2> /dev/null || true
   local pid
   for pid in "${E2E_REAPED[@]}"; do kill -s KILL "$pid" 2> /dev/null || true; done
+  # shellcheck disable=SC2086
+  e2e_wait_for_exit $panes
   if [ -n "$E2E_RECORDER_PID" ]; then
     kill "$E2E_RECORDER_PID" 2> /dev/null || true
     wait "$E2E_RECORDER_PID" 2> /dev/null || true
   fi
   rm -rf "$E2E_DIR"
   exit "$status"
+}
+
+# PIDS and every process below them.
+e2e_process_tree() {
+  local pid
+  for pid in "$@"; do
+    echo "$pid"
+    # shellcheck disable=SC2046
+    e2e_process_tree $(pgrep -P "$pid")
+  done
+}
+
+# Every process in the panes, down to the desks started from their shells.
+e2e_pane_processes() {
+  # shellcheck disable=SC2046
+  e2e_process_tree $(tmux -S "$E2E_SOCKET" list-panes -a -F '#{pane_pid}' 2> /dev/null)
+}
+
+# Waits a generous while for PIDS to end (a desk ends on the hang-up of its terminal), then
+# kills what is left.
+e2e_wait_for_exit() {
+  local deadline=$((SECONDS + 10)) pid
+  for pid in "$@"; do
+    while kill -0 "$pid" 2> /dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.05; done
+    kill -s KILL "$pid" 2> /dev/null || true
+  done
 }
 
 e2e_tmux() { tmux -S "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" "$@"; }
@@ -82,13 +117,14 @@ e2e_fail() {
   exit 1
 }
 
-# e2e_wait_until WHAT CMD...: runs CMD until it succeeds, at most E2E_TIMEOUT seconds.
+# e2e_wait_until WHAT CMD...: runs CMD until it succeeds, at most E2E_TIMEOUT seconds. Counted
+# in microseconds: whole seconds would cut a short bound by up to one second.
 e2e_wait_until() {
   local what=$1
   shift
-  local deadline=$((SECONDS + E2E_TIMEOUT))
+  local deadline=$((${EPOCHREALTIME/./} + E2E_TIMEOUT * 1000000))
   until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "timed out waiting for: $what"
+    ((${EPOCHREALTIME/./} < deadline)) || e2e_fail "timed out waiting for: $what"
     sleep 0.05
   done
 }
@@ -116,9 +152,11 @@ e2e_stop_line() {
   rm -f "$E2E_DIR/line" "$E2E_DIR/recorder.out"
 }
 
+# The name goes first: were the line gone before it, a desk trying the name again could find the
+# next pseudo-terminal given that number, often another test's running beside this one.
 e2e_unplug() {
-  e2e_stop_line
   rm -f "$1"
+  e2e_stop_line
 }
 
 e2e_start_desk() {
@@ -178,3 +216,9 @@ e2e_text_is() { [ "$(e2e_text "$1" "$2" "${#3}")" = "$3" ]; }
 e2e_line_bytes_are() { [ "$(e2e_line_bytes)" = "$1" ]; }
 e2e_has_ended() { [ -s "$E2E_DIR/status" ]; }
 e2e_line_bytes_start() { [[ "$(e2e_line_bytes)" == "$1"* ]]; }
+e2e_line_bytes_are_one_of() {
+  local bytes want
+  bytes=$(e2e_line_bytes)
+  for want in "$@"; do [ "$bytes" = "$want" ] && return 0; done
+  return 1
+}

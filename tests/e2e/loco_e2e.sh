@@ -95,6 +95,5 @@ dial_is 0 || e2e_fail "locomotive 10 shows '$(dial)'"
 
 e2e_send_keys F10
 e2e_wait_until "the desk to end" e2e_has_ended
-[ "$(e2e_line_bytes)" = "96 96 96 96 $sent 97 97" ] ||
-  e2e_fail "unexpected line bytes after F10: $(e2e_line_bytes)"
+e2e_wait_until "STOP alone after F10" e2e_line_bytes_are "96 96 96 96 $sent 97 97"
 echo "PASS: locomotive selection and driving"

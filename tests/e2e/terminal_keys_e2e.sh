@@ -46,10 +46,8 @@ for term in vt100 linux xterm-mono; do
     way_out="F10"
   fi
   e2e_wait_until "the desk to end after $way_out with TERM=$term" e2e_has_ended
-  case "$(e2e_line_bytes)" in
-    "$before 33 1 97 97 32" | "$before 33 1 32 97 97") ;;
-    *) e2e_fail "not STOP (and the switch-off) after $way_out with TERM=$term" ;;
-  esac
+  e2e_wait_until "STOP (and the switch-off) after $way_out with TERM=$term" \
+    e2e_line_bytes_are_one_of "$before 33 1 97 97 32" "$before 33 1 32 97 97"
   [ "$(e2e_exit_status)" = 0 ] || e2e_fail "exit status $(e2e_exit_status) after $way_out"
   e2e_tmux kill-session -t desk
   e2e_stop_line

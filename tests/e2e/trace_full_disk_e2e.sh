@@ -42,7 +42,7 @@ e2e_wait_until "a speed command once there is room" \
 e2e_send_keys F10
 e2e_wait_until "the desk to end" e2e_has_ended
 [ "$(e2e_exit_status)" = 0 ] || fail "the desk ended with $(e2e_exit_status)"
-[ "$(e2e_line_bytes)" = "96 96 96 96 1 5 2 5 1 5 97 97" ] || fail "the line: $(e2e_line_bytes)"
+e2e_wait_until "STOP after F10" e2e_line_bytes_are "96 96 96 96 1 5 2 5 1 5 97 97"
 
 jq -e . "$TRACE" > /dev/null || fail "the trace is not whole JSON objects, one per line"
 # start, GO, GO, resume and the two commands of X were lost.

@@ -34,16 +34,18 @@ class PtyTest : public ::testing::Test {
     if (master_ >= 0) close(master_);
   }
 
-  // Everything that arrives within a short deadline after `expected` bytes, or less when the
-  // deadline passes first.
-  std::vector<uint8_t> ReadMaster(size_t expected) {
+  // What has arrived on `master` once there are `expected` bytes, however many reads they take,
+  // or less when the deadline passes first. The deadline is generous: a loaded machine may take its
+  // time, and only a failing test waits for it all.
+  std::vector<uint8_t> ReadMaster(size_t expected) { return ReadMaster(master_, expected); }
+  static std::vector<uint8_t> ReadMaster(int master, size_t expected) {
     std::vector<uint8_t> got;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (got.size() < expected && std::chrono::steady_clock::now() < deadline) {
-      pollfd readable{master_, POLLIN, 0};
+      pollfd readable{master, POLLIN, 0};
       if (poll(&readable, 1, 50) <= 0) continue;
       uint8_t buffer[256];
-      const ssize_t n = read(master_, buffer, sizeof buffer);
+      const ssize_t n = read(master, buffer, sizeof buffer);
       if (n > 0) got.insert(got.end(), buffer, buffer + n);
     }
     return got;
@@ -168,7 +170,8 @@ TEST_F(PtyTest, ALineFoundGoneBetweenWritesIsLetGoAtTheClose) {
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
       std::error_code error;
-      if (std::filesystem::read_symlink(entry.path(), error).string().starts_with(slavePath_)) {
+      // The whole name: /dev/pts/1 must not count the terminal /dev/pts/12 the test runs in.
+      if (std::filesystem::read_symlink(entry.path(), error).string() == slavePath_) {
         ++count;
       }
     }
@@ -279,17 +282,7 @@ TEST_F(PtyTest, ANameThatLeadsToAnotherDeviceOpensThatOne) {
   ASSERT_EQ(symlink(ptsname(master), link.c_str()), 0);
   serial.open(link, kCtsSettings);
   serial.write(std::vector<uint8_t>{97, 97});
-  // The two bytes may arrive one read at a time.
-  uint8_t got[2] = {};
-  size_t received = 0;
-  for (int tries = 0; tries < 100 && received < sizeof got; ++tries) {
-    pollfd readable{master, POLLIN, 0};
-    if (poll(&readable, 1, 20) <= 0) continue;
-    const ssize_t n = read(master, got + received, sizeof got - received);
-    if (n > 0) received += static_cast<size_t>(n);
-  }
-  EXPECT_EQ(got[0], 97);
-  EXPECT_EQ(got[1], 97);
+  EXPECT_EQ(ReadMaster(master, 2), (std::vector<uint8_t>{97, 97}));
   EXPECT_TRUE(MasterIsEmpty()) << "the first device got the bytes";
   const int first = open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   EXPECT_EQ(flock(first, LOCK_EX | LOCK_NB), 0) << "the first device is still held";

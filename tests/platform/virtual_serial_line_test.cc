@@ -24,7 +24,8 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes ReadUntil(VirtualSerialLine& line, size_t expected) {
   Bytes got;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  // Generous: a loaded machine may take its time, and only a failing test waits it out.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (got.size() < expected && std::chrono::steady_clock::now() < deadline) {
     pollfd readable{line.readDescriptor(), POLLIN, 0};
     if (poll(&readable, 1, 50) <= 0) continue;
