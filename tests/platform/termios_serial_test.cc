@@ -29,6 +29,11 @@ class PtyTest : public ::testing::Test {
     ASSERT_EQ(grantpt(master_), 0);
     ASSERT_EQ(unlockpt(master_), 0);
     slavePath_ = ptsname(master_);
+    // Raw, as the simulator's line is: the desk takes no pseudo-terminal in a terminal's mode.
+    termios raw{};
+    ASSERT_EQ(tcgetattr(master_, &raw), 0);
+    cfmakeraw(&raw);
+    ASSERT_EQ(tcsetattr(master_, TCSANOW, &raw), 0);
   }
   void TearDown() override {
     if (master_ >= 0) close(master_);
