@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,10 @@ constexpr const char* kHeldExclusive =
     "in use by another program (another desk?); if none runs, a desk may have been killed and "
     "left the device locked: restarting the simulator or replugging the adapter clears it";
 
+constexpr const char* kTerminalInUse =
+    "a terminal in use, not the line (a pseudo-terminal that is not raw; the simulator's line "
+    "always is: is the simulator running?)";
+
 // The device number behind a terminal descriptor. /dev/tty and /dev/console show a number of
 // their own; the kernel tells the terminal they stand for.
 std::optional<dev_t> TerminalDevice(int fd) {
@@ -42,6 +47,21 @@ std::optional<dev_t> TerminalDevice(int fd) {
   struct stat status {};
   if (fstat(fd, &status) == 0 && S_ISCHR(status.st_mode)) return status.st_rdev;
   return std::nullopt;
+}
+
+// Unix98 pseudo-terminal slaves, /dev/pts/N.
+bool IsPseudoTerminalSlave(dev_t device) {
+  return major(device) >= 136 && major(device) <= 143;
+}
+
+// A pseudo-terminal that something drives as a line is raw. One a person works in is not: a
+// shell's line editor keeps ISIG and OPOST while it clears ICANON and ECHO, a full-screen
+// program keeps OPOST. Such a terminal can have taken the number of a simulator's vanished
+// pseudo-terminal that a link still names.
+bool InATerminalsMode(int fd) {
+  termios modes{};
+  if (tcgetattr(fd, &modes) != 0) return false;
+  return (modes.c_lflag & (ICANON | ECHO | ISIG)) != 0 || (modes.c_oflag & OPOST) != 0;
 }
 
 bool IsOwn(dev_t device, const OwnTerminal& own) {
@@ -104,6 +124,9 @@ std::optional<DeviceRefusal> RefusalAfterOpening(int fd, const OwnTerminal& own)
   }
   if (const std::optional<dev_t> device = TerminalDevice(fd); device && IsOwn(*device, own)) {
     return OwnTerminalRefusal();
+  }
+  if (IsPseudoTerminalSlave(status.st_rdev) && InATerminalsMode(fd)) {
+    return DeviceRefusal{kUnavailable, kTerminalInUse};
   }
   // Two desks on one line would each undo the other's emergency halt.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

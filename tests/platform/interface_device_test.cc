@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,7 @@ class InterfaceDeviceTest : public ::testing::Test {
     ASSERT_EQ(grantpt(master_), 0);
     ASSERT_EQ(unlockpt(master_), 0);
     slave_ = ptsname(master_);
+    SetSlaveModes([](termios& modes) { cfmakeraw(&modes); });
   }
   void TearDown() override {
     if (master_ >= 0) close(master_);
@@ -36,6 +38,21 @@ class InterfaceDeviceTest : public ::testing::Test {
   }
 
   std::string Scratch(const std::string& name) const { return (dir_ / name).string(); }
+
+  // The master shares the slave's modes, so nothing opens the slave for this.
+  template <typename Change>
+  void SetSlaveModes(Change change) {
+    termios modes{};
+    ASSERT_EQ(tcgetattr(master_, &modes), 0);
+    change(modes);
+    ASSERT_EQ(tcsetattr(master_, TCSANOW, &modes), 0);
+  }
+
+  termios SlaveModes() const {
+    termios modes{};
+    EXPECT_EQ(tcgetattr(master_, &modes), 0);
+    return modes;
+  }
 
   dev_t SlaveDevice() const {
     struct stat status {};
@@ -115,6 +132,44 @@ TEST_F(InterfaceDeviceTest, ALineAnotherDeskHoldsIsInUse) {
 
   first = DeviceRefusal{};  // the first desk ends: its lock goes with its descriptor
   EXPECT_TRUE(std::holds_alternative<DeviceHandle>(OpenInterfaceDevice(slave_, OwnTerminal{})));
+}
+
+// A link left by a killed simulator names the pseudo-terminal number the next terminal window
+// gets: only a raw one is a line, and one in a terminal's mode is left as it was.
+TEST_F(InterfaceDeviceTest, APseudoTerminalInATerminalsModeIsNotTheLine) {
+  struct Case {
+    const char* what;
+    tcflag_t localOn;
+    tcflag_t outputOn;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"raw, as the simulator's line", 0, 0, true},
+      {"a fresh terminal", ICANON | ECHO | ISIG, OPOST, false},
+      {"a shell's line editor at its prompt", ISIG, OPOST, false},
+      {"a full-screen program", 0, OPOST, false},
+      {"canonical only", ICANON, 0, false},
+      {"echo only", ECHO, 0, false},
+  };
+  for (const Case& c : cases) {
+    SetSlaveModes([&](termios& modes) {
+      cfmakeraw(&modes);
+      modes.c_lflag |= c.localOn;
+      modes.c_oflag |= c.outputOn;
+    });
+    const termios before = SlaveModes();
+    auto opened = OpenInterfaceDevice(slave_, OwnTerminal{});
+    EXPECT_EQ(std::holds_alternative<DeviceHandle>(opened), c.accepted) << c.what;
+    if (!c.accepted) {
+      const DeviceRefusal refusal = Refused(opened);
+      EXPECT_EQ(refusal.status, 68) << c.what;
+      EXPECT_EQ(refusal.reason.rfind("a terminal in use, not the line", 0), 0u) << refusal.reason;
+      const termios after = SlaveModes();
+      EXPECT_EQ(after.c_lflag, before.c_lflag) << c.what;
+      EXPECT_EQ(after.c_oflag, before.c_oflag) << c.what;
+      EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before)) << c.what;
+    }
+  }
 }
 
 TEST(RefusalForErrnoTest, SaysWhatToDoAboutTheCommonFaults) {

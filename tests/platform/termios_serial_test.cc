@@ -29,6 +29,15 @@ class PtyTest : public ::testing::Test {
     ASSERT_EQ(grantpt(master_), 0);
     ASSERT_EQ(unlockpt(master_), 0);
     slavePath_ = ptsname(master_);
+    MakeRaw(master_);
+  }
+
+  // Raw, as the simulator's line is: the desk takes no pseudo-terminal in a terminal's mode.
+  static void MakeRaw(int master) {
+    termios raw{};
+    ASSERT_EQ(tcgetattr(master, &raw), 0);
+    cfmakeraw(&raw);
+    ASSERT_EQ(tcsetattr(master, TCSANOW, &raw), 0);
   }
   void TearDown() override {
     if (master_ >= 0) close(master_);
@@ -278,6 +287,7 @@ TEST_F(PtyTest, ANameThatLeadsToAnotherDeviceOpensThatOne) {
   ASSERT_GE(master, 0);
   ASSERT_EQ(grantpt(master), 0);
   ASSERT_EQ(unlockpt(master), 0);
+  MakeRaw(master);
   unlink(link.c_str());
   ASSERT_EQ(symlink(ptsname(master), link.c_str()), 0);
   serial.open(link, kCtsSettings);
