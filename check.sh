@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the desk and runs every test: once as shipped, once under the address and
 # undefined-behaviour sanitizers (each run replays the fuzz corpora and runs the soak), then
 # each fuzzer for a bounded time. Warnings are errors here, in build directories of their own:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the desk and starts it in this terminal; arguments go to stellpult (see --help).
 # It stays in the caller's folder, so relative paths among the arguments mean what they say.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the desk and the virtual command interface and starts both, wired to each other, in
 # tmux: press keys on the desk and watch the simulated layout act. Both end with the desk (F10).
 # Arguments go to stellpult-sim (see stellpult-sim --help), but --layout FILE goes to both, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // copy_key LINE
 //
 // The baseline of the timing benchmark: the least a program can do between a key arriving on

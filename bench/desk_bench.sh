@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Timing figures of the real desk, measured from outside: the desk runs in a pseudo-terminal of
 # its own (not in tmux, whose delivery adds milliseconds), a second pseudo-terminal pair is its
 # interface, and every byte on the line is time-stamped as it arrives. A program that only copies

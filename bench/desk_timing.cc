@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // desk_timing DESK COPY_KEY [IDLE_SECONDS] [TICKS]
 //
 // Times the real desk from outside. DESK runs in a pseudo-terminal of its own (80 x 25), with a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Figures for the virtual command interface, measured on the real binary:
 #   - idle: processor time the live view (in tmux) and --log use while the line is quiet;
 #   - latency: from a command written to the device to its record line in the log, over

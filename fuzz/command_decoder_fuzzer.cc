@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes on the line decode without a crash, to the same commands however the stream is cut
 // into reads; together the commands hold every byte once, and building a valid command again
 // gives back its bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the desk on the fake platform from any bytes, read as a script of keys, clock moves
 // and line time-outs; aborts when an invariant of the desk breaks.
 #include <cstddef>

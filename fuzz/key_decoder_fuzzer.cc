@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any byte stream from the terminal gives the same keys however it is cut into reads, and no
 // bytes in front of F1, F10 or Ctrl+C swallow them. In a stream built of printable characters,
 // escape sequences of every family, terminal strings, mouse reports and safety keys, only the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays a fuzz target's corpus as a regression test: calls the target on every file of the
 // directories (or files) given, without the fuzzing engine.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any channel configuration text gives line settings or error 5, and the settings it gives are
 // ones a serial line can have.
 #include <cstddef>

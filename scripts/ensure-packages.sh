@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the desk needs to build and run, when they are missing; with
 # --tests also those that only the full test run needs.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang and libFuzzer and runs each for a bounded time, starting
 # from its committed corpus. New inputs go to the build directory, not to the corpus; a crash
 # leaves its input there and fails the run.

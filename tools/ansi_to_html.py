@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Turns a `tmux capture-pane -p -e` capture (text with SGR colour sequences) into an HTML page
 that shows it cell for cell, in the PC text-mode palette, for a headless browser to photograph.
 

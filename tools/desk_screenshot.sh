@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the desk with ./desk.sh in a private tmux server at 80x25, as a newcomer would, captures
 # the pane with its colours and photographs the capture with headless Chromium.
 # Usage: tools/desk_screenshot.sh [out.png]   (default docs/desk.png; needs tmux and chromium)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the screenshot tools, which source it: a private tmux server and work directory,
 # removed on exit, and the step from a pane captured with its colours to a PNG.
 #

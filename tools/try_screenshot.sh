@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Photographs the desk and the simulator's view as ./try.sh shows them, after the keys
 # X X V 1 7 A F: both run in a private tmux server at 80x25, the desk wired to the simulator.
 # Usage: tools/try_screenshot.sh [out-directory]   (default docs/; needs tmux and chromium)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/desk.h"
 #include "core/service_point.h"
 #include "layout/accessories.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SetDecoderFunctions commands any function decoder by address with a text of letters "E" (on)
 // and "A" (off). It keeps its own record of the letters given, apart from the decoder panel.
 #include <algorithm>

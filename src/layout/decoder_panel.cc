@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys A, S, D select one of the three function decoders and F, G, H, J toggle its functions
 // F1 to F4; the panel shows the selected decoder's address and one indicator per function.
 #include "core/desk.h"

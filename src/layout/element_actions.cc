@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state cells and solenoid commands of each element type, as data. Cells are (row, column)
 // from the element's origin; the cells are the gaps the symbols leave open: the track beyond a
 // turnout junction, the branch above or below it, the two-cell signal window and the three legs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 /// Every signal whose default would end the program, faults aside (terminal_guard tells a

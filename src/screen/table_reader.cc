@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "screen/table_reader.h"
 
 #include "core/errors.h"

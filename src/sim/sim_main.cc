@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // stellpult-sim: a virtual command interface. The desk is given the pseudo-terminal this
 // program creates in place of a serial port; every byte it sends is decoded, the layout's state
 // is kept and shown, and what would harm real hardware is warned of.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real desk under random keys while its interface misbehaves: the reader of the line stalls
 # until the desk's write times out, then reads again; later the line drops away (an adapter
 # reset) and comes back behind the same name, twice. Whatever happened, only whole commands of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package that `cpack -G DEB` builds installs (into a scratch root, so the machine
 # stays as it is) and the installed stellpult runs; its dependencies are those of the binary.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two desks on one device would each undo the other's emergency halt. The second desk is
 # refused before it sends anything, and says why; on its way out it leaves the first desk's
 # hold on the device as it was, and the first desk keeps the device through every F2. A desk

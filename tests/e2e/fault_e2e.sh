@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A desk that fails for real (a bad memory access, a stack overflow, abort, an exception nobody
 # catches, one that the desk logic does not expect) must not leave the trains running: the line
 # gets STOP and, with a solenoid on, the switch-off; the terminal is put back; the desk dies of

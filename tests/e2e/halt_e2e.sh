@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Emergency halt, resume and quit on the real desk, with a recorded line as the interface:
 # what the operator sees on the desk and what the command interface receives.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Panel elements, routes and function decoders on the real desk, with a recorded line as the
 # interface: the state cells and the route key highlight the operator sees, and the bytes the
 # command interface receives.

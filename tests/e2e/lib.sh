@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for end-to-end tests that drive the real desk in tmux at 80 x 25.
 #
 # A test script sources this file and calls e2e_init with its own arguments: the stellpult

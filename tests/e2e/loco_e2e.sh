@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Driving a locomotive on the real desk, with a recorded line as the interface: selection,
 # faster, slower, stop and reverse, light; what the locomotive panel shows and which bytes the
 # command interface receives.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A USB adapter next to a layout is reset by interference now and then. The desk must not end
 # and leave the trains running. It notices by itself, with no key pressed, shows the emergency
 # halt and a notice that the interface cannot be reached, waits for the device behind the same

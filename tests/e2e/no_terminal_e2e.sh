@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Without a terminal to read keys from and draw on, keys would act blind: the desk does not
 # start, says why in one line on stderr, exits with 2 and sends nothing on the line.
 set -euo pipefail

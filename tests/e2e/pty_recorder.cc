@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pty_recorder OUTPUT
 //
 // Stands in for the command interface in end-to-end tests. Opens a pseudo-terminal pair and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A desk that is told to end from outside (kill, a closed terminal or SSH connection, a
 # CPU-time limit, any signal whose default would end it) ends as F10 does: the layout gets its
 # STOP before the desk goes, and the terminal is as it was. A fault signal sent by kill is such

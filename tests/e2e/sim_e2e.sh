@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The virtual command interface with the real desk on its device: stellpult-sim --log decodes
 # what the desk sends for Q X X V C 1 7 A F F1 F2 F10, and the trace shows the locomotive, the
 # turnout, the route's solenoids with their switch-offs, the decoder, STOP and GO, no warning.

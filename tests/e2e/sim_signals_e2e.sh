@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # SIGTERM, SIGINT and SIGHUP end the simulator's live view cleanly: the terminal is as it was
 # before, the device link is gone and the record is complete, a first byte the line cut off
 # included.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The emergency halt and the way out must work whatever TERM says: tmux sends its own key
 # sequences, which terminfo for vt100 or linux does not list. An escape sequence the desk does
 # not know must do nothing at all, and Ctrl+C ends the desk as F10 does.

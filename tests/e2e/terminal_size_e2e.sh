@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # At 80 x 24, the default of many terminals, the command monitor on row 25 is missing: the
 # desk says so on the last row, drops ordinary keys (none may act unseen) and keeps F1 working.
 # Once the terminal grows, the whole desk is there with what changed meanwhile.

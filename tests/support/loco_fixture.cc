@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/loco_fixture.h"
 
 #include "loco/loco_table.h"
