@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "core/escaped_text.h"
-#include "screen/layout_printer.h"
-#include "screen/station.h"
+#include "station/station.h"
+#include "station/station_printer.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "link/serial_line.h"
 #include "link/traced_line.h"
 #include "loco/loco_table.h"
-#include "screen/tables.h"
+#include "station/tables.h"
 
 /// The whole state of one desk: what the program keeps globally, gathered in one place so a
 /// test can make a fresh desk on a fake platform.

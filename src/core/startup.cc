@@ -16,7 +16,7 @@
 #include "link/reset_interface.h"
 #include "loco/selection.h"
 #include "screen/desk_drawing.h"
-#include "screen/tables.h"
+#include "station/tables.h"
 
 void StartUp(Desk& desk) {
   const TraceCause cause(desk, "start");

@@ -6,7 +6,7 @@
 #include "core/service_point.h"
 #include "layout/element_action_cases.h"
 #include "layout/elements.h"
-#include "screen/tables.h"
+#include "station/tables.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "layout/element_kinds.h"
 
 #include "layout/elements.h"
-#include "screen/tables.h"
+#include "station/tables.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "core/console.h"
 #include "core/desk.h"
 #include "core/key_assignments.h"
-#include "screen/builtin_tables.h"
 #include "screen/element_looks.h"
-#include "screen/station.h"
-#include "screen/table_limits.h"
-#include "screen/tables.h"
+#include "station/builtin_tables.h"
+#include "station/station.h"
+#include "station/table_limits.h"
+#include "station/tables.h"
 
 namespace {
 

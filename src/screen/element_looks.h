@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "screen/tables.h"
+#include "station/tables.h"
 
 // The numbers of the built-in symbols and how each element type is drawn with them; read by the
 // drawing and by the layout file's check that every symbol fits in its place.

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "screen/layout_report.h"
+#include "screen/station_report.h"
 
 #include <algorithm>
 
 #include "core/console.h"
 #include "core/key_assignments.h"
 #include "screen/desk_drawing.h"
-#include "screen/layout_names.h"
+#include "station/element_kinds.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/layout_problem.h"
-#include "screen/station.h"
+#include "station/file_problem.h"
+#include "station/station.h"
 
 /// What `stellpult --check-layout FILE` prints for a sound layout: the desk's rows 1 to 24 as
 /// the drawing leaves them before any selection, in UTF-8; a legend of every key with its kind,

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sim/layout_model.h"
+#include "sim/interface_state.h"
 
 #include <array>
 #include <cmath>

@@ -6,7 +6,7 @@
 
 #include "link/command_decoder.h"
 #include "link/record_line.h"
-#include "sim/layout_model.h"
+#include "sim/interface_state.h"
 
 namespace sim {
 

@@ -22,11 +22,11 @@
 #include "platform/quit_signals.h"
 #include "platform/terminal_platform.h"
 #include "platform/virtual_serial_line.h"
-#include "screen/layout_file.h"
 #include "sim/record_outputs.h"
 #include "sim/sim_options.h"
 #include "sim/simulator.h"
 #include "sim/simulator_view.h"
+#include "station/station_file.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "link/command_decoder.h"
-#include "screen/station.h"
-#include "sim/layout_model.h"
+#include "sim/interface_state.h"
 #include "sim/rate_watch.h"
 #include "sim/station_state.h"
+#include "station/station.h"
 
 namespace sim {
 

@@ -9,7 +9,7 @@
 #include "core/key_assignments.h"
 #include "layout/element_action_cases.h"
 #include "screen/desk_drawing.h"
-#include "screen/table_limits.h"
+#include "station/table_limits.h"
 
 namespace sim {
 

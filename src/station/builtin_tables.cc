@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "screen/builtin_tables.h"
+#include "station/builtin_tables.h"
 
 #include <array>
 #include <tuple>
 
-#include "screen/table_limits.h"
-#include "screen/table_rows.h"
+#include "station/table_limits.h"
+#include "station/table_rows.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "screen/table_reader.h"
+#include "station/table_reader.h"
 
 // The station this desk controls, as constant rows of integers that the loaders read at
 // start-up. A different station means different rows here; builtin_tables.cc checks them against

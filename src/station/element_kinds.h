@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "screen/tables.h"
+#include "station/tables.h"
 
 // The words of the layout file: each element type's kind and the names of its states, in the
 // order of the state codes (0, 1, 2).

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "screen/layout_diagram.h"
+#include "station/file_diagram.h"
 
 #include <cstdio>
 #include <string>
 
 #include "core/cp437.h"
-#include "screen/layout_problem.h"
+#include "station/file_problem.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/layout_problem.h"
-#include "screen/station.h"
+#include "station/file_problem.h"
+#include "station/station.h"
 
 /// Where the text of a string value begins in the file.
 struct TextPlace {

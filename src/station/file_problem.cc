@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "screen/layout_problem.h"
+#include "station/file_problem.h"
 
 #include "core/escaped_text.h"
 

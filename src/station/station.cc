@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "screen/station.h"
+#include "station/station.h"
 
 #include "core/console.h"
-#include "screen/builtin_tables.h"
 #include "screen/desk_drawing.h"
+#include "station/builtin_tables.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "screen/table_reader.h"
-#include "screen/tables.h"
+#include "station/table_reader.h"
+#include "station/tables.h"
 
 /// The inside of the desk frame: screen rows 2 to 11, columns 2 to 79.
 inline constexpr int kDiagramTop = 2;

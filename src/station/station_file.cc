@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "screen/layout_file.h"
+#include "station/station_file.h"
 
 #include <algorithm>
 #include <array>
@@ -12,13 +12,13 @@
 
 #include "core/escaped_text.h"
 #include "core/key_assignments.h"
-#include "screen/builtin_tables.h"
 #include "screen/element_looks.h"
-#include "screen/layout_diagram.h"
-#include "screen/layout_names.h"
-#include "screen/table_limits.h"
-#include "screen/table_rows.h"
-#include "screen/toml_parser.h"
+#include "station/builtin_tables.h"
+#include "station/element_kinds.h"
+#include "station/file_diagram.h"
+#include "station/table_limits.h"
+#include "station/table_rows.h"
+#include "station/toml_parser.h"
 
 namespace {
 

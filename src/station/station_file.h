@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/layout_problem.h"
-#include "screen/station.h"
+#include "station/file_problem.h"
+#include "station/station.h"
 
 // A station of one's own: the desk's tables from a TOML file that its user writes, checked
 // completely before anything is drawn or sent. Everything that would otherwise end the desk at

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "screen/layout_printer.h"
+#include "station/station_printer.h"
 
 #include <string_view>
 
 #include "core/cp437.h"
 #include "core/key_assignments.h"
-#include "screen/layout_names.h"
-#include "screen/tables.h"
+#include "station/element_kinds.h"
+#include "station/tables.h"
 
 namespace {
 

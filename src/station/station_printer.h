@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "screen/station.h"
+#include "station/station.h"
 
 /// `station` as a layout file, with comments that explain every field: what
 /// `stellpult --print-layout` writes for the built-in station, the starting point for one's own.

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <tuple>
 
-#include "screen/table_reader.h"
-#include "screen/table_rows.h"
-#include "screen/tables.h"
+#include "station/table_reader.h"
+#include "station/table_rows.h"
+#include "station/tables.h"
 
 // What the built-in tables must satisfy so that the loaders stay inside the arrays and read
 // each table to its end and no further. The loaders test nothing themselves; builtin_tables.cc

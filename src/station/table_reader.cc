@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "screen/table_reader.h"
+#include "station/table_reader.h"
 
 #include "core/errors.h"
 

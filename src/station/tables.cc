@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "screen/tables.h"
+#include "station/tables.h"
 
 #include "core/desk.h"
-#include "screen/builtin_tables.h"
-#include "screen/station.h"
-#include "screen/table_reader.h"
+#include "station/builtin_tables.h"
+#include "station/station.h"
+#include "station/table_reader.h"
 
 // The loaders test nothing but the end rows and the symbol count; the built-in rows are checked
 // against the array limits when the program is built, a station file's rows by its loader

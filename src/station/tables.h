@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "screen/table_reader.h"
+#include "station/table_reader.h"
 
 // The arrays that the loaders fill from the built-in tables at start-up. Most are indexed from
 // 1 as the desk counts them; index 0 stays unused. The element table is indexed by key digit.

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/desk.h"
-#include "support/fake_platform.h"
 #include "screen/desk_picture.h"
-#include "screen/tables.h"
+#include "station/tables.h"
+#include "support/fake_platform.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "core/console.h"
 #include "layout/element_action_cases.h"
 #include "screen/desk_drawing.h"
-#include "screen/station.h"
 #include "sim/simulator.h"
 #include "sim/simulator_view.h"
+#include "station/station.h"
 
 namespace sim {
 

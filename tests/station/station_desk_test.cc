@@ -12,9 +12,9 @@
 #include "core/desk.h"
 #include "core/error_handling.h"
 #include "core/startup.h"
-#include "screen/layout_file.h"
-#include "screen/layout_printer.h"
-#include "screen/station.h"
+#include "station/station.h"
+#include "station/station_file.h"
+#include "station/station_printer.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"
 

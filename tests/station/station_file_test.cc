@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "screen/layout_file.h"
+#include "station/station_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "layout/element_kinds.h"
-#include "screen/layout_names.h"
+#include "station/element_kinds.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "screen/tables.h"
+#include "station/tables.h"
 
 #include <gtest/gtest.h>
 
