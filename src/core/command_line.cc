@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/escaped_text.h"
+#include "screen/builtin_station.h"
 #include "station/station.h"
 #include "station/station_printer.h"
 

@@ -16,6 +16,7 @@
 #include "link/reset_interface.h"
 #include "loco/selection.h"
 #include "screen/desk_drawing.h"
+#include "screen/desk_tables.h"
 #include "station/tables.h"
 
 void StartUp(Desk& desk) {

@@ -6,6 +6,7 @@
 #include "core/console.h"
 #include "core/desk.h"
 #include "core/key_assignments.h"
+#include "screen/desk_tables.h"
 #include "screen/element_looks.h"
 #include "station/builtin_tables.h"
 #include "station/station.h"

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "screen/builtin_station.h"
 #include "sim/record_lines.h"
 
 namespace sim {

@@ -48,10 +48,6 @@ struct StationRows {
 };
 StationRows RowsOf(const Station* station);
 
-/// The built-in station as a layout file gives it: its diagram is what the built-in titles,
-/// building and tracks draw inside the frame, element symbols and key digits included.
-Station BuiltinStation();
-
 /// The tables that the desk's loaders fill from `station`: symbols, elements, routes, the
 /// selection tables and the panels, as the desk holds them after start-up.
 Tables TablesOf(const Station& station);

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "station/tables.h"
 
-#include "core/desk.h"
 #include "station/builtin_tables.h"
-#include "station/station.h"
 #include "station/table_reader.h"
 
 // The loaders test nothing but the end rows and the symbol count; the built-in rows are checked
@@ -18,20 +16,7 @@ int LastIndex(const Array& array) {
   return static_cast<int>(array.size()) - 1;
 }
 
-/// The rows of the station the desk drives: its layout file's, or the built-in ones.
-StationRows RowsOf(const Desk& desk) {
-  return RowsOf(desk.settings.station.get());
-}
-
 }  // namespace
-
-void loadSymbolTable(Desk& desk) {
-  loadSymbolTable(desk.tables, builtin::kSymbolTable);
-}
-
-void loadSymbolTable(Desk& desk, TableRows rows) {
-  loadSymbolTable(desk.tables, rows);
-}
 
 void loadSymbolTable(Tables& tables, TableRows rows) {
   TableReader reader(rows);
@@ -49,14 +34,6 @@ void loadSymbolTable(Tables& tables, TableRows rows) {
   }
 }
 
-void loadElementTable(Desk& desk) {
-  loadElementTable(desk.tables, RowsOf(desk).elementPlacement);
-}
-
-void loadElementTable(Desk& desk, TableRows rows) {
-  loadElementTable(desk.tables, rows);
-}
-
 void loadElementTable(Tables& tables, TableRows rows) {
   TableReader reader(rows);
   for (int16_t key = reader.next(); key != kEndRow; key = reader.next()) {
@@ -67,10 +44,6 @@ void loadElementTable(Tables& tables, TableRows rows) {
     element.firstAddress = reader.next();
     if (HasSecondAddress(element.elementType)) element.secondAddress = reader.next();
   }
-}
-
-void loadRouteTable(Desk& desk) {
-  loadRouteTable(desk.tables, RowsOf(desk).routes);
 }
 
 void loadRouteTable(Tables& tables, TableRows rows) {
@@ -85,24 +58,12 @@ void loadRouteTable(Tables& tables, TableRows rows) {
   }
 }
 
-void loadPanelPicture(Desk& desk, Panel panel) {
-  loadPanelPicture(desk.tables, panel);
-}
-
 void loadPanelPicture(Tables& tables, Panel panel) {
   const bool locomotive = panel == Panel::kLocomotive;
   PanelPicture& picture = locomotive ? tables.locomotivePanel : tables.decoderPanel;
   TableReader reader(locomotive ? builtin::kLocomotivePanelPicture : builtin::kDecoderPanelPicture);
   for (int r = 1; r <= kPanelRows; ++r) {
     for (int c = 1; c <= kPanelColumns; ++c) picture[r][c] = reader.next();
-  }
-}
-
-void loadSelectionTables(Desk& desk) {
-  const StationRows rows = RowsOf(desk);
-  loadSelectionTables(desk.tables, rows.locomotiveKeys, rows.decoderAddresses);
-  for (int i = 1; i <= LastIndex(desk.tables.decoderAddresses); ++i) {
-    desk.layout.decoders.functionBits[i] = 0;
   }
 }
 

@@ -71,21 +71,8 @@ struct Tables {
   std::array<int16_t, 15> dialRow{};
 };
 
-struct Desk;
-
-// The loaders as start-up runs them: each reads the rows of the station the desk drives (its
-// layout file's, or the built-in ones).
-void loadSymbolTable(Desk& desk);
-void loadElementTable(Desk& desk);
-void loadRouteTable(Desk& desk);
-void loadPanelPicture(Desk& desk, Panel panel);
-/// Also sets the stored functions of every decoder to 0.
-void loadSelectionTables(Desk& desk);
-/// The same two loaders on rows of the caller's own instead of the station's.
-void loadSymbolTable(Desk& desk, TableRows rows);
-void loadElementTable(Desk& desk, TableRows rows);
-
-// The loaders on tables of their own, for a picture drawn without a desk.
+// The loaders on tables of their own; the desk's loaders (screen/desk_tables.h) run these on
+// the tables the desk holds.
 void loadSymbolTable(Tables& tables, TableRows rows);
 void loadElementTable(Tables& tables, TableRows rows);
 void loadRouteTable(Tables& tables, TableRows rows);

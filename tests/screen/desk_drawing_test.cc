@@ -8,6 +8,7 @@
 
 #include "core/desk.h"
 #include "screen/desk_picture.h"
+#include "screen/desk_tables.h"
 #include "station/tables.h"
 #include "support/fake_platform.h"
 

@@ -12,6 +12,7 @@
 #include "core/desk.h"
 #include "core/error_handling.h"
 #include "core/startup.h"
+#include "screen/builtin_station.h"
 #include "station/station.h"
 #include "station/station_file.h"
 #include "station/station_printer.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/desk.h"
+#include "screen/desk_tables.h"
 #include "support/fake_platform.h"
 
 namespace {
