@@ -34,7 +34,7 @@ std::string_view WarningKindName(WarningKind kind) {
   return kNames[static_cast<size_t>(kind)];
 }
 
-std::optional<Warning> LayoutModel::checkAddress(const DecodedCommand& command) const {
+std::optional<Warning> InterfaceState::checkAddress(const DecodedCommand& command) const {
   const char* what = command.kind == CommandKind::kSpeed      ? "locomotive"
                      : command.kind == CommandKind::kFunction ? "decoder"
                                                               : nullptr;
@@ -45,7 +45,7 @@ std::optional<Warning> LayoutModel::checkAddress(const DecodedCommand& command) 
       std::string(what) + " address " + std::to_string(command.address) + " outside 1 to 80"};
 }
 
-std::vector<Warning> LayoutModel::apply(const DecodedCommand& command, double now) {
+std::vector<Warning> InterfaceState::apply(const DecodedCommand& command, double now) {
   std::vector<Warning> warnings = advance(now);
   if (command.kind == CommandKind::kUnknown) {
     warnings.push_back({WarningKind::kUnknownByte, UnknownDetail(command)});
@@ -94,7 +94,7 @@ std::vector<Warning> LayoutModel::apply(const DecodedCommand& command, double no
   return warnings;
 }
 
-std::vector<Warning> LayoutModel::advance(double now) {
+std::vector<Warning> InterfaceState::advance(double now) {
   if (!solenoid_ || solenoid_->warned || now - solenoid_->since <= coilLimit_) return {};
   solenoid_->warned = true;
   return {{WarningKind::kCoilOnTooLong, "accessory " + std::to_string(solenoid_->accessory) + " " +
@@ -102,7 +102,7 @@ std::vector<Warning> LayoutModel::advance(double now) {
                                             Milliseconds(coilLimit_)}};
 }
 
-std::optional<double> LayoutModel::nextDeadline() const {
+std::optional<double> InterfaceState::nextDeadline() const {
   if (!solenoid_ || solenoid_->warned) return std::nullopt;
   return solenoid_->since + coilLimit_;
 }

@@ -49,11 +49,12 @@ struct EnergisedSolenoid {
   bool warned = false;  ///< its coil warning has been given
 };
 
-/// The layout as a real command interface keeps it, fed with decoded commands and the time
+/// What a real command interface keeps of the layout: track power, locomotives, decoders,
+/// accessory positions and the energised solenoid, fed with decoded commands and the time
 /// they arrived (seconds on a clock the caller owns, so tests run on a virtual one).
-class LayoutModel {
+class InterfaceState {
  public:
-  explicit LayoutModel(double coilLimitSeconds) : coilLimit_(coilLimitSeconds) {}
+  explicit InterfaceState(double coilLimitSeconds) : coilLimit_(coilLimitSeconds) {}
 
   /// Takes `command` in at `now` and returns what it warns of (a coil held too long up to
   /// `now` first).

@@ -77,7 +77,7 @@ int PollTimeoutMs(const Simulator& simulator, double now, bool live) {
     // Just past the deadline, so the warning is due when the wait ends.
     timeout = static_cast<int>(std::ceil(std::max(0.0, *deadline - now) * 1000.0)) + 1;
   }
-  if (live && simulator.layout().solenoid()) {
+  if (live && simulator.interfaceState().solenoid()) {
     timeout = timeout < 0 ? kSolenoidRefreshMs : std::min(timeout, kSolenoidRefreshMs);
   }
   return timeout;

@@ -85,7 +85,7 @@ void DrawElementState(Console& console, const Simulator& simulator, int key) {
   // Every state of a kind writes the same cells; its first case names them.
   const ActionCase* cells = FindActionCase(entry.elementType, 0);
   if (cells == nullptr) return;
-  const auto& solenoid = simulator.layout().solenoid();
+  const auto& solenoid = simulator.interfaceState().solenoid();
   const bool energised = solenoid && station.switches(key, solenoid->accessory);
   const Colours colours = energised ? kEnergised : kPlain;
   const ElementView view = station.view(key);
@@ -126,9 +126,9 @@ std::string ElementNote(const StationState& station, int accessory) {
 }
 
 void DrawStatus(Console& console, const Simulator& simulator, double now) {
-  const LayoutModel& layout = simulator.layout();
+  const InterfaceState& interface = simulator.interfaceState();
   Put(console, kStatusRow, 2, "Power");
-  switch (layout.power()) {
+  switch (interface.power()) {
     case TrackPower::kUnknown:
       Put(console, kStatusRow, 8, " unknown ");
       break;
@@ -140,16 +140,16 @@ void DrawStatus(Console& console, const Simulator& simulator, double now) {
       break;
   }
   Put(console, kStatusRow, 18, "Solenoid");
-  if (const auto& solenoid = layout.solenoid()) {
+  if (const auto& solenoid = interface.solenoid()) {
     const double on = now - solenoid->since;
     Put(console, kStatusRow, 27,
         Format(" %d %c on %ld ms", solenoid->accessory, solenoid->position, Milliseconds(on)) +
             ElementNote(simulator.station(), solenoid->accessory) + " ",
-        on > layout.coilLimit() ? kWarning : kEnergised);
+        on > interface.coilLimit() ? kWarning : kEnergised);
   } else {
     Put(console, kStatusRow, 27, " off ");
   }
-  Put(console, kStatusRow, 62, Format("coil limit %ld ms", Milliseconds(layout.coilLimit())));
+  Put(console, kStatusRow, 62, Format("coil limit %ld ms", Milliseconds(interface.coilLimit())));
 }
 
 void DrawWarnings(Console& console, const Simulator& simulator) {
@@ -186,12 +186,12 @@ char KeyOf(const std::array<int16_t, N + 1>& addresses, const std::array<char, N
 }
 
 void DrawLocos(Console& console, const Simulator& simulator) {
-  const LayoutModel& layout = simulator.layout();
+  const InterfaceState& interface = simulator.interfaceState();
   Put(console, kHeadingRow, 2, "Locomotives", kHeading);
   int row = kLocoTop;
-  for (const int address : layout.recentLocos()) {
+  for (const int address : interface.recentLocos()) {
     if (row == kLocoTop + kLocoRows) break;
-    const LocoState& loco = layout.locos().at(address);
+    const LocoState& loco = interface.locos().at(address);
     const char key = KeyOf(simulator.tables().locoKeys, desk_keys::kLocomotives, address);
     Put(console, row++, 2,
         Format("%c %2d step %2d %s%s", key, address, loco.step, loco.forward ? "fwd" : "rev",
@@ -200,12 +200,12 @@ void DrawLocos(Console& console, const Simulator& simulator) {
 }
 
 void DrawDecoders(Console& console, const Simulator& simulator) {
-  const LayoutModel& layout = simulator.layout();
+  const InterfaceState& interface = simulator.interfaceState();
   Put(console, kDecoderHeadingRow, 2, "Decoders", kHeading);
   int row = kDecoderTop;
-  for (const int address : layout.recentDecoders()) {
+  for (const int address : interface.recentDecoders()) {
     if (row == kDecoderTop + kDecoderRows) break;
-    const int bits = layout.decoders().at(address);
+    const int bits = interface.decoders().at(address);
     const char key = KeyOf(simulator.tables().decoderAddresses, desk_keys::kDecoders, address);
     Put(console, row, 2, Format("%c %2d", key, address));
     for (int f = 1; f <= 4; ++f) {

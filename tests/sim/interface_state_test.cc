@@ -12,7 +12,7 @@ namespace {
 constexpr double kCoilLimit = 1.5;
 
 // A small layout fed with whole byte strings at chosen virtual times.
-class LayoutModelTest : public ::testing::Test {
+class InterfaceStateTest : public ::testing::Test {
  protected:
   std::vector<Warning> send(std::vector<uint8_t> bytes, double now) {
     std::vector<Warning> warnings;
@@ -24,10 +24,10 @@ class LayoutModelTest : public ::testing::Test {
   const LocoState& loco(int address) { return model_.locos().at(address); }
 
   CommandDecoder decoder_;
-  LayoutModel model_{kCoilLimit};
+  InterfaceState model_{kCoilLimit};
 };
 
-TEST_F(LayoutModelTest, PowerIsUnknownUntilTheFirstGoOrStop) {
+TEST_F(InterfaceStateTest, PowerIsUnknownUntilTheFirstGoOrStop) {
   EXPECT_EQ(model_.power(), TrackPower::kUnknown);
   send({5, 5}, 0);
   EXPECT_EQ(model_.power(), TrackPower::kUnknown);
@@ -37,7 +37,7 @@ TEST_F(LayoutModelTest, PowerIsUnknownUntilTheFirstGoOrStop) {
   EXPECT_EQ(model_.power(), TrackPower::kGo);
 }
 
-TEST_F(LayoutModelTest, EachDirectionChangeReversesTheLocomotive) {
+TEST_F(InterfaceStateTest, EachDirectionChangeReversesTheLocomotive) {
   send({3, 5}, 0);
   EXPECT_EQ(loco(5), (LocoState{3, true, false}));
   send({15, 5}, 0);
@@ -52,7 +52,7 @@ TEST_F(LayoutModelTest, EachDirectionChangeReversesTheLocomotive) {
   EXPECT_TRUE(loco(5).forward);
 }
 
-TEST_F(LayoutModelTest, TheLightTravelsWithEverySpeedCommand) {
+TEST_F(InterfaceStateTest, TheLightTravelsWithEverySpeedCommand) {
   send({18, 5}, 0);
   EXPECT_EQ(loco(5), (LocoState{2, true, true}));
   send({16, 5}, 0);
@@ -61,14 +61,14 @@ TEST_F(LayoutModelTest, TheLightTravelsWithEverySpeedCommand) {
   EXPECT_EQ(loco(5), (LocoState{0, true, false}));
 }
 
-TEST_F(LayoutModelTest, FunctionsAndAccessoryPositionsAreKeptPerAddress) {
+TEST_F(InterfaceStateTest, FunctionsAndAccessoryPositionsAreKeptPerAddress) {
   send({72, 10, 73, 20, 64, 10}, 0);
   EXPECT_EQ(model_.decoders(), (std::map<int, int>{{10, 0}, {20, 9}}));
   send({33, 1, 32, 34, 1, 33, 0}, 0);
   EXPECT_EQ(model_.accessories(), (std::map<int, char>{{1, 'G'}, {256, 'R'}}));
 }
 
-TEST_F(LayoutModelTest, ASolenoidIsOnUntilSwitchedOffOrTheNextSolenoidCommand) {
+TEST_F(InterfaceStateTest, ASolenoidIsOnUntilSwitchedOffOrTheNextSolenoidCommand) {
   send({33, 1}, 1.0);
   ASSERT_TRUE(model_.solenoid());
   EXPECT_EQ(model_.solenoid()->accessory, 1);
@@ -83,7 +83,7 @@ TEST_F(LayoutModelTest, ASolenoidIsOnUntilSwitchedOffOrTheNextSolenoidCommand) {
   EXPECT_TRUE(send({32}, 2.1).empty());
 }
 
-TEST_F(LayoutModelTest, ACoilOnLongerThanTheLimitIsWarnedOfOnceWhenTheLimitPasses) {
+TEST_F(InterfaceStateTest, ACoilOnLongerThanTheLimitIsWarnedOfOnceWhenTheLimitPasses) {
   send({33, 1}, 10.0);
   EXPECT_EQ(model_.nextDeadline(), 10.0 + kCoilLimit);
   EXPECT_TRUE(model_.advance(10.0 + kCoilLimit).empty()) << "exactly at the limit is allowed";
@@ -96,7 +96,7 @@ TEST_F(LayoutModelTest, ACoilOnLongerThanTheLimitIsWarnedOfOnceWhenTheLimitPasse
   EXPECT_TRUE(send({32}, 20.0).empty()) << "the late switch-off is not warned of again";
 }
 
-TEST_F(LayoutModelTest, TheDesksOwnSwitchOffTimeRaisesNoWarning) {
+TEST_F(InterfaceStateTest, TheDesksOwnSwitchOffTimeRaisesNoWarning) {
   // The desk switches off at the first tick after the pulse: up to about 1.15 s.
   send({33, 1}, 0.0);
   EXPECT_TRUE(model_.advance(1.15).empty());
@@ -108,7 +108,7 @@ TEST_F(LayoutModelTest, TheDesksOwnSwitchOffTimeRaisesNoWarning) {
   EXPECT_EQ(model_.advance(4.6).size(), 1u);
 }
 
-TEST_F(LayoutModelTest, ALateSwitchOffStillGivesTheWarningBeforeItEndsThePulse) {
+TEST_F(InterfaceStateTest, ALateSwitchOffStillGivesTheWarningBeforeItEndsThePulse) {
   send({34, 7}, 0.0);
   const std::vector<Warning> warnings = send({32}, 3.0);
   ASSERT_EQ(warnings.size(), 1u);
@@ -116,7 +116,7 @@ TEST_F(LayoutModelTest, ALateSwitchOffStillGivesTheWarningBeforeItEndsThePulse) 
   EXPECT_FALSE(model_.solenoid());
 }
 
-TEST_F(LayoutModelTest, AddressesOutsideWhatTheCommandAllowsAreWarnedOfAndIgnored) {
+TEST_F(InterfaceStateTest, AddressesOutsideWhatTheCommandAllowsAreWarnedOfAndIgnored) {
   struct Case {
     std::vector<uint8_t> bytes;
     std::string detail;
@@ -139,14 +139,14 @@ TEST_F(LayoutModelTest, AddressesOutsideWhatTheCommandAllowsAreWarnedOfAndIgnore
     EXPECT_TRUE(send(fine, 0).empty()) << ::testing::PrintToString(fine);
 }
 
-TEST_F(LayoutModelTest, UnknownBytesAreWarnedOfWithTheirValue) {
+TEST_F(InterfaceStateTest, UnknownBytesAreWarnedOfWithTheirValue) {
   const std::vector<Warning> warnings = send({35, 96, 5, 5}, 0);
   EXPECT_EQ(warnings, (std::vector<Warning>{{WarningKind::kUnknownByte, "35"},
                                             {WarningKind::kUnknownByte, "96"}}));
   EXPECT_EQ(loco(5).step, 5);
 }
 
-TEST_F(LayoutModelTest, CommandsDuringStopAreTakenInWithoutWarning) {
+TEST_F(InterfaceStateTest, CommandsDuringStopAreTakenInWithoutWarning) {
   send({97, 97}, 0);
   EXPECT_TRUE(send({33, 1, 32, 7, 5, 72, 10}, 0.1).empty());
   EXPECT_EQ(loco(5).step, 7);
