@@ -6,6 +6,7 @@
 #include "core/service_point.h"
 #include "layout/element_lookup.h"
 #include "layout/elements.h"
+#include "station/element_kinds.h"
 
 namespace {
 

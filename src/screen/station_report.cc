@@ -19,7 +19,7 @@ std::string Padded(std::string text, size_t width) {
 }
 
 std::string ElementLine(int key, const ElementEntry& element, const Tables& tables) {
-  const KindName* kind = KindOfType(element.elementType);
+  const ElementKind* kind = KindOfType(element.elementType);
   const std::string line =
       "  " + std::to_string(key) + "  " + Padded(std::string(kind->name), kKindColumn);
   if (HasSecondAddress(element.elementType)) {
@@ -34,11 +34,12 @@ std::string ElementLine(int key, const ElementEntry& element, const Tables& tabl
   std::string steps;
   for (int s = 1; s <= route.length; ++s) {
     const int16_t stepElement = route.stepElement[static_cast<size_t>(s)];
-    const KindName* stepKind =
+    const ElementKind* stepKind =
         KindOfType(tables.elements[static_cast<size_t>(stepElement)].elementType);
     steps +=
         (s > 1 ? ", " : "") + std::to_string(stepElement) + " " +
-        std::string(stepKind->states[static_cast<size_t>(route.stepState[static_cast<size_t>(s)])]);
+        std::string(
+            stepKind->states[static_cast<size_t>(route.stepState[static_cast<size_t>(s)])].name);
   }
   return line + "sets " + steps;
 }

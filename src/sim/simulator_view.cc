@@ -7,8 +7,9 @@
 
 #include "core/cp437.h"
 #include "core/key_assignments.h"
-#include "layout/element_action_cases.h"
+#include "layout/element_state_action.h"
 #include "screen/desk_drawing.h"
+#include "station/element_kinds.h"
 #include "station/table_limits.h"
 
 namespace sim {
@@ -69,10 +70,10 @@ long Milliseconds(double seconds) {
 }
 
 /// Every state cell of the element on `key`, as the desk would write it, in `colours`.
-void DrawCells(Console& console, const ElementEntry& entry, const ActionCase& found,
-               Colours colours, std::optional<uint8_t> glyph = std::nullopt) {
+void DrawCells(Console& console, const ElementEntry& entry, const KindState& state, Colours colours,
+               std::optional<uint8_t> glyph = std::nullopt) {
   console.setColours(colours.foreground, colours.background);
-  for (StateCell cell : found.cells) {
+  for (StateCell cell : state.cells) {
     if (cell.row == 0) continue;
     if (glyph) cell.code = *glyph;
     DrawStateCell(console, entry, cell);
@@ -82,9 +83,10 @@ void DrawCells(Console& console, const ElementEntry& entry, const ActionCase& fo
 void DrawElementState(Console& console, const Simulator& simulator, int key) {
   const StationState& station = simulator.station();
   const ElementEntry& entry = station.element(key);
-  // Every state of a kind writes the same cells; its first case names them.
-  const ActionCase* cells = FindActionCase(entry.elementType, 0);
-  if (cells == nullptr) return;
+  // Every state of a kind writes the same cells; its first state names them.
+  const ElementKind* kind = KindOfType(entry.elementType);
+  if (kind == nullptr || kind->states.empty()) return;
+  const KindState* cells = &kind->states.front();
   const auto& solenoid = simulator.interfaceState().solenoid();
   const bool energised = solenoid && station.switches(key, solenoid->accessory);
   const Colours colours = energised ? kEnergised : kPlain;
@@ -94,7 +96,7 @@ void DrawElementState(Console& console, const Simulator& simulator, int key) {
       if (energised) DrawCells(console, entry, *cells, colours, ' ');
       break;
     case ElementView::Shown::kState:
-      DrawCells(console, entry, *FindActionCase(entry.elementType, view.state), colours);
+      DrawCells(console, entry, *StateOf(*kind, view.state), colours);
       break;
     case ElementView::Shown::kFault:
       DrawCells(console, entry, *cells, kWarning, kFaultGlyph);

@@ -12,7 +12,6 @@
 
 #include "core/escaped_text.h"
 #include "core/key_assignments.h"
-#include "screen/element_looks.h"
 #include "station/builtin_tables.h"
 #include "station/element_kinds.h"
 #include "station/file_diagram.h"
@@ -81,8 +80,22 @@ std::string Joined(const Names& names, std::string_view separator = ", ") {
 
 std::string KindList() {
   std::vector<std::string_view> names;
-  for (const KindName& kind : kKindNames) names.push_back(kind.name);
+  for (const ElementKind& kind : kElementKinds) names.push_back(kind.name);
   return Joined(names);
+}
+
+/// The kinds with a second address, as "a, b and c".
+std::string SecondAddressKindList() {
+  std::vector<std::string_view> names;
+  for (const ElementKind& kind : kElementKinds) {
+    if (kind.addressCount == 2) names.push_back(kind.name);
+  }
+  std::string list;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
+    list += names[i];
+  }
+  return list;
 }
 
 std::string LetterList(std::span<const char> keys) {
@@ -124,7 +137,7 @@ constexpr NumberField kStepElement{"element", "the key 0 to 9 of a turnout or si
 
 struct ElementFound {
   int key = -1;
-  const KindName* kind = nullptr;
+  const ElementKind* kind = nullptr;
   std::optional<int> row;
   std::optional<int> column;
   bool placed = false;  ///< row and column known and the symbol inside the frame
@@ -406,13 +419,13 @@ class LayoutChecker {
     }
   }
 
-  static Symbol SymbolOf(const KindName& kind) {
+  static Symbol SymbolOf(const ElementKind& kind) {
     static const Tables tables = [] {
       Tables loaded;
       loadSymbolTable(loaded, builtin::kSymbolTable);
       return loaded;
     }();
-    return tables.symbols[static_cast<size_t>(LookOfType(kind.type).symbol)];
+    return tables.symbols[static_cast<size_t>(kind.look.symbol)];
   }
 
   /// Row and column of the symbol's top-left cell; the whole symbol inside the frame.
@@ -455,7 +468,7 @@ class LayoutChecker {
       if (node != nullptr && !allowed) {
         error(PlaceOf(*node),
               route ? "a route key switches no accessory; remove " + std::string(field)
-                    : "second-address is only for signal-two-address and three-way; remove it");
+                    : "second-address is only for " + SecondAddressKindList() + "; remove it");
       }
     }
     if (route) return;
@@ -589,7 +602,7 @@ class LayoutChecker {
                                                ", a route key; steps set turnouts and signals");
       element = nullptr;
     }
-    const KindName* kind = element != nullptr ? element->kind : nullptr;
+    const ElementKind* kind = element != nullptr ? element->kind : nullptr;
     const std::string allowed =
         kind != nullptr ? Joined(kind->stateNames()) : "the states of the element's kind";
     const toml::value<std::string>* state = text(step, at, "a step", "state", allowed);

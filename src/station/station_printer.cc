@@ -85,7 +85,7 @@ std::string DiagramText(const Diagram& diagram) {
 }
 
 std::string ElementText(int key, const ElementEntry& element) {
-  const KindName* kind = KindOfType(element.elementType);
+  const ElementKind* kind = KindOfType(element.elementType);
   std::string text = "\n[[element]]\nkey = " + std::to_string(key) + "\nkind = \"" +
                      std::string(kind->name) +
                      "\"\nrow = " + std::to_string(element.originRow + 1) +
@@ -102,10 +102,10 @@ std::string RouteText(int key, const Route& route, const Tables& tables) {
   std::string text = "\n[[route]]\nkey = " + std::to_string(key) + "\nsteps = [";
   for (int s = 1; s <= route.length; ++s) {
     const int16_t element = route.stepElement[static_cast<size_t>(s)];
-    const KindName* kind = KindOfType(tables.elements[static_cast<size_t>(element)].elementType);
+    const ElementKind* kind = KindOfType(tables.elements[static_cast<size_t>(element)].elementType);
     const auto state = static_cast<size_t>(route.stepState[static_cast<size_t>(s)]);
     text += "\n  { element = " + std::to_string(element) + ", state = \"" +
-            std::string(kind->states[state]) + "\" },";
+            std::string(kind->states[state].name) + "\" },";
   }
   return text + (route.length > 0 ? "\n]\n" : "]\n");
 }

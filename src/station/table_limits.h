@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <tuple>
 
+#include "station/element_kinds.h"
 #include "station/table_reader.h"
 #include "station/table_rows.h"
 #include "station/tables.h"
@@ -70,8 +71,8 @@ constexpr bool SymbolRowsFit(TableRowList rows) {
   return symbols == kMaxSymbols;
 }
 
-/// Keys 0 to 16, types 2 to 8, five values per row and a sixth exactly for the types with a
-/// second address; the end row last.
+/// Keys 0 to 16, a type of a known kind, five values per row and a sixth exactly for the types with
+/// a second address; the end row last.
 constexpr bool ElementRowsFit(TableRowList rows) {
   for (size_t i = 0; i < rows.size(); ++i) {
     const TableRow& row = rows[i];
@@ -80,7 +81,7 @@ constexpr bool ElementRowsFit(TableRowList rows) {
     const int16_t key = row[0];
     const int16_t type = row[3];
     if (!InRange(key, 0, kLastElementKey)) return false;
-    if (!InRange(type, element_type::kTurnoutDown, element_type::kRouteKey)) return false;
+    if (KindOfType(type) == nullptr) return false;
     if (row.size != (HasSecondAddress(type) ? 6u : 5u)) return false;
   }
   return false;

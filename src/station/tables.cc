@@ -2,6 +2,7 @@
 #include "station/tables.h"
 
 #include "station/builtin_tables.h"
+#include "station/element_kinds.h"
 #include "station/table_reader.h"
 
 // The loaders test nothing but the end rows and the symbol count; the built-in rows are checked

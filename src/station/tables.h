@@ -30,22 +30,6 @@ struct ElementEntry {
   int16_t secondAddress = 0;
 };
 
-namespace element_type {
-inline constexpr int16_t kTurnoutDown = 2;
-inline constexpr int16_t kTurnoutUp = 3;
-inline constexpr int16_t kSignalOneGreen = 4;
-inline constexpr int16_t kSignalTwoGreen = 5;
-inline constexpr int16_t kTwoAddressSignal = 6;
-inline constexpr int16_t kThreeWayTurnout = 7;
-inline constexpr int16_t kRouteKey = 8;
-}  // namespace element_type
-
-/// Only the two-address signal and the three-way turnout switch a second accessory address.
-constexpr bool HasSecondAddress(int16_t elementType) {
-  return elementType == element_type::kTwoAddressSignal ||
-         elementType == element_type::kThreeWayTurnout;
-}
-
 struct Route {
   int16_t length = 0;
   std::array<int16_t, kMaxRouteSteps + 1> stepElement{};  ///< steps 1..length

@@ -9,6 +9,7 @@
 
 #include "sim/simulator.h"
 #include "sim/simulator_view.h"
+#include "station/element_kinds.h"
 #include "station/station.h"
 #include "station/station_file.h"
 #include "support/desk_fixture.h"

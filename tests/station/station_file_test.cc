@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "layout/element_kinds.h"
-#include "station/element_kinds.h"
-
 namespace {
 
 // A small station: one turnout, one route key with its route, one locomotive, one decoder.
@@ -319,20 +316,6 @@ TEST(LayoutFileTest, FilesThatCannotBeRead) {
   ASSERT_EQ(huge.errors.size(), 1u);
   EXPECT_NE(huge.errors[0].message.find("larger than 1 MiB"), std::string::npos);
   std::filesystem::remove_all(dir);
-}
-
-// The file names the states in the order of the state codes, as many as a key press cycles
-// through.
-TEST(LayoutFileTest, StateNamesMatchTheElementKinds) {
-  for (const KindName& kind : kKindNames) {
-    const ElementKind* behaviour = FindElementKind(kind.type);
-    if (kind.type == element_type::kRouteKey) {
-      EXPECT_EQ(behaviour, nullptr);
-      continue;
-    }
-    ASSERT_NE(behaviour, nullptr) << kind.name;
-    EXPECT_EQ(static_cast<int>(kind.stateCount), behaviour->stateCount) << kind.name;
-  }
 }
 
 }  // namespace

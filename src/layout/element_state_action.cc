@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "layout/element_action_cases.h"
+#include "layout/element_state_action.h"
 
 #include <string>
 
@@ -8,19 +8,21 @@
 #include "core/waits.h"
 #include "layout/accessories.h"
 #include "layout/element_lookup.h"
+#include "station/element_kinds.h"
+#include "station/tables.h"
 
 namespace {
 
-void DrawStateCells(Desk& desk, const ElementEntry& entry, const ActionCase& found) {
-  for (const StateCell& cell : found.cells) {
+void DrawStateCells(Desk& desk, const ElementEntry& entry, const KindState& state) {
+  for (const StateCell& cell : state.cells) {
     if (cell.row == 0) continue;
     ServeEvents(desk);
     DrawStateCell(desk.console, entry, cell);
   }
 }
 
-void SendSolenoidCommands(Desk& desk, const ElementEntry& entry, const ActionCase& found) {
-  for (const SolenoidCommand& command : found.commands) {
+void SendSolenoidCommands(Desk& desk, const ElementEntry& entry, const KindState& state) {
+  for (const SolenoidCommand& command : state.commands) {
     if (command.letter == '\0') continue;
     ServeEvents(desk);
     RunningFlagWait(desk);
@@ -32,23 +34,17 @@ void SendSolenoidCommands(Desk& desk, const ElementEntry& entry, const ActionCas
 
 }  // namespace
 
-const ActionCase* FindCaseIn(std::span<const ActionCase> cases, int16_t type, int16_t state) {
-  for (const ActionCase& c : cases) {
-    if (c.type == type && c.state == state) return &c;
-  }
-  return nullptr;
-}
-
 void DrawStateCell(Console& console, const ElementEntry& entry, const StateCell& cell) {
   console.placeCursor(entry.originRow + cell.row, entry.originColumn + cell.column);
   console.writeChar(cell.code);
 }
 
-void ApplyActionCase(Desk& desk, int16_t element, std::span<const ActionCase> cases) {
+void ApplyElementState(Desk& desk, int16_t element) {
   ServeEvents(desk);
   const ElementEntry& entry = ElementAt(desk, element);
-  const ActionCase* found = FindCaseIn(cases, entry.elementType, ElementState(desk, element));
-  if (found == nullptr) return;
-  DrawStateCells(desk, entry, *found);
-  SendSolenoidCommands(desk, entry, *found);
+  const ElementKind* kind = KindOfType(entry.elementType);
+  const KindState* state = kind != nullptr ? StateOf(*kind, ElementState(desk, element)) : nullptr;
+  if (state == nullptr) return;
+  DrawStateCells(desk, entry, *state);
+  SendSolenoidCommands(desk, entry, *state);
 }
