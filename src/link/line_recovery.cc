@@ -9,6 +9,7 @@
 #include "core/desk.h"
 #include "core/errors.h"
 #include "core/halt.h"
+#include "core/halt_field.h"
 #include "core/keyboard.h"
 #include "link/command_monitor.h"
 #include "link/commands.h"
@@ -90,7 +91,7 @@ void AwaitLineAnswer(Desk& desk, const WriteInProgress* write, LineFault fault) 
   const std::string origin(desk.trace.cause());
   std::optional<EventRefused> resumeRefused;
   RefuseResumeWhileLost(desk, fault, resumeRefused);
-  ShowHaltMessage(desk);
+  ShowHaltMessage(desk.console);
   desk.runningFlag = 0;
   // Stays on the last picture when the desk ends meanwhile: it tells why no STOP went out.
   LostLineNotice notice;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/error_handling.h"
+#include "core/halt_field.h"
 #include "core/startup.h"
 #include "core/waits.h"
 #include "link/commands.h"
