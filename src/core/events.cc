@@ -2,6 +2,7 @@
 #include "core/events.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/desk.h"
 
@@ -25,7 +26,7 @@ std::string_view EventCause(EventId id) {
 }  // namespace
 
 void EventService::bind(EventId id, EventHandler handler) {
-  event(id).handler = handler;
+  event(id).handler = std::move(handler);
 }
 
 void EventService::enable(EventId id) {
@@ -106,7 +107,8 @@ void EventService::serveOne(Desk& desk) {
   hold(id);
   if (desk.probe) desk.probe->eventServing(id);
   const TraceCause cause(desk, std::string(EventCause(id)));
-  if (EventHandler handler = event(id).handler) handler(desk);
+  // A copy: the handler may bind its event anew while it runs.
+  if (const EventHandler handler = event(id).handler) handler();
   if (desk.probe) desk.probe->eventServed(id);
   release(id);
 }

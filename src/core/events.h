@@ -5,13 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 struct Desk;
 
 enum class EventId : uint8_t { kF1, kF2, kF10, kTick };
 inline constexpr int kEventCount = 4;
 
-using EventHandler = void (*)(Desk&);
+/// What serving an event runs; bound with whatever it acts on.
+using EventHandler = std::function<void()>;
 
 /// The four events of the desk: detected at any moment and only marked; served one at a time
 /// at service points, in the order in which they became ready.
@@ -69,7 +71,7 @@ class EventService {
 
  private:
   struct Event {
-    EventHandler handler = nullptr;
+    EventHandler handler;
     bool enabled = false;
     bool occurred = false;
     bool held = false;  // key events, while their own handler runs

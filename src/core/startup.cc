@@ -49,9 +49,9 @@ void StartUp(Desk& desk) {
   ServeEvents(desk);
   SelectDecoder(desk, desk_keys::kDecoders.front());
   ServeEvents(desk);
-  desk.events.bind(EventId::kF1, EmergencyHalt);
-  desk.events.bind(EventId::kF2, ResumeOperation);
-  desk.events.bind(EventId::kF10, QuitDesk);
+  desk.events.bind(EventId::kF1, [&desk] { EmergencyHalt(desk); });
+  desk.events.bind(EventId::kF2, [&desk] { ResumeOperation(desk); });
+  desk.events.bind(EventId::kF10, [&desk] { QuitDesk(desk); });
   ServeEvents(desk);
   desk.events.enable(EventId::kF1);
   desk.events.enable(EventId::kF2);

@@ -58,7 +58,7 @@ void ResetInterface(Desk& desk) {
   ServeEvents(desk);
   ApplyAccessoryDefaults(desk);
   ServeEvents(desk);
-  desk.events.bind(EventId::kTick, OneSecondTick);
+  desk.events.bind(EventId::kTick, [&desk] { OneSecondTick(desk); });
   RestartTickPeriod(desk);
   ServeEvents(desk);
   desk.events.enable(EventId::kTick);
