@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/trace_sink.h"
-#include "link/record_line.h"
+#include "core/record_line.h"
 
 struct Desk;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "link/command_decoder.h"
-#include "link/record_line.h"
+#include "core/record_line.h"
 #include "sim/layout_model.h"
 
 namespace sim {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/record_line.h"
+#include "core/record_line.h"
 
 #include <algorithm>
 #include <cstdio>
