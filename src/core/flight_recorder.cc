@@ -7,6 +7,7 @@
 
 #include "core/desk.h"
 #include "link/command_decoder.h"
+#include "link/record_command.h"
 
 void FlightRecorder::attach(TraceSink& sink, double startSeconds, std::string version) {
   sink_ = &sink;
@@ -82,7 +83,7 @@ void TraceCommand(Desk& desk, std::span<const uint8_t> bytes, std::string_view c
   for (DecodedCommand& rest : decoder.finish()) commands.push_back(std::move(rest));
   for (const DecodedCommand& command : commands) {
     RecordLine line = stamp.line;
-    line.command(command).text("cause", cause);
+    RecordCommand(line, command).text("cause", cause);
     if (!origin.empty()) line.text("origin", origin);
     desk.trace.write(stamp.t, line);
   }

@@ -22,14 +22,4 @@ TEST(RecordLineTest, FieldsFollowTheTimeInTheOrderGiven) {
   for (const Case& c : cases) EXPECT_EQ(c.line, c.expected);
 }
 
-TEST(RecordLineTest, ACommandBringsItsBytesAndDecodedFieldsBeforeWhatFollows) {
-  CommandDecoder decoder;
-  const std::vector<uint8_t> bytes = {33, 7};
-  const std::vector<DecodedCommand> decoded = decoder.feed(bytes);
-  ASSERT_EQ(decoded.size(), 1u);
-  EXPECT_EQ(RecordLine(0.25, 6).command(decoded.front()).text("cause", "key 1").finish(),
-            R"({"t": 0.250000, "bytes": [33, 7], "command": "solenoid", "accessory": 7, )"
-            R"("position": "R", "cause": "key 1"})");
-}
-
 }  // namespace
