@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/desk.h"
+#include "core/desk_core.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ void EventService::release(EventId id) {
   }
 }
 
-void EventService::serveOne(Desk& desk) {
+void EventService::serveOne(DeskCore& desk) {
   if (handlingError_ || deferrals_ > 0 || ready_.empty()) return;
   const EventId id = ready_.front();
   ready_.pop_front();

@@ -7,7 +7,7 @@
 #include <deque>
 #include <functional>
 
-struct Desk;
+struct DeskCore;
 
 enum class EventId : uint8_t { kF1, kF2, kF10, kTick };
 inline constexpr int kEventCount = 4;
@@ -63,7 +63,7 @@ class EventService {
 
   /// Serves at most one ready event: takes the first, clears its mark, holds it, runs its handler
   /// on top of the interrupted code and releases the hold.
-  void serveOne(Desk& desk);
+  void serveOne(DeskCore& desk);
   /// False while nothing may be served: the error handler runs or serving is deferred.
   bool mayServe() const { return !handlingError_ && deferrals_ == 0; }
   /// True when a service point would serve an event now.

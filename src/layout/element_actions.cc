@@ -3,6 +3,7 @@
 // from the element's origin; the cells are the gaps the symbols leave open: the track beyond a
 // turnout junction, the branch above or below it, the two-cell signal window and the three legs
 // of the three-way junction.
+#include "core/desk.h"
 #include "core/service_point.h"
 #include "layout/element_action_cases.h"
 #include "layout/elements.h"

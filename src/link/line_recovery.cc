@@ -8,7 +8,6 @@
 
 #include "core/desk.h"
 #include "core/errors.h"
-#include "core/halt.h"
 #include "core/halt_field.h"
 #include "core/keyboard.h"
 #include "link/command_monitor.h"
@@ -32,7 +31,7 @@ void TraceFault(Desk& desk, LineFault fault) {
 void QuitIfF10Pressed(Desk& desk) {
   DetectEvents(desk);
   if (desk.events.take(EventId::kF10) || std::exchange(desk.keyboard.quitBeforeStart, false)) {
-    QuitDesk(desk);
+    desk.hooks.quit();
   }
 }
 

@@ -4,6 +4,7 @@
 #include "core/desk.h"
 #include "core/service_point.h"
 #include "link/command_monitor.h"
+#include "link/command_trace.h"
 #include "link/interface_channel.h"
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include "core/desk.h"
 #include "core/errors.h"
+#include "link/command_trace.h"
 
 void TracedLine::writeChannel(std::span<const uint8_t> bytes) {
   if (!desk_.trace.recording()) return device_.writeChannel(bytes);

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/desk.h"
+
+#include <utility>
+
+#include "core/halt.h"
+#include "link/line_watch.h"
+
+Desk::Desk(Terminal& terminal, SerialLine& device, Settings settings)
+    : DeskCore(terminal, std::move(settings)), tracedLine(*this, device), line(tracedLine) {
+  hooks.watchLine = [this] { WatchLine(*this); };
+  hooks.quit = [this] { QuitDesk(*this); };
+}
