@@ -34,6 +34,7 @@ void StartUp(Desk& desk) {
   drawDecoderPanel(desk);
   ServeEvents(desk);
   loadSelectionTables(desk);
+  ClearDecoderFunctions(desk);
   // The error handler is the top of RunDesk; from here on the handshake time-out is handled
   // where it happens, every other error ends the desk there.
   ServeEvents(desk);

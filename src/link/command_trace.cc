@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/desk.h"
 #include "link/command_decoder.h"
+#include "link/link_desk.h"
 #include "link/record_command.h"
 
-void TraceCommand(Desk& desk, std::span<const uint8_t> bytes, std::string_view cause,
+void TraceCommand(LinkDesk& desk, std::span<const uint8_t> bytes, std::string_view cause,
                   std::string_view origin) {
   if (!desk.trace.recording()) return;
   // Every line of the string starts at the same reading: the moment its last byte went out.
@@ -25,6 +25,6 @@ void TraceCommand(Desk& desk, std::span<const uint8_t> bytes, std::string_view c
   }
 }
 
-void TraceCommand(Desk& desk, std::span<const uint8_t> bytes) {
+void TraceCommand(LinkDesk& desk, std::span<const uint8_t> bytes) {
   TraceCommand(desk, bytes, desk.trace.cause(), desk.trace.origin());
 }

@@ -5,12 +5,12 @@
 #include <span>
 #include <string_view>
 
-struct Desk;
+struct LinkDesk;
 
 /// One line per command in `bytes` (a whole command string, once its last byte has gone out),
 /// with its decoded fields, its `cause`, and when it finishes an earlier attempt, the cause of
 /// that attempt as `origin`.
-void TraceCommand(Desk& desk, std::span<const uint8_t> bytes, std::string_view cause,
+void TraceCommand(LinkDesk& desk, std::span<const uint8_t> bytes, std::string_view cause,
                   std::string_view origin = {});
 /// The same with the cause in force.
-void TraceCommand(Desk& desk, std::span<const uint8_t> bytes);
+void TraceCommand(LinkDesk& desk, std::span<const uint8_t> bytes);
