@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/desk.h"
+#include "desk/desk.h"
 #include "support/fake_platform.h"
 
 namespace {

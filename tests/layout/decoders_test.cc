@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/desk.h"
-#include "core/error_handling.h"
-#include "core/halt.h"
-#include "core/startup.h"
+#include "desk/desk.h"
+#include "desk/error_handling.h"
+#include "desk/halt.h"
+#include "desk/startup.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/error_handling.h"
+#include "desk/error_handling.h"
 #include "support/desk_fixture.h"
 
 namespace {

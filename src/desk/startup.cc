@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/startup.h"
+#include "desk/startup.h"
 
 #include <limits>
 #include <utility>
 
-#include "core/desk.h"
-#include "core/dispatch.h"
-#include "core/error_handling.h"
-#include "core/halt.h"
 #include "core/key_assignments.h"
 #include "core/keyboard.h"
 #include "core/service_point.h"
 #include "core/waits.h"
+#include "desk/desk.h"
+#include "desk/dispatch.h"
+#include "desk/error_handling.h"
+#include "desk/halt.h"
+#include "desk/reset_interface.h"
 #include "layout/decoders.h"
-#include "link/reset_interface.h"
 #include "loco/selection.h"
 #include "screen/desk_drawing.h"
 #include "screen/tables.h"

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/halt.h"
+#include "desk/halt.h"
 
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "core/desk.h"
 #include "core/errors.h"
 #include "core/halt_field.h"
 #include "core/service_point.h"
+#include "desk/desk.h"
+#include "desk/reset_interface.h"
 #include "layout/accessories.h"
 #include "link/commands.h"
-#include "link/reset_interface.h"
 #include "link/send_command.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/dispatch.h"
+#include "desk/dispatch.h"
 
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <span>
 
-#include "core/desk.h"
 #include "core/key_assignments.h"
 #include "core/service_point.h"
+#include "desk/desk.h"
 #include "layout/decoders.h"
 #include "layout/elements.h"
 #include "loco/driving.h"

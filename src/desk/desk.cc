@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/desk.h"
+#include "desk/desk.h"
 
 #include <utility>
 
-#include "core/halt.h"
+#include "desk/halt.h"
 #include "link/line_watch.h"
 
 Desk::Desk(Terminal& terminal, SerialLine& device, Settings settings)
