@@ -35,8 +35,10 @@ void StartUp(Desk& desk) {
   ServeEvents(desk);
   loadSelectionTables(desk);
   ClearDecoderFunctions(desk);
-  // The error handler is the top of RunDesk; from here on the handshake time-out is handled
-  // where it happens, every other error ends the desk there.
+  // The service points before and after the step that installs the error handler. That step
+  // has no statement of its own, as RunGuarded around the whole run is the handler; both points
+  // stay so that each later step keeps its place in the count of service points, by which the
+  // tests pick a moment of start-up.
   ServeEvents(desk);
   ServeEvents(desk);
   const uint64_t faultsBefore = desk.link.lineFaults;
