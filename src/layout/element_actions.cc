@@ -5,29 +5,30 @@
 #include "layout/element_lookup.h"
 #include "layout/element_state_action.h"
 #include "layout/elements.h"
+#include "layout/layout_desk.h"
 #include "station/element_kinds.h"
 #include "station/tables.h"
 
-void ApplyTurnout(Desk& desk, int16_t element) {
+void ApplyTurnout(LayoutDesk& desk, int16_t element) {
   ServeEvents(desk);
   // Throwing a turnout may break the route last set, so its highlight goes at once.
   RedrawRouteKeys(desk);
   ApplyElementState(desk, element);
 }
 
-void ApplySignal(Desk& desk, int16_t element) {
+void ApplySignal(LayoutDesk& desk, int16_t element) {
   ApplyElementState(desk, element);
 }
 
-void ApplyTwoAddressSignal(Desk& desk, int16_t element) {
+void ApplyTwoAddressSignal(LayoutDesk& desk, int16_t element) {
   ApplyElementState(desk, element);
 }
 
-void ApplyThreeWayTurnout(Desk& desk, int16_t element) {
+void ApplyThreeWayTurnout(LayoutDesk& desk, int16_t element) {
   ApplyElementState(desk, element);
 }
 
-void ApplyElementAction(Desk& desk, int16_t element) {
+void ApplyElementAction(LayoutDesk& desk, int16_t element) {
   const ElementKind* kind = KindOfType(ElementAt(desk, element).elementType);
   if (kind == nullptr) return;
   switch (kind->action) {

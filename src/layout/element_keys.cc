@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/desk.h"
 #include "core/key_assignments.h"
 #include "core/service_point.h"
 #include "layout/element_lookup.h"
 #include "layout/elements.h"
+#include "layout/layout_desk.h"
 #include "layout/routes.h"
 #include "station/element_kinds.h"
 #include "station/tables.h"
@@ -19,7 +19,7 @@ int16_t NextElementState(int16_t state, size_t stateCount) {
 
 }  // namespace
 
-void PressElementKey(Desk& desk, int16_t keyCode) {
+void PressElementKey(LayoutDesk& desk, int16_t keyCode) {
   ServeEvents(desk);
   const int16_t element = static_cast<int16_t>(keyCode - desk_keys::kDigitZero);
   const ElementKind* kind = KindOfType(ElementAt(desk, element).elementType);

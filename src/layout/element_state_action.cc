@@ -3,17 +3,17 @@
 
 #include <string>
 
-#include "core/desk.h"
 #include "core/service_point.h"
 #include "core/waits.h"
 #include "layout/accessories.h"
 #include "layout/element_lookup.h"
+#include "layout/layout_desk.h"
 #include "station/element_kinds.h"
 #include "station/tables.h"
 
 namespace {
 
-void DrawStateCells(Desk& desk, const ElementEntry& entry, const KindState& state) {
+void DrawStateCells(LayoutDesk& desk, const ElementEntry& entry, const KindState& state) {
   for (const StateCell& cell : state.cells) {
     if (cell.row == 0) continue;
     ServeEvents(desk);
@@ -21,7 +21,7 @@ void DrawStateCells(Desk& desk, const ElementEntry& entry, const KindState& stat
   }
 }
 
-void SendSolenoidCommands(Desk& desk, const ElementEntry& entry, const KindState& state) {
+void SendSolenoidCommands(LayoutDesk& desk, const ElementEntry& entry, const KindState& state) {
   for (const SolenoidCommand& command : state.commands) {
     if (command.letter == '\0') continue;
     ServeEvents(desk);
@@ -39,7 +39,7 @@ void DrawStateCell(Console& console, const ElementEntry& entry, const StateCell&
   console.writeChar(cell.code);
 }
 
-void ApplyElementState(Desk& desk, int16_t element) {
+void ApplyElementState(LayoutDesk& desk, int16_t element) {
   ServeEvents(desk);
   const ElementEntry& entry = ElementAt(desk, element);
   const ElementKind* kind = KindOfType(entry.elementType);

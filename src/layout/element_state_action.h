@@ -4,7 +4,7 @@
 #include <cstdint>
 
 class Console;
-struct Desk;
+struct LayoutDesk;
 struct ElementEntry;
 struct StateCell;
 
@@ -12,7 +12,7 @@ struct StateCell;
 /// cells first, then each command after its own running-flag wait, so during an emergency halt
 /// the picture changes at once and the commands follow after F2. An element whose kind has no
 /// such state draws and sends nothing.
-void ApplyElementState(Desk& desk, int16_t element);
+void ApplyElementState(LayoutDesk& desk, int16_t element);
 
 /// Writes one state cell of the element `entry` in the console's colours, as its action does.
 void DrawStateCell(Console& console, const ElementEntry& entry, const StateCell& cell);

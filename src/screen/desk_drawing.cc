@@ -4,9 +4,9 @@
 #include <array>
 
 #include "core/console.h"
-#include "core/desk.h"
 #include "core/key_assignments.h"
 #include "screen/desk_tables.h"
+#include "screen/screen_desk.h"
 #include "station/builtin_tables.h"
 #include "station/element_kinds.h"
 #include "station/station.h"
@@ -115,7 +115,7 @@ void drawDecoderPanel(Console& console, const Tables& tables) {
 
 }  // namespace
 
-void drawDesk(Desk& desk) {
+void drawDesk(ScreenDesk& desk) {
   drawDesk(desk.console, desk.tables, desk.settings.station.get());
 }
 
@@ -132,12 +132,12 @@ void drawDesk(Console& console, Tables& tables, const Station* station) {
   loadRouteTable(tables, rows.routes);
 }
 
-void drawLocomotivePanel(Desk& desk) {
+void drawLocomotivePanel(ScreenDesk& desk) {
   loadPanelPicture(desk, Panel::kLocomotive);
   drawPanel(desk.console, desk.tables.locomotivePanel, kRightPanelColumn);
 }
 
-void drawDecoderPanel(Desk& desk) {
+void drawDecoderPanel(ScreenDesk& desk) {
   loadPanelPicture(desk, Panel::kDecoder);
   drawDecoderPanel(desk.console, desk.tables);
 }

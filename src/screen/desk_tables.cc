@@ -1,47 +1,44 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screen/desk_tables.h"
 
-#include "core/desk.h"
+#include "screen/screen_desk.h"
 #include "station/builtin_tables.h"
 #include "station/station.h"
 
 namespace {
 
 /// The rows of the station the desk drives: its layout file's, or the built-in ones.
-StationRows RowsOf(const Desk& desk) {
+StationRows RowsOf(const ScreenDesk& desk) {
   return RowsOf(desk.settings.station.get());
 }
 
 }  // namespace
 
-void loadSymbolTable(Desk& desk) {
+void loadSymbolTable(ScreenDesk& desk) {
   loadSymbolTable(desk.tables, builtin::kSymbolTable);
 }
 
-void loadSymbolTable(Desk& desk, TableRows rows) {
+void loadSymbolTable(ScreenDesk& desk, TableRows rows) {
   loadSymbolTable(desk.tables, rows);
 }
 
-void loadElementTable(Desk& desk) {
+void loadElementTable(ScreenDesk& desk) {
   loadElementTable(desk.tables, RowsOf(desk).elementPlacement);
 }
 
-void loadElementTable(Desk& desk, TableRows rows) {
+void loadElementTable(ScreenDesk& desk, TableRows rows) {
   loadElementTable(desk.tables, rows);
 }
 
-void loadRouteTable(Desk& desk) {
+void loadRouteTable(ScreenDesk& desk) {
   loadRouteTable(desk.tables, RowsOf(desk).routes);
 }
 
-void loadPanelPicture(Desk& desk, Panel panel) {
+void loadPanelPicture(ScreenDesk& desk, Panel panel) {
   loadPanelPicture(desk.tables, panel);
 }
 
-void loadSelectionTables(Desk& desk) {
+void loadSelectionTables(ScreenDesk& desk) {
   const StationRows rows = RowsOf(desk);
   loadSelectionTables(desk.tables, rows.locomotiveKeys, rows.decoderAddresses);
-  for (size_t i = 1; i < desk.tables.decoderAddresses.size(); ++i) {
-    desk.layout.decoders.functionBits[i] = 0;
-  }
 }

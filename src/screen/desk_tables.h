@@ -4,16 +4,17 @@
 #include "station/table_reader.h"
 #include "station/tables.h"
 
-struct Desk;
+struct ScreenDesk;
 
 // The loaders as start-up runs them: each fills the desk's tables from the rows of the station
 // the desk drives (its layout file's, or the built-in ones).
-void loadSymbolTable(Desk& desk);
-void loadElementTable(Desk& desk);
-void loadRouteTable(Desk& desk);
-void loadPanelPicture(Desk& desk, Panel panel);
-/// Also sets the stored functions of every decoder to 0.
-void loadSelectionTables(Desk& desk);
+void loadSymbolTable(ScreenDesk& desk);
+void loadElementTable(ScreenDesk& desk);
+void loadRouteTable(ScreenDesk& desk);
+void loadPanelPicture(ScreenDesk& desk, Panel panel);
+/// Start-up sets the stored functions of every decoder to 0 right after it
+/// (ClearDecoderFunctions).
+void loadSelectionTables(ScreenDesk& desk);
 /// The same two loaders on rows of the caller's own instead of the station's.
-void loadSymbolTable(Desk& desk, TableRows rows);
-void loadElementTable(Desk& desk, TableRows rows);
+void loadSymbolTable(ScreenDesk& desk, TableRows rows);
+void loadElementTable(ScreenDesk& desk, TableRows rows);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/desk.h"
+#include "desk/desk.h"
 #include "screen/desk_picture.h"
 #include "screen/desk_tables.h"
 #include "station/tables.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/desk.h"
-#include "core/error_handling.h"
-#include "core/startup.h"
+#include "desk/desk.h"
+#include "desk/error_handling.h"
+#include "desk/startup.h"
 #include "screen/builtin_station.h"
 #include "station/station.h"
 #include "station/station_file.h"
