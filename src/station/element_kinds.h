@@ -247,10 +247,23 @@ constexpr const ElementKind* KindNamed(std::string_view name) {
   return nullptr;
 }
 
+// These two compare no pointers, so that the build's checks of the built-in tables can use
+// them in every build (a sanitizer build does not take a pointer comparison as constant).
+
+/// True when some kind has type code `type`.
+constexpr bool IsElementType(int16_t type) {
+  for (const ElementKind& kind : kElementKinds) {
+    if (kind.type == type) return true;
+  }
+  return false;
+}
+
 /// Only the kinds on two accessories switch a second address.
 constexpr bool HasSecondAddress(int16_t type) {
-  const ElementKind* kind = KindOfType(type);
-  return kind != nullptr && kind->addressCount == 2;
+  for (const ElementKind& kind : kElementKinds) {
+    if (kind.type == type) return kind.addressCount == 2;
+  }
+  return false;
 }
 
 /// The state `code` of `kind`; nullptr for a code the kind does not have.

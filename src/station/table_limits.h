@@ -81,7 +81,7 @@ constexpr bool ElementRowsFit(TableRowList rows) {
     const int16_t key = row[0];
     const int16_t type = row[3];
     if (!InRange(key, 0, kLastElementKey)) return false;
-    if (KindOfType(type) == nullptr) return false;
+    if (!IsElementType(type)) return false;
     if (row.size != (HasSecondAddress(type) ? 6u : 5u)) return false;
   }
   return false;
