@@ -23,8 +23,8 @@
 /// The whole state of one desk: what the program keeps globally, gathered in one place so a
 /// test can make a fresh desk on a fake platform.
 struct Desk {
-  Desk(Terminal& terminal, SerialLine& device, Settings settings)
-      : terminal(terminal), tracedLine(*this, device), line(tracedLine), settings(settings) {}
+  Desk(Terminal& platform, SerialLine& device, Settings chosen)
+      : terminal(platform), tracedLine(*this, device), line(tracedLine), settings(chosen) {}
 
   Terminal& terminal;
   /// The device as the desk writes it, with the commands that complete on it traced.

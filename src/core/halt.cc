@@ -64,12 +64,16 @@ void ResumeOperation(Desk& desk) {
   TraceEventWithCause(desk, "resume");
 }
 
+namespace {
+
 void BeginTheEnd(Desk& desk) {
   if (desk.link.quitting) return;
   desk.link.quitting = true;
   desk.link.quitDeadline = desk.terminal.steadySeconds() + kLongestWayOut;
   desk.line.limitWaits(desk.link.quitDeadline);
 }
+
+}  // namespace
 
 bool StopAndSwitchOffBeforeTheEnd(Desk& desk) {
   BeginTheEnd(desk);
