@@ -20,13 +20,6 @@
 #include "platform/terminal_platform.h"
 #include "platform/trace_file.h"
 
-#ifdef STELLPULT_TEST_FAULTS
-#include "e2e/faulting_terminal.h"
-using DeskTerminal = FaultingTerminal;
-#else
-using DeskTerminal = TerminalPlatform;
-#endif
-
 namespace {
 
 // At the end the writer gets this long to put the last lines on a slow medium.
@@ -34,7 +27,8 @@ constexpr double kTraceFlushPatience = 2.0;
 
 int RunOnTerminal(const Settings& settings, std::optional<DeviceHandle> device,
                   TraceWriter* trace) {
-  DeskTerminal terminal;
+  const std::unique_ptr<TerminalPlatform> platform = MakeDeskTerminal();
+  TerminalPlatform& terminal = *platform;
   InterfaceLine line(settings.interfaceDevice, terminal, std::move(device));
   auto desk = std::make_unique<Desk>(terminal, line, settings);
   if (trace) desk->trace.attach(*trace, terminal.steadySeconds(), STELLPULT_VERSION);

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -97,6 +98,11 @@ class TerminalPlatform : public Terminal {
   std::map<std::pair<int, int>, short> colourPairs_;
   std::string sizeNoticeNeeds_{kDeskNeeds};
 };
+
+/// The terminal the desk program runs on. Each program links one definition: the shipped one
+/// (src/main_terminal.cc) makes a plain TerminalPlatform; the fault test build makes one that
+/// fails on purpose.
+std::unique_ptr<TerminalPlatform> MakeDeskTerminal();
 
 /// The time of day of a local time reading as the desk's clock gives it: seconds since midnight,
 /// always below 86400, also in a leap second and where single precision would round up.
