@@ -9,5 +9,6 @@ struct Desk;
 void SelectDecoder(Desk& desk, int16_t keyCode);   ///< A S D
 void ToggleFunction(Desk& desk, int16_t keyCode);  ///< F G H J
 /// Sets the functions of any decoder by address from a text of letters "E" (on) and "A" (off).
-/// No key reaches it: only tests call it.
+/// An operation of the desk that no key and no other operation calls: kept, with its own table
+/// of letters, for a caller that commands decoders by address; its tests are its only callers.
 void SetDecoderFunctions(Desk& desk, int16_t address, const std::string& text);
