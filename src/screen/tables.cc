@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screen/tables.h"
 
-#include "core/desk.h"
 #include "screen/builtin_tables.h"
+#include "screen/screen_desk.h"
 #include "screen/station.h"
 #include "screen/table_reader.h"
 
@@ -19,13 +19,13 @@ int LastIndex(const Array& array) {
 }
 
 /// The rows of the station the desk drives: its layout file's, or the built-in ones.
-StationRows RowsOf(const Desk& desk) {
+StationRows RowsOf(const ScreenDesk& desk) {
   return RowsOf(desk.settings.station.get());
 }
 
 }  // namespace
 
-void loadSymbolTable(Desk& desk) {
+void loadSymbolTable(ScreenDesk& desk) {
   loadSymbolTable(desk.tables, builtin::kSymbolTable);
 }
 
@@ -69,7 +69,7 @@ void loadRouteTable(Tables& tables, TableRows rows) {
   }
 }
 
-void loadPanelPicture(Desk& desk, Panel panel) {
+void loadPanelPicture(ScreenDesk& desk, Panel panel) {
   loadPanelPicture(desk.tables, panel);
 }
 
@@ -82,12 +82,9 @@ void loadPanelPicture(Tables& tables, Panel panel) {
   }
 }
 
-void loadSelectionTables(Desk& desk) {
+void loadSelectionTables(ScreenDesk& desk) {
   const StationRows rows = RowsOf(desk);
   loadSelectionTables(desk.tables, rows.locomotiveKeys, rows.decoderAddresses);
-  for (int i = 1; i <= LastIndex(desk.tables.decoderAddresses); ++i) {
-    desk.layout.decoders.functionBits[i] = 0;
-  }
 }
 
 void loadSelectionTables(Tables& tables, TableRows locomotiveKeys, TableRows decoderAddresses) {
