@@ -39,11 +39,10 @@ constexpr const char* kHeldExclusive =
 // A link left by a killed simulator can name the pseudo-terminal number that the next terminal
 // window or tmux pane has taken.
 constexpr const char* kTerminalInUse =
-    "a terminal in use, not the line (the terminal of a session: a shell, a terminal window, a "
-    "tmux pane; nothing was set or sent on it; is the simulator running?)";
+    "a terminal in use, not the line (a session's: a shell, a terminal window, a tmux pane; "
+    "left as it was; is the simulator running?)";
 
-constexpr const char* kConsole =
-    "a console, not a serial line (name the serial device of the interface)";
+constexpr const char* kConsole = "a console, not a serial line";
 
 // The device number behind a terminal descriptor. /dev/tty and /dev/console show a number of
 // their own; the kernel tells the terminal they stand for.

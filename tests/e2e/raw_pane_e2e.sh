@@ -13,6 +13,7 @@ SIM=${3:?usage: script STELLPULT PTY_RECORDER STELLPULT_SIM}
 SIM_PID=
 cleanup_sim() {
   local status=$?
+  set +e
   if [ -n "$SIM_PID" ]; then
     kill -KILL "$SIM_PID" 2> /dev/null || true
     wait "$SIM_PID" 2> /dev/null || true
@@ -53,8 +54,10 @@ rm -f "$link"
 e2e_start_line_at "$link"
 e2e_start_desk --interface "$link"
 e2e_wait_until "GO twice on the line" e2e_line_bytes_are "96 96 96 96"
+# Relinked first, as a reused number would lead there: a desk trying the old name meanwhile could
+# find the next pseudo-terminal given that number, often another test's running beside this one.
+ln -sfn "$pane" "$link"
 e2e_stop_line
-ln -sfn "$pane" "$link"  # relinked, as a reused number would lead there
 e2e_wait_until "the halt once the line is lost" e2e_text_is 20 33 " n o t h a l t "
 sleep 1.5  # three reopen attempts on the pane
 e2e_text_is 22 23 "Das Interface ist nicht erreichbar." ||

@@ -266,9 +266,9 @@ TEST(PseudoTerminalTest, OneThatASessionHasIsRefusedUntouchedInEveryModeAndAnyOt
   }
 }
 
-// Before the number is ever reused: a session's terminal is refused however the desk comes to
-// it, and the same pseudo-terminal is a line again once the session has ended.
-TEST(PseudoTerminalTest, ATerminalIsALineAgainOnceItsSessionHasEnded) {
+// The same pseudo-terminal is a line again once its session has ended; and the question leaves
+// a line no session's, so that a session may still take it afterwards.
+TEST(PseudoTerminalTest, WhatASessionHasIsAskedAnewAndTheAskingTakesNothing) {
   PtyPair pty;
   ASSERT_FALSE(pty.follower().empty());
   {
@@ -276,7 +276,11 @@ TEST(PseudoTerminalTest, ATerminalIsALineAgainOnceItsSessionHasEnded) {
     ASSERT_TRUE(session.held());
     EXPECT_EQ(Refused(OpenInterfaceDevice(pty.follower(), OwnTerminal{})).status, 68);
   }
-  EXPECT_TRUE(std::holds_alternative<DeviceHandle>(OpenInterfaceDevice(pty.follower(), {})));
+  auto opened = OpenInterfaceDevice(pty.follower(), OwnTerminal{});
+  ASSERT_TRUE(std::holds_alternative<DeviceHandle>(opened));
+  EXPECT_EQ(pty.written(), "");
+  SessionHolding later(pty.follower());
+  EXPECT_TRUE(later.held()) << "the question left the line a session's";
 }
 
 // The machine's own screens are no lines, whoever may open them; the serial ports share the
