@@ -4,9 +4,10 @@
 // Stands in for the command interface in end-to-end tests. Opens a pseudo-terminal pair and
 // prints the path of its slave side on stdout (one line), to be handed to the desk as its
 // interface device. The slave side is raw, as the simulator's is, or with --cooked left in the
-// modes a new pseudo-terminal has, as a bridge such as socat without raw leaves it. Then appends every byte that arrives on the master side to OUTPUT as one
-// decimal value per line, until it is killed. It keeps the slave side open itself, so the desk
-// may close and reopen the channel without the line hanging up.
+// modes a new pseudo-terminal has, as a bridge such as socat without raw leaves it. Then
+// appends every byte that arrives on the master side to OUTPUT as one decimal value per line,
+// until it is killed. It keeps the slave side open itself, so the desk may close and reopen the
+// channel without the line hanging up.
 //
 // SIGUSR1 makes it stall: it stops reading, as an interface that holds CTS down does, until
 // SIGUSR2 lets it read again.
