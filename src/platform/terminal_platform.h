@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -17,11 +18,17 @@
 
 struct screen;
 
+/// The terminal could not be set up by curses: the desk ends with status 1.
+class TerminalUnusable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 /// The real terminal through ncursesw, and the system clocks. It owns the terminal from
 /// construction to shutdown and puts it back on every way out.
 class TerminalPlatform : public Terminal {
  public:
-  /// Takes over the terminal; throws std::runtime_error when it cannot be used.
+  /// Takes over the terminal; throws TerminalUnusable when it cannot be used.
   TerminalPlatform();
   ~TerminalPlatform() override;
   TerminalPlatform(const TerminalPlatform&) = delete;
@@ -75,7 +82,7 @@ class TerminalPlatform : public Terminal {
   /// Waits until input arrives, the steady clock reaches `deadline` (infinity: no limit) or the
   /// escape delay ends.
   void pollKeyboard(double deadline);
-  void presentSizeNotice(bool halted);
+  void presentSizeNotice(bool halted, bool lineLost);
   short colourPair(int foreground, int background);
   void endCurses();
 
