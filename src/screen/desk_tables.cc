@@ -18,22 +18,6 @@ void loadSymbolTable(ScreenDesk& desk) {
   loadSymbolTable(desk.tables, builtin::kSymbolTable);
 }
 
-void loadSymbolTable(ScreenDesk& desk, TableRows rows) {
-  loadSymbolTable(desk.tables, rows);
-}
-
-void loadElementTable(ScreenDesk& desk) {
-  loadElementTable(desk.tables, RowsOf(desk).elementPlacement);
-}
-
-void loadElementTable(ScreenDesk& desk, TableRows rows) {
-  loadElementTable(desk.tables, rows);
-}
-
-void loadRouteTable(ScreenDesk& desk) {
-  loadRouteTable(desk.tables, RowsOf(desk).routes);
-}
-
 void loadPanelPicture(ScreenDesk& desk, Panel panel) {
   loadPanelPicture(desk.tables, panel);
 }
