@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "core/terminal.h"
 #include "core/tick_timer.h"
+#include "core/unfinished_string_notice.h"
 
 /// What the event model calls above itself without knowing who answers: bound once, when the
 /// desk is put together, so that even start-up's first service point has them.
@@ -42,6 +43,8 @@ struct DeskCore {
   Console console;
   EventService events;
   KeyboardBuffer keyboard;
+  /// Tells the operator when the terminal's input is held in an unfinished string.
+  UnfinishedStringNotice stringNotice;
   TickTimer tick;
   /// 1 = normal operation, 0 = emergency halt in force.
   int16_t runningFlag = 0;

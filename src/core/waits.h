@@ -17,8 +17,8 @@ void ClockPause(DeskCore& desk, float seconds);
 /// call it.
 float SecondsBetween(float earlier, float now);
 
-/// Shows the screen and gives up the processor until a key press, the next tick, or the steady
-/// clock reaching `deadline`.
+/// Shows the screen and gives up the processor until a key press, the next tick, the notice of
+/// an unfinished terminal string falling due, or the steady clock reaching `deadline`.
 void IdleUntil(DeskCore& desk, double deadline);
 
 /// Shows the screen and gives up the processor until a key press, the next tick, or at most
