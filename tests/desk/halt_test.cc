@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -223,6 +225,46 @@ TEST_F(HaltTest, F1PressedRightAfterF2HaltsTheDeskWithStopAfterGo) {
         << "F1 at service point " << servicePoint;
     EXPECT_EQ(desk->runningFlag, 0) << "F1 at service point " << servicePoint;
     EXPECT_EQ(text(20, 33, 47), kHaltMessage) << "F1 at service point " << servicePoint;
+  }
+}
+
+// Keys typed while route 7 runs wait in the buffer behind it. A halt that comes then, whichever
+// its cause, drops them: after F2 the route finishes its own steps and nothing else goes out,
+// neither route 8 nor turnout 1 nor locomotive 5 starting on the X typed before the halt.
+TEST_F(HaltTest, KeysQueuedBehindARouteBeforeAHaltDoNotActAfterF2) {
+  struct Case {
+    const char* name;
+    std::function<void()> halt;  // at the route's second command
+  };
+  const Case cases[] = {
+      {"F1", [&] { fake.pressF1(); }},
+      {"handshake time-out", [&] { fake.failWrites(1); }},
+      {"lost line",
+       [&] {
+         fake.loseLine();
+         fake.atTime(fake.steadyNow() + 1.0, [&] { fake.restoreLine(); });
+       }},
+  };
+  // What route 7 still has to send after its second step.
+  const std::vector<Bytes> routeRest = {{33, 7}, {34, 4}, {33, 3}, {34, 5}, {34, 9}, {34, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t mark = commandMark();
+    bool halted = false;
+    fake.beforeWriteAttempt = [&] {
+      if (halted || fake.writes().size() != mark + 1) return;
+      halted = true;
+      c.halt();
+      fake.atTime(fake.steadyNow() + 3.0, [&] { fake.pressF2(); });
+    };
+    ASSERT_FALSE(typeAndRun("781x"));
+    fake.beforeWriteAttempt = nullptr;
+    ASSERT_TRUE(halted);
+    const std::vector<Bytes> sent = PositionCommandsSince(fake, mark);
+    const auto go = std::find(sent.rbegin(), sent.rend(), Bytes{96, 96});
+    ASSERT_NE(go, sent.rend());
+    EXPECT_EQ(std::vector<Bytes>(go.base(), sent.end()), routeRest);
+    EXPECT_EQ(desk->runningFlag, 1);
   }
 }
 
