@@ -67,3 +67,16 @@ void DeskNotice::hide(Console& console) {
   }
   shown_ = false;
 }
+
+bool DeskNotice::shownOn(const Console& console) const {
+  for (size_t line = 0; line < lines_.size(); ++line) {
+    const std::string codes = Centred(lines_[line], static_cast<size_t>(width_));
+    for (int offset = 0; offset < width_; ++offset) {
+      const auto code = static_cast<uint8_t>(codes[static_cast<size_t>(offset)]);
+      if (console.cell(firstRow_ + static_cast<int>(line), firstColumn_ + offset).code != code) {
+        return false;
+      }
+    }
+  }
+  return true;
+}

@@ -21,6 +21,9 @@ class DeskNotice {
   /// Puts back what the notice covered; does nothing when it is not shown.
   void hide(Console& console);
   bool shown() const { return shown_; }
+  /// True when `console` shows the notice's text where it goes, whoever drew it: all of it, as
+  /// half a notice is none.
+  bool shownOn(const Console& console) const;
 
  private:
   int row(size_t index) const;

@@ -26,6 +26,11 @@ class LostLineNotice {
   /// Puts back what the notice covered; does nothing when it is not shown.
   void hide(Console& console) { notice_.hide(console); }
   bool shown() const { return notice_.shown(); }
+  /// True when `console` shows the notice: the terminal, which sees only the screen, says it
+  /// where the notice is cut off.
+  static bool shownOn(const Console& console) {
+    return DeskNotice(kFirstRow, kFirstColumn, kWidth, kLines).shownOn(console);
+  }
 
  private:
   DeskNotice notice_{kFirstRow, kFirstColumn, kWidth, kLines};

@@ -335,6 +335,6 @@ INSTANTIATE_TEST_SUITE_P(
             "XAfterF1AndF2PressedTogether", {"F1", "F2", "x"}, {97, 97, 96, 96, 1, 5}},
         TypedAroundTheHalt{"XBeforeF1StillWaiting", {"x", "F1", "run", "F2"}, {97, 97, 96, 96}},
         TypedAroundTheHalt{"XAfterF2WhileRunning", {"F2", "x"}, {96, 96, 1, 5}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
