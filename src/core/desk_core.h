@@ -47,7 +47,7 @@ struct DeskCore {
   TickTimer tick;
   /// 1 = normal operation, 0 = emergency halt in force.
   int16_t runningFlag = 0;
-  /// True once start-up has switched the key events on.
+  /// True once start-up has switched all key events on (F1 is on from its second GO).
   bool started = false;
   /// Watches the desk for the fuzzer and the soak; nullptr in the shipped desk.
   DeskProbe* probe = nullptr;
