@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "layout/accessory_switching.h"
+
 #include <string>
 
 #include "core/errors.h"
 #include "core/service_point.h"
 #include "core/waits.h"
-#include "layout/accessories.h"
 #include "layout/layout_desk.h"
 #include "layout/pulse_timing.h"
 #include "link/commands.h"

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SetDecoderFunctions commands any function decoder by address with a text of letters "E" (on)
 // and "A" (off). It keeps its own record of the letters given, apart from the decoder panel.
+#include "layout/decoder_function_letters.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
 
 #include "core/service_point.h"
-#include "layout/decoders.h"
 #include "layout/layout_desk.h"
 #include "link/commands.h"
 #include "link/send_command.h"

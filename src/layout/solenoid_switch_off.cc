@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "layout/solenoid_switch_off.h"
+
 #include "core/service_point.h"
-#include "layout/accessories.h"
+#include "layout/accessory_switching.h"
 #include "layout/layout_desk.h"
 #include "layout/pulse_timing.h"
 

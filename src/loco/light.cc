@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "loco/light.h"
+
 #include "core/service_point.h"
 #include "core/waits.h"
 #include "link/commands.h"
-#include "loco/driving.h"
+#include "loco/change_direction.h"
 #include "loco/loco_desk.h"
 #include "loco/loco_panel.h"
 #include "loco/speed_command.h"
-#include "loco/speed_steps.h"
 
 namespace {
 constexpr char kLightOn = 'E';

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "loco/change_direction.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <vector>
 
 #include "desk/error_handling.h"
-#include "loco/driving.h"
 #include "support/line_commands.h"
 #include "support/loco_fixture.h"
 

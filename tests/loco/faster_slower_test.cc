@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "desk/startup.h"
-#include "loco/driving.h"
 #include "support/loco_fixture.h"
 
 namespace {

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "loco/light.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -7,7 +9,6 @@
 
 #include "desk/error_handling.h"
 #include "desk/halt.h"
-#include "loco/driving.h"
 #include "support/line_commands.h"
 #include "support/loco_fixture.h"
 

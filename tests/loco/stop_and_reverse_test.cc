@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "desk/startup.h"
-#include "loco/driving.h"
 #include "support/loco_fixture.h"
 
 namespace {
