@@ -11,7 +11,7 @@
 
 void OneSecondTick(Desk& desk) {
   ServeEvents(desk);
-  LookAtLine(desk);
+  CheckLineAnswers(desk);
   ServeEvents(desk);
   EndSolenoidPulse(desk);
   ServeEvents(desk);
