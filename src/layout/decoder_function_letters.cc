@@ -15,8 +15,6 @@
 namespace {
 
 constexpr std::size_t kFunctions = 4;
-constexpr char kOn = 'E';
-constexpr char kOff = 'A';
 
 // Upper case, cut after the fourth character or filled up with blanks.
 std::string FourLetters(const std::string& text) {
@@ -38,8 +36,8 @@ void SetDecoderFunctions(LayoutDesk& desk, int16_t address, const std::string& t
   for (std::size_t i = 0; i < kFunctions; ++i) {
     ServeEvents(desk);
     // Any other character keeps the letter last given, so a text can change some functions only.
-    if (letters[i] == kOn || letters[i] == kOff) given[i + 1] = letters[i];
-    if (given[i + 1] == kOn) bits += FunctionBit(static_cast<int>(i + 1));
+    if (letters[i] == kOnLetter || letters[i] == kOffLetter) given[i + 1] = letters[i];
+    if (given[i + 1] == kOnLetter) bits += FunctionBit(static_cast<int>(i + 1));
   }
   ServeEvents(desk);
   SendCommand(desk, FunctionCommand(address, bits));

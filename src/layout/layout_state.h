@@ -21,7 +21,8 @@ struct DecoderState {
   int16_t selected = 0;                               ///< 1 to 3
   int16_t selectedAddress = 0;
   std::array<int16_t, 5> functionState{};  ///< F1 to F4 of the selected decoder, 1 = on
-  /// Last 'E' or 'A' given per address 0-80 and function 1-4 (only SetDecoderFunctions).
+  /// The letter last given, kOnLetter or kOffLetter, per address 0-80 and function 1-4 (only
+  /// by SetDecoderFunctions).
   std::array<std::array<char, 5>, 81> functionLetters{};
 };
 
