@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screen/layout_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 
@@ -158,6 +160,20 @@ std::vector<int16_t> Flattened(TableRowList rows) {
     values.insert(values.end(), row.values.begin(),
                   row.values.begin() + static_cast<long>(row.size));
   return values;
+}
+
+/// Why the file at hand cannot be a layout file, judged by what it is.
+std::optional<std::string> NotARegularFile(const struct stat& file) {
+  if (S_ISDIR(file.st_mode)) return "it is a directory";
+  if (S_ISFIFO(file.st_mode)) return "it is a FIFO, not a regular file";
+  if (!S_ISREG(file.st_mode)) return "it is a device or socket, not a regular file";
+  return std::nullopt;
+}
+
+/// A three-way turnout's ways are its two accessories' positions together; on a single accessory
+/// upper and lower would leave it in one and the same position.
+bool NeedsTwoAccessories(const KindName& kind) {
+  return kind.type == element_type::kThreeWayTurnout;
 }
 
 int16_t Int16(int value) {
@@ -469,6 +485,13 @@ class LayoutChecker {
       element.secondAddress = *address;
       element.secondAddressAt = PlaceOf(*table.get("second-address"));
     }
+    if (NeedsTwoAccessories(*element.kind) && element.address > 0 &&
+        element.secondAddress == element.address) {
+      error(element.secondAddressAt,
+            "second-address " + std::to_string(element.secondAddress) +
+                " is the element's address too; a " + std::string(element.kind->name) +
+                " turnout sets its three ways on two accessories, so give another one");
+    }
   }
 
   void checkOverlap(const ElementFound& first, const ElementFound& later) {
@@ -678,7 +701,9 @@ class LayoutChecker {
     std::vector<Use> uses;
     for (const ElementFound& element : elements_) {
       if (element.address > 0) uses.push_back({element.address, element.key, element.addressAt});
-      if (element.secondAddress > 0) {
+      // One accessory twice is an error for such a kind, said at its second address.
+      const bool sameTwice = element.secondAddress == element.address;
+      if (element.secondAddress > 0 && !(sameTwice && NeedsTwoAccessories(*element.kind))) {
         uses.push_back({element.secondAddress, element.key, element.secondAddressAt});
       }
     }
@@ -795,14 +820,40 @@ LayoutLoad LoadLayoutFile(const std::string& path) {
     load.errors.push_back({0, 0, "cannot read the layout file: " + std::move(why)});
     return load;
   };
-  std::error_code failure;
-  if (std::filesystem::is_directory(path, failure)) return unreadable("it is a directory");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return unreadable(std::strerror(errno));
-  std::string text(kLargestFile + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) return unreadable(std::strerror(errno));
-  text.resize(static_cast<size_t>(in.gcount()));
+  // Looked at before it is opened, so that a device named by mistake is not opened at all, and
+  // again once open, in case something else was put in its place meanwhile.
+  struct stat before {};
+  if (stat(path.c_str(), &before) == 0) {
+    if (const std::optional<std::string> why = NotARegularFile(before)) return unreadable(*why);
+  }
+  // O_NONBLOCK: a FIFO would otherwise hold the open until something writes into it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return unreadable(std::strerror(errno));
+  const auto closeFile = [fd] { ::close(fd); };
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0) {
+    const std::string why = std::string("it cannot be examined: ") + std::strerror(errno);
+    closeFile();
+    return unreadable(why);
+  }
+  if (const std::optional<std::string> why = NotARegularFile(opened)) {
+    closeFile();
+    return unreadable(*why);
+  }
+  std::string text;
+  char buffer[1 << 16];
+  while (text.size() <= kLargestFile) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const std::string why = std::strerror(errno);
+      closeFile();
+      return unreadable(why);
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  closeFile();
   if (text.size() > kLargestFile) {
     return unreadable("it is larger than 1 MiB, and a layout file has a few kilobytes");
   }

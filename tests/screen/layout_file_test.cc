@@ -2,6 +2,7 @@
 #include "screen/layout_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -314,6 +315,15 @@ TEST(LayoutFileTest, FilesThatCannotBeRead) {
   const LayoutLoad directory = LoadLayoutFile(dir.string());
   EXPECT_EQ(Shown(directory.errors),
             (std::vector<std::string>{"f: cannot read the layout file: it is a directory"}));
+  // Neither blocks: a FIFO without a writer and a device are refused before they are read.
+  const std::filesystem::path fifo = dir / "fifo.toml";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(Shown(LoadLayoutFile(fifo.string()).errors),
+            (std::vector<std::string>{
+                "f: cannot read the layout file: it is a FIFO, not a regular file"}));
+  EXPECT_EQ(Shown(LoadLayoutFile("/dev/null").errors),
+            (std::vector<std::string>{
+                "f: cannot read the layout file: it is a device or socket, not a regular file"}));
   { std::ofstream(dir / "huge.toml") << std::string((1 << 20) + 1, '#'); }
   const LayoutLoad huge = LoadLayoutFile((dir / "huge.toml").string());
   ASSERT_EQ(huge.errors.size(), 1u);
