@@ -21,6 +21,7 @@
 #include "screen/table_limits.h"
 #include "screen/table_rows.h"
 #include "screen/toml_parser.h"
+#include "screen/toml_syntax_error.h"
 
 namespace {
 
@@ -46,6 +47,10 @@ struct Place {
   int line = 0;
   int column = 0;
 };
+
+/// Where a part that the whole file lacks is said to be missing: its start, which is also the
+/// only place an empty file has.
+constexpr Place kWholeFile{1, 1};
 
 Place PlaceOf(const toml::source_position& position) {
   return {static_cast<int>(position.line), static_cast<int>(position.column)};
@@ -222,7 +227,7 @@ class LayoutChecker {
   void checkDiagram(const toml::table& root) {
     const toml::node* node = root.get("diagram");
     if (node == nullptr) {
-      error({},
+      error(kWholeFile,
             "no diagram; give the picture inside the desk frame as diagram = '''…''' (at "
             "most 10 lines of 78 characters)");
       return;
@@ -667,11 +672,12 @@ class LayoutChecker {
       }
     }
     if (given[0].line == 0 && (table != nullptr || node == nullptr)) {
-      error({}, (table == nullptr ? "no " + header + " table"
-                                  : header + " has no " + std::string(1, keys[0])) +
-                    "; the desk starts with the " + std::string(what) + " on " +
-                    std::string(1, keys[0]) + " selected, so give " + std::string(1, keys[0]) +
-                    " = " + allowed);
+      error(table == nullptr ? kWholeFile : PlaceOf(*table),
+            (table == nullptr ? "no " + header + " table"
+                              : header + " has no " + std::string(1, keys[0])) +
+                "; the desk starts with the " + std::string(what) + " on " +
+                std::string(1, keys[0]) + " selected, so give " + std::string(1, keys[0]) + " = " +
+                allowed);
     }
     noteRepeatedAddresses(addresses, given, keys, what);
     return addresses;
@@ -808,7 +814,7 @@ LayoutLoad ParseLayout(std::string_view text) {
   } catch (const toml::parse_error& error) {
     const Place at = PlaceOf(error.source());
     LayoutLoad load;
-    load.errors.push_back({at.line, at.column, EscapeControlCharacters(error.description())});
+    load.errors.push_back(SyntaxProblem(text, error.description(), at.line, at.column));
     return load;
   }
   return LayoutChecker(text).check(root);

@@ -76,11 +76,11 @@ TEST(LayoutOptionTest, EveryErrorOnALineOfItsOwnAndStatusTwo) {
   EXPECT_EQ(exit->status, 2);
   EXPECT_EQ(exit->output,
             "stellpult: " + file.string() +
-                ":3:5: Q 0 is out of range; allowed is a locomotive address 1 to 80\n"
+                ":1:1: no [decoders] table; the desk starts with the decoder on A selected, so "
+                "give A = a decoder address 1 to 80\n"
                 "stellpult: " +
                 file.string() +
-                ": no [decoders] table; the desk starts with the decoder on A selected, so give "
-                "A = a decoder address 1 to 80\n");
+                ":3:5: Q 0 is out of range; allowed is a locomotive address 1 to 80\n");
   EXPECT_EQ(settings.station, nullptr);
 }
 
