@@ -182,6 +182,7 @@ LayoutProblem KeyTwice(std::string_view text, size_t offset) {
   while (start < text.size() && IsBlank(text[start])) ++start;
   size_t end = text.find('=', start);
   if (end == std::string_view::npos || end > text.find('\n', start)) end = offset;
+  end = std::max(end, start);
   while (end > start && IsBlank(text[end - 1])) --end;
   const std::string_view written = text.substr(start, end - start);
   const Place at = PlaceAt(text, start);

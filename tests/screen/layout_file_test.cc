@@ -363,6 +363,20 @@ TEST(LayoutFileTest, SuspiciousButSoundLayoutsLoadWithNotes) {
   EXPECT_EQ(load.station->locomotiveKeys, (std::vector<int16_t>{3, 7, 3, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+// Only the three-way turnout cannot set its ways on one accessory; a two-address signal on one
+// still shows its lamps.
+TEST(LayoutFileTest, TwoAddressSignalOnOneAccessoryIsANote) {
+  const LayoutLoad load =
+      ParseLayout(Changed("\"turnout-down\"", "\"signal-two-address\"",
+                          Changed("address = 1", "address = 1\nsecond-address = 1",
+                                  Changed("\"diverging\"", "\"clear\""))));
+  ASSERT_TRUE(load.station) << testing::PrintToString(Shown(load.errors));
+  EXPECT_EQ(Shown(load.notes),
+            (std::vector<std::string>{
+                "f:11:18: element 1 switches accessory 1, and so does its other address (line "
+                "10)"}));
+}
+
 TEST(LayoutFileTest, DiagramForms) {
   struct Form {
     std::string name;
