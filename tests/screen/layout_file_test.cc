@@ -209,6 +209,11 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
        {"f:2:10: '★' (U+2605) is not a character the desk can show; use the characters of "
         "code page 437, such as the track lines ═ ║ ╔ ╗ ╚ ╝ ╦ ╩ ╬ ╞ ╡ ─ │ ┌ ┐ └ ┘, letters and "
         "digits"}},
+      {"a right-to-left isolate, shown escaped",
+       Changed("Bahnhof", "Bahnhof \u2067"),
+       {"f:2:10: '\\u2067' (U+2067) is not a character the desk can show; use the characters "
+        "of code page 437, such as the track lines ═ ║ ╔ ╗ ╚ ╝ ╦ ╩ ╬ ╞ ╡ ─ │ ┌ ┐ └ ┘, letters "
+        "and digits"}},
       {"a tab",
        Changed(" Bahnhof", "\tBahnhof"),
        {"f:2:1: a tab in the diagram; use spaces, a tab has no width of its own on the desk"}},
