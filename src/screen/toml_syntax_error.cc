@@ -219,7 +219,8 @@ LayoutProblem HeaderTwice(std::string_view text, size_t offset, std::string_view
 
 size_t Occurrences(std::string_view text, std::string_view part) {
   size_t count = 0;
-  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 3)) {
+  for (size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + part.size())) {
     ++count;
   }
   return count;
