@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "core/error_handling.h"
 #include "core/errors.h"
+#include "desk/error_handling.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"
 
