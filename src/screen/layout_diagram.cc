@@ -30,7 +30,9 @@ std::string NoGlyph(char32_t glyph) {
   } else {
     std::string character;
     AppendUtf8(character, glyph);
-    shown = "'" + EscapeControlCharacters(character) + "' (";
+    shown.push_back('\'');
+    shown.append(EscapeControlCharacters(character));
+    shown.append("' (");
     shown += CodePoint(glyph);
     shown += ')';
   }

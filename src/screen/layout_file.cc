@@ -492,10 +492,12 @@ class LayoutChecker {
     }
     if (NeedsTwoAccessories(*element.kind) && element.address > 0 &&
         element.secondAddress == element.address) {
-      error(element.secondAddressAt,
-            "second-address " + std::to_string(element.secondAddress) +
-                " is the element's address too; a " + std::string(element.kind->name) +
-                " turnout sets its three ways on two accessories, so give another one");
+      std::string message = "second-address ";
+      message += std::to_string(element.secondAddress);
+      message += " is the element's address too; a ";
+      message += element.kind->name;
+      message += " turnout sets its three ways on two accessories, so give another one";
+      error(element.secondAddressAt, std::move(message));
     }
   }
 
@@ -708,8 +710,9 @@ class LayoutChecker {
     for (const ElementFound& element : elements_) {
       if (element.address > 0) uses.push_back({element.address, element.key, element.addressAt});
       // One accessory twice is an error for such a kind, said at its second address.
-      const bool sameTwice = element.secondAddress == element.address;
-      if (element.secondAddress > 0 && !(sameTwice && NeedsTwoAccessories(*element.kind))) {
+      const bool errorAlready = element.kind != nullptr && NeedsTwoAccessories(*element.kind) &&
+                                element.secondAddress == element.address;
+      if (element.secondAddress > 0 && !errorAlready) {
         uses.push_back({element.secondAddress, element.key, element.secondAddressAt});
       }
     }

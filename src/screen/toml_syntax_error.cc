@@ -16,6 +16,14 @@ constexpr std::string_view kPrefix = "Error while parsing ";
 constexpr std::string_view kValues =
     "give a whole number such as 12, a text in quotes such as \"signal\", or a list in [ ]";
 
+/// The pieces one after the other. GCC 12 at -O3 takes "literal" + a temporary string for an
+/// overlapping copy and warns, so messages are put together by appending.
+std::string Cat(std::initializer_list<std::string_view> pieces) {
+  std::string out;
+  for (const std::string_view piece : pieces) out += piece;
+  return out;
+}
+
 struct Place {
   int line = 0;
   int column = 0;
@@ -66,7 +74,7 @@ std::string Found(std::string_view text, size_t offset) {
   if (text[offset] == '\n' || text[offset] == '\r') return "the end of the line";
   size_t end = offset + 1;
   while (end < text.size() && IsContinuation(text[end])) ++end;
-  return "'" + EscapeControlCharacters(text.substr(offset, end - offset)) + "'";
+  return Cat({"'", EscapeControlCharacters(text.substr(offset, end - offset)), "'"});
 }
 
 /// The parser's words: what it was reading ("string", "table header", …) and what it found.
@@ -169,7 +177,7 @@ std::optional<int> FirstLine(std::string_view text, size_t secondLine, std::stri
 
 std::string Twice(const std::string& name, std::optional<int> first) {
   if (!first) return name + " is given twice; give each key once";
-  return name + " is given twice (first at line " + std::to_string(*first) + ")";
+  return Cat({name, " is given twice (first at line ", std::to_string(*first), ")"});
 }
 
 /// A key given twice in one table. The parser stands after the '=' (or at a dotted part); the
@@ -209,10 +217,10 @@ LayoutProblem HeaderTwice(std::string_view text, size_t offset, std::string_view
   const std::optional<int> first = FirstLine(text, LineStart(text, offset), name, true);
   // "… as table", "… as array-of-tables": the name stands for something of another sort.
   if (!Has(detail, " as ")) return {at.line, at.column, Twice(header, first)};
-  const std::string where = first ? " (line " + std::to_string(*first) + ")" : "";
+  const std::string where = first ? Cat({" (line ", std::to_string(*first), ")"}) : "";
   return {at.line, at.column,
-          header + " clashes with " + EscapeControlCharacters(name) + where +
-              "; a name is given once, as a [table], as a list of [[tables]] or as a value"};
+          Cat({header, " clashes with ", EscapeControlCharacters(name), where,
+               "; a name is given once, as a [table], as a list of [[tables]] or as a value"})};
 }
 
 // --- texts that do not end ----------------------------------------------------------------------
@@ -232,10 +240,10 @@ LayoutProblem UnclosedAtTheEnd(std::string_view text, ParserWords words, Place a
   const std::string_view quotes = words.context == "literal string" ? "'''" : "\"\"\"";
   if (Occurrences(text, quotes) % 2 == 1) {
     const Place open = PlaceAt(text, text.rfind(quotes));
-    return {open.line, open.column,
-            "the text that starts with " + std::string(quotes) +
-                " here is not closed; end it with " + std::string(quotes) +
-                ", as the diagram ends with a line of '''"};
+    return {
+        open.line, open.column,
+        Cat({"the text that starts with ", std::string(quotes), " here is not closed; end it with ",
+             std::string(quotes), ", as the diagram ends with a line of '''"})};
   }
   return {at.line, at.column, "a string is not closed on its line; end it with its quote"};
 }
@@ -333,8 +341,8 @@ const std::vector<SyntaxRule>& Rules() {
        }},
       {[](const Fault& f) { return IsString(f) && Has(f.words.detail, "control character"); },
        [](const Fault& f) {
-         return Said(f, "a control character in a string (" + Found(f.text, f.offset) +
-                            "); a string holds printable characters only");
+         return Said(f, Cat({"a control character in a string (", Found(f.text, f.offset),
+                             "); a string holds printable characters only"}));
        }},
       {[](const Fault& f) { return Has(f.words.detail, "escape sequence"); },
        [](const Fault& f) {
@@ -350,51 +358,53 @@ const std::vector<SyntaxRule>& Rules() {
        }},
       {[](const Fault& f) { return f.words.detail.starts_with("expected '=', saw"); },
        [](const Fault& f) {
-         return Said(f, "a key is followed by = and its value, as in key = 1; found " +
-                            Found(f.text, f.offset));
+         return Said(f, Cat({"a key is followed by = and its value, as in key = 1; found ",
+                             Found(f.text, f.offset)}));
        }},
       {[](const Fault& f) {
          return f.words.detail.starts_with("expected a comment or whitespace");
        },
        [](const Fault& f) {
-         return Said(f, "only a comment (# …) may follow a value on its line; found " +
-                            Found(f.text, f.offset));
+         return Said(f, Cat({"only a comment (# …) may follow a value on its line; found ",
+                             Found(f.text, f.offset)}));
        }},
       {[](const Fault& f) { return f.words.detail.starts_with("expected keys, tables"); },
        [](const Fault& f) {
-         return Said(f,
-                     "a line holds key = value, a [table] or [[table]] header, or a # comment; "
-                     "found " +
-                         Found(f.text, f.offset));
+         return Said(
+             f, Cat({"a line holds key = value, a [table] or [[table]] header, or a # comment; "
+                     "found ",
+                     Found(f.text, f.offset)}));
        }},
       {[](const Fault& f) { return f.words.context == "table header"; },
        [](const Fault& f) {
          return Said(f,
-                     "a table header is written on one line, as [locomotives] or [[element]]; "
-                     "found " +
-                         Found(f.text, f.offset));
+                     Cat({"a table header is written on one line, as [locomotives] or [[element]]; "
+                          "found ",
+                          Found(f.text, f.offset)}));
        }},
       {[](const Fault& f) { return f.words.context == "inline table"; },
        [](const Fault& f) {
-         return Said(f,
-                     "a table in { } is written on one line, its fields separated by commas, as "
-                     "in { element = 1, state = \"straight\" }; found " +
-                         Found(f.text, f.offset));
+         return Said(
+             f, Cat({"a table in { } is written on one line, its fields separated by commas, as "
+                     "in { element = 1, state = \"straight\" }; found ",
+                     Found(f.text, f.offset)}));
        }},
       {[](const Fault& f) { return f.words.context == "array"; },
        [](const Fault& f) {
-         return Said(f, "a list in [ ] has its items separated by commas and ends with ]; found " +
-                            Found(f.text, f.offset));
+         return Said(f,
+                     Cat({"a list in [ ] has its items separated by commas and ends with ]; found ",
+                          Found(f.text, f.offset)}));
        }},
       {[](const Fault& f) { return Has(f.words.detail, "not representable in 64 bits"); },
        [](const Fault& f) {
-         return Said(f, "a number far too large for any field; " + std::string(kValues));
+         return Said(f, Cat({"a number far too large for any field; ", std::string(kValues)}));
        }},
       {[](const Fault& f) { return IsNumber(f); },
        [](const Fault& f) {
-         const std::string found = AtLineEnd(f) ? "" : "; found " + Found(f.text, f.offset);
-         return Said(
-             f, "a whole number is written in digits, without leading zeros, such as 12" + found);
+         const std::string found = AtLineEnd(f) ? "" : Cat({"; found ", Found(f.text, f.offset)});
+         return Said(f,
+                     Cat({"a whole number is written in digits, without leading zeros, such as 12",
+                          found}));
        }},
       {[](const Fault& f) {
          return Has(f.words.detail, "could not determine value type") ||
@@ -402,7 +412,7 @@ const std::vector<SyntaxRule>& Rules() {
                 Has(f.words.context, "date") || Has(f.words.context, "time");
        },
        [](const Fault& f) {
-         return Said(f, "no value the layout file knows; " + std::string(kValues));
+         return Said(f, Cat({"no value the layout file knows; ", std::string(kValues)}));
        }},
   };
   return rules;
@@ -418,5 +428,5 @@ LayoutProblem SyntaxProblem(std::string_view text, std::string_view description,
     if (rule.matches(fault)) return rule.problem(fault);
   }
   const std::string_view detail = fault.words.detail.empty() ? description : fault.words.detail;
-  return {at.line, at.column, "not valid TOML here: " + EscapeControlCharacters(detail)};
+  return {at.line, at.column, Cat({"not valid TOML here: ", EscapeControlCharacters(detail)})};
 }
