@@ -30,8 +30,7 @@ struct CoreHooks {
 /// Everything the service points, the waits and the keyboard need, and nothing of the folders
 /// above, which add their own state to it.
 struct DeskCore {
-  DeskCore(Terminal& terminal, Settings settings)
-      : terminal(terminal), settings(std::move(settings)) {}
+  DeskCore(Terminal& platform, Settings chosen) : terminal(platform), settings(std::move(chosen)) {}
   DeskCore(const DeskCore&) = delete;
   DeskCore& operator=(const DeskCore&) = delete;
 

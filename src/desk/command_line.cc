@@ -45,8 +45,12 @@ constexpr std::string_view kHelp =
     "  1      the terminal could not be set up\n"
     "  2      a usage error, an error in the layout file, standard input or output\n"
     "         is not a usable terminal, or DEVICE is the desk's own terminal\n"
-    "  25     DEVICE is not a serial line (a directory, a file, /dev/null)\n"
-    "  68     DEVICE is missing, not permitted or in use\n"
+    "  25     DEVICE is not a serial line (a directory, a file, /dev/null, a\n"
+    "         console) or does not take the line's settings\n"
+    "  57     the way out could not deliver STOP (the line lost or stalled)\n"
+    "  68     DEVICE is missing, not permitted or in use (also as somebody's\n"
+    "         terminal: a pseudo-terminal that a session has)\n"
+    "  70     an internal error of the desk\n"
     "  other  the error number of an error end, e.g. 255\n"
     "\n"
     "More: man stellpult\n";
@@ -134,18 +138,19 @@ std::variant<Settings, CommandLineExit> ParseCommandLine(const std::vector<std::
       settings.interfaceSwitch = true;
       settings.interfaceDevice = *device;
       given.add(kInterfaceOption);
-    } else if (const std::optional<std::string> file = OptionValue(args, i, kLayoutOption)) {
-      if (file->empty()) return UsageError("--layout needs a file");
-      settings.layoutFile = *file;
+    } else if (const std::optional<std::string> layout = OptionValue(args, i, kLayoutOption)) {
+      if (layout->empty()) return UsageError("--layout needs a file");
+      settings.layoutFile = *layout;
       given.add(kLayoutOption);
-    } else if (const std::optional<std::string> file = OptionValue(args, i, kCheckLayoutOption)) {
-      if (file->empty()) return UsageError("--check-layout needs a file");
-      settings.layoutFile = *file;
+    } else if (const std::optional<std::string> checked =
+                   OptionValue(args, i, kCheckLayoutOption)) {
+      if (checked->empty()) return UsageError("--check-layout needs a file");
+      settings.layoutFile = *checked;
       settings.checkLayoutOnly = true;
       given.add(kCheckLayoutOption);
-    } else if (const std::optional<std::string> file = OptionValue(args, i, kTraceOption)) {
-      if (file->empty()) return UsageError("--trace needs a file");
-      settings.traceFile = *file;
+    } else if (const std::optional<std::string> trace = OptionValue(args, i, kTraceOption)) {
+      if (trace->empty()) return UsageError("--trace needs a file");
+      settings.traceFile = *trace;
       given.add(kTraceOption);
     } else {
       return UsageError("unknown argument '" + EscapeControlCharacters(arg) + "'");

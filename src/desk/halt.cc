@@ -48,6 +48,8 @@ void ResumeOperation(Desk& desk) {
   TraceEventWithCause(desk, "resume");
 }
 
+namespace {
+
 void BeginTheEnd(Desk& desk) {
   if (desk.link.quitting) return;
   desk.link.quitting = true;
@@ -55,15 +57,20 @@ void BeginTheEnd(Desk& desk) {
   desk.line.limitWaits(desk.link.quitDeadline);
 }
 
+}  // namespace
+
 bool StopAndSwitchOffBeforeTheEnd(Desk& desk) {
   BeginTheEnd(desk);
   EmergencyHalt(desk);
-  const std::string stopFailure = std::exchange(desk.link.undelivered, {});
-  if (!stopFailure.empty()) desk.wayOutNotes.push_back("STOP not delivered: " + stopFailure);
+  std::string stopFailure = std::exchange(desk.link.undelivered, {});
   ServeEvents(desk);
   const std::optional<int16_t> energised = EnergisedAccessory(desk);
   SwitchOffEnergisedSolenoid(desk);
   const std::string switchOffFailure = std::exchange(desk.link.undelivered, {});
+  // An undelivered STOP stays owed and goes out ahead of the switch-off: when that went, so did
+  // the STOP.
+  if (energised && switchOffFailure.empty()) stopFailure.clear();
+  if (!stopFailure.empty()) desk.wayOutNotes.push_back("STOP not delivered: " + stopFailure);
   if (energised && !switchOffFailure.empty()) {
     desk.wayOutNotes.push_back("switch-off not delivered: " + switchOffFailure + "; accessory " +
                                std::to_string(*energised) + " may still be energised");

@@ -8,7 +8,7 @@
 
 /// The desk as its drawing and its tables see it: the core and the station's tables.
 struct ScreenDesk : virtual DeskCore {
-  ScreenDesk(Terminal& terminal, const Settings& settings) : DeskCore(terminal, settings) {}
+  ScreenDesk(Terminal& platform, const Settings& chosen) : DeskCore(platform, chosen) {}
 
   Tables tables;
 };

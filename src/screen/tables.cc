@@ -29,10 +29,6 @@ void loadSymbolTable(ScreenDesk& desk) {
   loadSymbolTable(desk.tables, builtin::kSymbolTable);
 }
 
-void loadSymbolTable(ScreenDesk& desk, TableRows rows) {
-  loadSymbolTable(desk.tables, rows);
-}
-
 void loadSymbolTable(Tables& tables, TableRows rows) {
   TableReader reader(rows);
   for (int s = 1; s <= kMaxSymbols; ++s) {
@@ -49,14 +45,6 @@ void loadSymbolTable(Tables& tables, TableRows rows) {
   }
 }
 
-void loadElementTable(ScreenDesk& desk) {
-  loadElementTable(desk.tables, RowsOf(desk).elementPlacement);
-}
-
-void loadElementTable(ScreenDesk& desk, TableRows rows) {
-  loadElementTable(desk.tables, rows);
-}
-
 void loadElementTable(Tables& tables, TableRows rows) {
   TableReader reader(rows);
   for (int16_t key = reader.next(); key != kEndRow; key = reader.next()) {
@@ -67,10 +55,6 @@ void loadElementTable(Tables& tables, TableRows rows) {
     element.firstAddress = reader.next();
     if (HasSecondAddress(element.elementType)) element.secondAddress = reader.next();
   }
-}
-
-void loadRouteTable(ScreenDesk& desk) {
-  loadRouteTable(desk.tables, RowsOf(desk).routes);
 }
 
 void loadRouteTable(Tables& tables, TableRows rows) {

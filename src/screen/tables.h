@@ -74,17 +74,13 @@ struct Tables {
 struct ScreenDesk;
 
 // The loaders as start-up runs them: each reads the rows of the station the desk drives (its
-// layout file's, or the built-in ones).
+// layout file's, or the built-in ones). drawDesk loads the element and route tables on its way,
+// through the loaders below.
 void loadSymbolTable(ScreenDesk& desk);
-void loadElementTable(ScreenDesk& desk);
-void loadRouteTable(ScreenDesk& desk);
 void loadPanelPicture(ScreenDesk& desk, Panel panel);
 /// Start-up sets the stored functions of every decoder to 0 right after it
 /// (ClearDecoderFunctions).
 void loadSelectionTables(ScreenDesk& desk);
-/// The same two loaders on rows of the caller's own instead of the station's.
-void loadSymbolTable(ScreenDesk& desk, TableRows rows);
-void loadElementTable(ScreenDesk& desk, TableRows rows);
 
 // The loaders on tables of their own, for a picture drawn without a desk.
 void loadSymbolTable(Tables& tables, TableRows rows);

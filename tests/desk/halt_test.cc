@@ -233,6 +233,6 @@ INSTANTIATE_TEST_SUITE_P(
         // F2 is served inside F1's handler, whose STOP then goes out last: the desk stays halted.
         TypedAroundTheHalt{"XAfterF1AndF2PressedTogether", {"F1", "F2", "x"}, {96, 96, 97, 97}},
         TypedAroundTheHalt{"XAfterF2WhileRunning", {"F2", "x"}, {96, 96, 1, 5}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
