@@ -85,8 +85,9 @@ class GivenOptions {
   }
 
   /// "--A and --B cannot be given together" for the first pair that clashes, in the order of
-  /// the command line: a check or a print of a layout drives nothing, so options for driving
-  /// would be dropped without a word, and a check and a print of different files are two jobs.
+  /// the command line: a check or a print drives nothing, so an option for driving would be
+  /// dropped without a word, and of a check and a print, or of a check and --layout, one would
+  /// be left undone.
   std::optional<std::string> clash() const {
     for (size_t later = 0; later < names_.size(); ++later) {
       for (size_t first = 0; first < later; ++first) {
