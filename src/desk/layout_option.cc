@@ -4,10 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "screen/layout_file.h"
-#include "screen/layout_printer.h"
-#include "screen/layout_report.h"
-#include "screen/station.h"
+#include "screen/builtin_station.h"
+#include "screen/station_report.h"
+#include "station/station.h"
+#include "station/station_file.h"
+#include "station/station_printer.h"
 
 std::optional<CommandLineExit> ApplyLayoutFile(Settings& settings) {
   if (settings.layoutFile.empty()) {

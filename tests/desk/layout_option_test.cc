@@ -7,9 +7,10 @@
 #include <fstream>
 #include <string>
 
-#include "screen/layout_file.h"
-#include "screen/layout_printer.h"
-#include "screen/station.h"
+#include "screen/builtin_station.h"
+#include "station/station.h"
+#include "station/station_file.h"
+#include "station/station_printer.h"
 
 namespace {
 
