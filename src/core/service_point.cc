@@ -5,8 +5,8 @@
 #include "core/keyboard.h"
 #include "link/line_watch.h"
 
-void ServeEvents(Desk& desk) {
-  desk.terminal.atServicePoint();
+void ServeEvents(Desk& desk, std::source_location where) {
+  desk.terminal.atServicePoint(where);
   DetectEvents(desk);
   WatchLine(desk);
   desk.events.serveOne(desk);

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <source_location>
+
 struct Desk;
 
 /// A service point: detects what has happened and serves at most one ready event. Every
-/// procedure calls it before each of its steps and on every pass of every wait.
-void ServeEvents(Desk& desk);
+/// procedure calls it before each of its steps and on every pass of every wait. `where` tells
+/// the terminal which one it is, so that a test that never ends can say where it went round.
+void ServeEvents(Desk& desk, std::source_location where = std::source_location::current());
 
 /// Adds or removes one hold on the tick event; the tick is served only while no hold is in force.
 void HoldTick(Desk& desk);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <source_location>
 #include <string>
 
 class Console;
@@ -51,8 +52,9 @@ class Terminal {
   virtual void presentWhenLineWaits(const Console& console) { present(console); }
   /// Gives up the processor until a key press is waiting or `deadline` (steadySeconds) passes.
   virtual void waitForKeyOrDeadline(double deadline) = 0;
-  /// Called at every service point; lets a test act at a chosen one.
-  virtual void atServicePoint() {}
+  /// Called at every service point, `where` being the call of ServeEvents; lets a test act at a
+  /// chosen one.
+  virtual void atServicePoint(const std::source_location& /*where*/) {}
 
   // Program end.
   /// True when the program's input and output are both a terminal.

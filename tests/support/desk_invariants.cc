@@ -441,8 +441,8 @@ double ProbingPlatform::steadySeconds() {
   return t;
 }
 
-void ProbingPlatform::atServicePoint() {
-  FakePlatform::atServicePoint();
+void ProbingPlatform::atServicePoint(const std::source_location& where) {
+  FakePlatform::atServicePoint(where);
   invariants.atServicePoint();
 }
 
