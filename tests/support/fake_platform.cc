@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -31,9 +32,10 @@ void FakePlatform::advance(double seconds) {
   }
   if (target > steady_) steady_ = target;
   if (steady_ - kStart > virtualSecondsAllowed_) {
-    throw FakeClockRanOut("the virtual clock ran past the test's " +
-                          std::to_string(virtualSecondsAllowed_) + " s after " +
-                          std::to_string(servicePoints_) +
+    char allowed[32];
+    std::snprintf(allowed, sizeof allowed, "%g", virtualSecondsAllowed_);
+    throw FakeClockRanOut(std::string("the virtual clock ran past the test's ") + allowed +
+                          " s after " + std::to_string(servicePoints_) +
                           " service points; the last one: " + lastServicePoint());
   }
 }
