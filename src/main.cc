@@ -22,9 +22,12 @@
 
 #ifdef STELLPULT_TEST_FAULTS
 #include "e2e/faulting_terminal.h"
+#include "e2e/test_build_line.h"
 using DeskTerminal = FaultingTerminal;
+using DeskLine = TestBuildLine;
 #else
 using DeskTerminal = TerminalPlatform;
+using DeskLine = InterfaceLine;
 #endif
 
 namespace {
@@ -35,7 +38,7 @@ constexpr double kTraceFlushPatience = 2.0;
 int RunOnTerminal(const Settings& settings, std::optional<DeviceHandle> device,
                   TraceWriter* trace) {
   DeskTerminal terminal;
-  InterfaceLine line(settings.interfaceDevice, terminal, std::move(device));
+  DeskLine line(settings.interfaceDevice, terminal, std::move(device));
   auto desk = std::make_unique<Desk>(terminal, line, settings);
   if (trace) desk->trace.attach(*trace, terminal.steadySeconds(), STELLPULT_VERSION);
   int status = 0;

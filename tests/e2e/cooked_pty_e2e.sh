@@ -19,8 +19,11 @@ e2e_tmux new-session -d -s other -x 80 -y 25 \
    while [ ! -e '$E2E_DIR/done' ]; do sleep 0.05; done; stty -g > '$E2E_DIR/after'; exec sleep 60"
 e2e_wait_until "the other terminal" test -s "$E2E_DIR/tty"
 
-e2e_stop_line  # the simulator is gone, its link stays
-ln -sfn "$(cat "$E2E_DIR/tty")" "$link"  # and names the other terminal now
+# The simulator is gone, its link stays and names the other terminal now. The name moves
+# first: in the moment between, the desk could find another test's new pseudo-terminal behind
+# the old number.
+ln -sfn "$(cat "$E2E_DIR/tty")" "$link"
+e2e_stop_line
 e2e_wait_until "the halt once the line is lost" e2e_text_is 20 33 " n o t h a l t "
 sleep 1.5  # three reopen attempts on the other terminal
 touch "$E2E_DIR/done"
