@@ -8,11 +8,11 @@
 #include <variant>
 #include <vector>
 
-#include "core/command_line.h"
-#include "core/desk.h"
 #include "core/escaped_text.h"
-#include "core/layout_option.h"
-#include "core/startup.h"
+#include "desk/command_line.h"
+#include "desk/desk.h"
+#include "desk/layout_option.h"
+#include "desk/startup.h"
 #include "platform/interface_device.h"
 #include "platform/interface_line.h"
 #include "platform/line_last_words.h"

@@ -3,25 +3,25 @@
 
 #include <source_location>
 
-struct Desk;
+struct DeskCore;
 
 /// A service point: detects what has happened and serves at most one ready event. Every
 /// procedure calls it before each of its steps and on every pass of every wait. `where` tells
 /// the terminal which one it is, so that a test that never ends can say where it went round.
-void ServeEvents(Desk& desk, std::source_location where = std::source_location::current());
+void ServeEvents(DeskCore& desk, std::source_location where = std::source_location::current());
 
 /// Adds or removes one hold on the tick event; the tick is served only while no hold is in force.
-void HoldTick(Desk& desk);
-void ReleaseTick(Desk& desk);
+void HoldTick(DeskCore& desk);
+void ReleaseTick(DeskCore& desk);
 
 /// Holds the tick for the lifetime of the guard.
 class TickHold {
  public:
-  explicit TickHold(Desk& desk);
+  explicit TickHold(DeskCore& desk);
   ~TickHold();
   TickHold(const TickHold&) = delete;
   TickHold& operator=(const TickHold&) = delete;
 
  private:
-  Desk& desk_;
+  DeskCore& desk_;
 };

@@ -20,7 +20,7 @@
 
 #include "core/console.h"
 #include "core/cp437.h"
-#include "core/halt.h"
+#include "core/halt_field.h"
 #include "platform/cell_look.h"
 #include "platform/precise_wait.h"
 #include "platform/quit_signals.h"

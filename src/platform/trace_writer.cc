@@ -9,7 +9,7 @@
 #include <thread>
 #include <utility>
 
-#include "link/record_line.h"
+#include "core/record_line.h"
 
 struct TraceWriter::Shared {
   struct Entry {

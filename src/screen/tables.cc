@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screen/tables.h"
 
-#include "core/desk.h"
 #include "screen/builtin_tables.h"
+#include "screen/screen_desk.h"
 #include "screen/station.h"
 #include "screen/table_reader.h"
 
@@ -19,17 +19,17 @@ int LastIndex(const Array& array) {
 }
 
 /// The rows of the station the desk drives: its layout file's, or the built-in ones.
-StationRows RowsOf(const Desk& desk) {
+StationRows RowsOf(const ScreenDesk& desk) {
   return RowsOf(desk.settings.station.get());
 }
 
 }  // namespace
 
-void loadSymbolTable(Desk& desk) {
+void loadSymbolTable(ScreenDesk& desk) {
   loadSymbolTable(desk.tables, builtin::kSymbolTable);
 }
 
-void loadSymbolTable(Desk& desk, TableRows rows) {
+void loadSymbolTable(ScreenDesk& desk, TableRows rows) {
   loadSymbolTable(desk.tables, rows);
 }
 
@@ -49,11 +49,11 @@ void loadSymbolTable(Tables& tables, TableRows rows) {
   }
 }
 
-void loadElementTable(Desk& desk) {
+void loadElementTable(ScreenDesk& desk) {
   loadElementTable(desk.tables, RowsOf(desk).elementPlacement);
 }
 
-void loadElementTable(Desk& desk, TableRows rows) {
+void loadElementTable(ScreenDesk& desk, TableRows rows) {
   loadElementTable(desk.tables, rows);
 }
 
@@ -69,7 +69,7 @@ void loadElementTable(Tables& tables, TableRows rows) {
   }
 }
 
-void loadRouteTable(Desk& desk) {
+void loadRouteTable(ScreenDesk& desk) {
   loadRouteTable(desk.tables, RowsOf(desk).routes);
 }
 
@@ -85,7 +85,7 @@ void loadRouteTable(Tables& tables, TableRows rows) {
   }
 }
 
-void loadPanelPicture(Desk& desk, Panel panel) {
+void loadPanelPicture(ScreenDesk& desk, Panel panel) {
   loadPanelPicture(desk.tables, panel);
 }
 
@@ -98,12 +98,9 @@ void loadPanelPicture(Tables& tables, Panel panel) {
   }
 }
 
-void loadSelectionTables(Desk& desk) {
+void loadSelectionTables(ScreenDesk& desk) {
   const StationRows rows = RowsOf(desk);
   loadSelectionTables(desk.tables, rows.locomotiveKeys, rows.decoderAddresses);
-  for (int i = 1; i <= LastIndex(desk.tables.decoderAddresses); ++i) {
-    desk.layout.decoders.functionBits[i] = 0;
-  }
 }
 
 void loadSelectionTables(Tables& tables, TableRows locomotiveKeys, TableRows decoderAddresses) {

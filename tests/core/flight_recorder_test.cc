@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/desk.h"
-#include "core/startup.h"
+#include "desk/desk.h"
+#include "desk/startup.h"
 #include "link/command_decoder.h"
 #include "support/desk_fixture.h"
 #include "support/fake_platform.h"

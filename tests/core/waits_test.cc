@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "core/desk.h"
-#include "core/error_handling.h"
+#include "desk/desk.h"
+#include "desk/error_handling.h"
 #include "support/desk_fixture.h"
 
 namespace {
@@ -66,14 +66,9 @@ TEST_F(WaitsTest, TheIdleMainLoopWakesOnlyForTheTick) {
   EXPECT_GE(fake.idles(), 10);
 }
 
-std::vector<double> tickTimes;
-void RecordTick(Desk& desk) {
-  tickTimes.push_back(desk.terminal.steadySeconds());
-}
-
 TEST_F(WaitsTest, TheIdleDeskServesEveryTickAsItFallsDueAndTheRhythmDoesNotDrift) {
-  tickTimes.clear();
-  desk->events.bind(EventId::kTick, RecordTick);
+  std::vector<double> tickTimes;
+  desk->events.bind(EventId::kTick, [&] { tickTimes.push_back(desk->terminal.steadySeconds()); });
   const double firstDue = desk->tick.nextDue;
   runFor(60.5);
   ASSERT_EQ(tickTimes.size(), 60u);

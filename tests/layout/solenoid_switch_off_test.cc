@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "core/desk.h"
-#include "core/error_handling.h"
-#include "core/halt.h"
 #include "core/waits.h"
+#include "desk/desk.h"
+#include "desk/error_handling.h"
+#include "desk/halt.h"
 #include "layout/accessories.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/error_handling.h"
+#include "desk/error_handling.h"
 #include "support/desk_fixture.h"
 
 namespace {
@@ -42,9 +42,8 @@ TEST_F(SendCommandTest, WithTheMonitorOffNothingIsEchoedAndNoHoldIsTaken) {
   start(WithInterface(/*monitor=*/false));
   EXPECT_EQ(text(25, 1, 80), std::string(80, ' '));
   desk->console.placeCursor(3, 3);
-  static int holdsSeen;
-  holdsSeen = -1;
-  desk->events.bind(EventId::kF1, [](Desk& d) { holdsSeen = d.events.tickHolds(); });
+  int holdsSeen = -1;
+  desk->events.bind(EventId::kF1, [&] { holdsSeen = desk->events.tickHolds(); });
   // F1 at every service point of the send before its write: served at each, the last time
   // after the echo would have been, it finds no hold in force.
   const int writesBefore = fake.writeAttempts();
@@ -72,11 +71,10 @@ TEST_F(SendCommandTest, WithBothSwitchesOffASendChangesNothing) {
   EXPECT_EQ(fake.writeAttempts(), 0);
 }
 
-uint64_t echoedWhenTheTickRan = 0;
-
 TEST_F(SendCommandTest, ATickFallingDueDuringTheEchoRunsOnlyAfterIt) {
   start();
-  desk->events.bind(EventId::kTick, [](Desk& d) { echoedWhenTheTickRan = d.link.bytesEchoed; });
+  uint64_t echoedWhenTheTickRan = 0;
+  desk->events.bind(EventId::kTick, [&] { echoedWhenTheTickRan = desk->link.bytesEchoed; });
   const uint64_t mark = echoed();
   // The tick falls due while the first byte is echoed, before the service point that follows.
   atNextEcho([&] { fake.advance(1.5); });

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/error_handling.h"
 #include "core/errors.h"
-#include "core/startup.h"
+#include "desk/error_handling.h"
+#include "desk/startup.h"
 #include "link/command_decoder.h"
 #include "support/desk_fixture.h"
 #include "support/trace_lines.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "core/desk.h"
+#include "desk/desk.h"
 #include "support/fake_platform.h"
 
 namespace {
@@ -114,11 +114,9 @@ TEST_F(TablesTest, BuiltInRouteTableHoldsThreeRoutesWithoutEndRow) {
 }
 
 TEST_F(TablesTest, SelectionTables) {
-  desk.layout.decoders.functionBits = {0, 15, 8, 1};
   loadSelectionTables(desk);
   EXPECT_EQ(tables.locoKeys, (std::array<int16_t, 11>{0, 5, 10, 21, 22, 59, 14, 74, 16, 39, 26}));
   EXPECT_EQ(tables.decoderAddresses, (std::array<int16_t, 4>{0, 10, 20, 30}));
-  EXPECT_EQ(desk.layout.decoders.functionBits, (std::array<int16_t, 4>{}));
   EXPECT_EQ(tables.indicatorColumn, (std::array<int16_t, 5>{0, 8, 17, 8, 17}));
   EXPECT_EQ(tables.indicatorRow, (std::array<int16_t, 5>{0, 18, 18, 21, 21}));
   EXPECT_EQ(tables.dialColumn,

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/desk.h"
 #include "core/desk_probe.h"
 #include "core/settings.h"
+#include "desk/desk.h"
 #include "link/commands.h"
 #include "support/fake_platform.h"
 #include "support/line_commands.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/startup.h"
+#include "desk/startup.h"
 
 #include <gtest/gtest.h>
 
-#include "core/desk.h"
-#include "core/error_handling.h"
+#include "desk/desk.h"
+#include "desk/error_handling.h"
 #include "support/desk_fixture.h"
 
 namespace {

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/startup.h"
+#include "desk/startup.h"
 
 #include <limits>
 #include <utility>
 
-#include "core/desk.h"
-#include "core/dispatch.h"
-#include "core/error_handling.h"
-#include "core/halt.h"
 #include "core/key_assignments.h"
 #include "core/keyboard.h"
 #include "core/service_point.h"
 #include "core/waits.h"
+#include "desk/desk.h"
+#include "desk/dispatch.h"
+#include "desk/error_handling.h"
+#include "desk/halt.h"
+#include "desk/reset_interface.h"
 #include "layout/decoders.h"
-#include "link/reset_interface.h"
 #include "loco/selection.h"
 #include "screen/desk_drawing.h"
 #include "screen/tables.h"
@@ -34,8 +34,11 @@ void StartUp(Desk& desk) {
   drawDecoderPanel(desk);
   ServeEvents(desk);
   loadSelectionTables(desk);
-  // The error handler is the top of RunDesk; from here on the handshake time-out is handled
-  // where it happens, every other error ends the desk there.
+  ClearDecoderFunctions(desk);
+  // The service points before and after the step that installs the error handler. That step
+  // has no statement of its own, as RunGuarded around the whole run is the handler; both points
+  // stay so that each later step keeps its place in the count of service points, by which the
+  // tests pick a moment of start-up.
   ServeEvents(desk);
   ServeEvents(desk);
   const uint64_t faultsBefore = desk.link.lineFaults;
@@ -49,9 +52,9 @@ void StartUp(Desk& desk) {
   ServeEvents(desk);
   SelectDecoder(desk, desk_keys::kDecoders.front());
   ServeEvents(desk);
-  desk.events.bind(EventId::kF1, EmergencyHalt);
-  desk.events.bind(EventId::kF2, ResumeOperation);
-  desk.events.bind(EventId::kF10, QuitDesk);
+  desk.events.bind(EventId::kF1, [&desk] { EmergencyHalt(desk); });
+  desk.events.bind(EventId::kF2, [&desk] { ResumeOperation(desk); });
+  desk.events.bind(EventId::kF10, [&desk] { QuitDesk(desk); });
   ServeEvents(desk);
   desk.events.enable(EventId::kF1);
   desk.events.enable(EventId::kF2);

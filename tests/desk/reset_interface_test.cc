@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/reset_interface.h"
+#include "desk/reset_interface.h"
 
 #include <gtest/gtest.h>
 
-#include "core/startup.h"
+#include "desk/startup.h"
 #include "support/desk_fixture.h"
 
 namespace {

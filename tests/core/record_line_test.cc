@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/record_line.h"
+#include "core/record_line.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +20,6 @@ TEST(RecordLineTest, FieldsFollowTheTimeInTheOrderGiven) {
        R"({"t": 3, "line": "Fehler 68: \"Gerät\"\u0009\\"})"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.line, c.expected);
-}
-
-TEST(RecordLineTest, ACommandBringsItsBytesAndDecodedFieldsBeforeWhatFollows) {
-  CommandDecoder decoder;
-  const std::vector<uint8_t> bytes = {33, 7};
-  const std::vector<DecodedCommand> decoded = decoder.feed(bytes);
-  ASSERT_EQ(decoded.size(), 1u);
-  EXPECT_EQ(RecordLine(0.25, 6).command(decoded.front()).text("cause", "key 1").finish(),
-            R"({"t": 0.250000, "bytes": [33, 7], "command": "solenoid", "accessory": 7, )"
-            R"("position": "R", "cause": "key 1"})");
 }
 
 }  // namespace

@@ -1,41 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/halt.h"
+#include "desk/halt.h"
 
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "core/desk.h"
 #include "core/errors.h"
+#include "core/halt_field.h"
 #include "core/service_point.h"
+#include "desk/desk.h"
+#include "desk/reset_interface.h"
 #include "layout/accessories.h"
 #include "link/commands.h"
-#include "link/reset_interface.h"
 #include "link/send_command.h"
 
 namespace {
-constexpr int kHaltRow = 20;
 // However the line behaves, the desk is gone this long after the way out began.
 constexpr double kLongestWayOut = 1.0;
-constexpr int kHaltColumn = 33;
-constexpr std::string_view kHaltFieldBlank = "               ";
-static_assert(kHaltMessage.size() == kHaltFieldBlank.size());
 }  // namespace
-
-void ShowHaltMessage(Desk& desk) {
-  desk.console.placeCursor(kHaltRow, kHaltColumn);
-  desk.console.writeText(kHaltMessage);
-  desk.console.endLine();
-}
-
-bool ShowsHaltMessage(const Console& console) {
-  const int last = kHaltColumn + static_cast<int>(kHaltMessage.size()) - 1;
-  return console.rowText(kHaltRow, kHaltColumn, last) == kHaltMessage;
-}
 
 void EmergencyHalt(Desk& desk) {
   ServeEvents(desk);
-  ShowHaltMessage(desk);
+  ShowHaltMessage(desk.console);
   ServeEvents(desk);
   SendCommand(desk, StopCommand());
   // No service point between the command and the flag: an F2 served there would send its GO
@@ -51,9 +37,7 @@ void ResumeOperation(Desk& desk) {
   // nothing is served while the desk resumes; an F1 pressed meanwhile halts it right afterwards.
   ServingDeferred deferred(desk.events);
   ServeEvents(desk);
-  desk.console.placeCursor(kHaltRow, kHaltColumn);
-  desk.console.writeText(kHaltFieldBlank);
-  desk.console.endLine();
+  BlankHaltField(desk.console);
   ServeEvents(desk);
   const uint64_t faultsBefore = desk.link.lineFaults;
   ResetInterface(desk);

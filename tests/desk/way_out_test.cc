@@ -3,8 +3,8 @@
 
 #include <utility>
 
-#include "core/error_handling.h"
 #include "core/errors.h"
+#include "desk/error_handling.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"
 

@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "link/command_decoder.h"
-
 /// One object of the JSON Lines records that the desk's trace and the simulator's record write,
 /// built field by field in the order of the calls: {"t": 1.250, "bytes": [18, 5], ...}. Both
 /// records go through here so that a command reads the same in either, and a script can lay
@@ -19,15 +17,13 @@ class RecordLine {
   RecordLine& text(std::string_view name, std::string_view value);
   RecordLine& number(std::string_view name, int64_t value);
   RecordLine& flag(std::string_view name, bool value);
-  /// "bytes", "command" and the decoded fields of the command's kind.
-  RecordLine& command(const DecodedCommand& command);
+  /// A field whose value is JSON already.
+  RecordLine& raw(std::string_view name, std::string_view json);
 
   /// The finished object, without a line end.
   std::string finish() const { return line_ + "}"; }
 
  private:
-  RecordLine& raw(std::string_view name, std::string_view json);
-
   std::string line_;
 };
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/record_line.h"
+#include "core/record_line.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,36 +29,6 @@ RecordLine& RecordLine::number(std::string_view name, int64_t value) {
 
 RecordLine& RecordLine::flag(std::string_view name, bool value) {
   return raw(name, value ? "true" : "false");
-}
-
-RecordLine& RecordLine::command(const DecodedCommand& c) {
-  std::string bytes = "[";
-  for (const uint8_t byte : c.bytes) {
-    if (bytes.size() > 1) bytes += ", ";
-    bytes += std::to_string(byte);
-  }
-  raw("bytes", bytes + "]");
-  text("command", CommandKindName(c.kind));
-  switch (c.kind) {
-    case CommandKind::kSpeed:
-      return number("loco", c.address)
-          .number("step", c.step)
-          .flag("light", c.light)
-          .flag("reverse", c.reverse());
-    case CommandKind::kFunction:
-      number("decoder", c.address);
-      for (int f = 1; f <= 4; ++f) {
-        const char name[] = {'f', static_cast<char>('0' + f), '\0'};
-        flag(name, c.functionOn(f));
-      }
-      return *this;
-    case CommandKind::kSolenoid:
-      return number("accessory", c.address).text("position", std::string_view(&c.position, 1));
-    case CommandKind::kUnknown:
-      return c.incomplete ? flag("incomplete", true) : *this;
-    default:
-      return *this;
-  }
 }
 
 std::string JsonString(std::string_view text) {

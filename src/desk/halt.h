@@ -2,9 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
-
-class Console;
 
 struct Desk;
 
@@ -18,10 +15,3 @@ void QuitDesk(Desk& desk);
 /// switch-off, each with one more attempt and all within a second, whatever the line does.
 /// Notes in Desk::wayOutNotes what did not reach the line; returns whether everything did.
 bool StopAndSwitchOffBeforeTheEnd(Desk& desk);
-
-inline constexpr std::string_view kHaltMessage = " n o t h a l t ";
-
-/// " n o t h a l t " at row 20, column 33, then a line end.
-void ShowHaltMessage(Desk& desk);
-/// True while the screen shows the halt message in its field.
-bool ShowsHaltMessage(const Console& console);

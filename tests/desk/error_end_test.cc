@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/error_end.h"
+#include "desk/error_end.h"
 
 #include <gtest/gtest.h>
 
-#include "core/error_handling.h"
 #include "core/errors.h"
+#include "desk/error_handling.h"
 #include "support/desk_fixture.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "core/command_line.h"
 #include "core/settings.h"
+#include "desk/command_line.h"
 
 /// Reads the layout file that `settings` names (--layout or --check-layout) and puts its station
 /// into `settings`. Returns how the program ends here: with every error of the file, one line

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/error_handling.h"
+#include "desk/error_handling.h"
 
-#include "core/desk.h"
-#include "core/error_end.h"
 #include "core/errors.h"
+#include "desk/desk.h"
+#include "desk/error_end.h"
 
 std::optional<int> RunGuarded(Desk& desk, const std::function<void()>& body) {
   try {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/tick.h"
+#include "desk/tick.h"
 
 #include <cstdint>
 
-#include "core/desk.h"
 #include "core/service_point.h"
+#include "desk/desk.h"
 #include "layout/accessories.h"
 #include "link/line_watch.h"
 #include "loco/momentum.h"

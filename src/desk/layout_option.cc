@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/layout_option.h"
+#include "desk/layout_option.h"
 
 #include <memory>
 #include <string>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/reset_interface.h"
+#include "desk/reset_interface.h"
 
-#include "core/desk.h"
 #include "core/service_point.h"
-#include "core/tick.h"
 #include "core/tick_timer.h"
+#include "desk/desk.h"
+#include "desk/tick.h"
 #include "layout/accessories.h"
 #include "link/commands.h"
 #include "link/interface_channel.h"
@@ -58,7 +58,7 @@ void ResetInterface(Desk& desk) {
   ServeEvents(desk);
   ApplyAccessoryDefaults(desk);
   ServeEvents(desk);
-  desk.events.bind(EventId::kTick, OneSecondTick);
+  desk.events.bind(EventId::kTick, [&desk] { OneSecondTick(desk); });
   RestartTickPeriod(desk);
   ServeEvents(desk);
   desk.events.enable(EventId::kTick);

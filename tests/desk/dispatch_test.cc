@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/dispatch.h"
+#include "desk/dispatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/dispatch.h"
+#include "desk/dispatch.h"
 
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <span>
 
-#include "core/desk.h"
 #include "core/key_assignments.h"
 #include "core/service_point.h"
+#include "desk/desk.h"
 #include "layout/decoders.h"
 #include "layout/elements.h"
 #include "loco/driving.h"
@@ -46,18 +46,21 @@ constexpr int16_t kEmptyRangeEnd = 0;
 
 constexpr DispatchRow kDispatchTable[] = {
     {kLightKeys, kNoRange, kEmptyRangeEnd, [](Desk& d, int16_t) { ToggleLight(d); }},
-    {kDecoderKeys, kNoRange, kEmptyRangeEnd, SelectDecoder},
+    {kDecoderKeys, kNoRange, kEmptyRangeEnd, [](Desk& d, int16_t c) { SelectDecoder(d, c); }},
     {kSlowerKeys, kNoRange, kEmptyRangeEnd, [](Desk& d, int16_t) { Slower(d); }},
     {kFasterKeys, kNoRange, kEmptyRangeEnd, [](Desk& d, int16_t) { Faster(d); }},
     {kStopKeys, kNoRange, kEmptyRangeEnd, [](Desk& d, int16_t) { StopAndReverse(d); }},
     // The digits and the colon: the colon is element 10, which has no element.
-    {{}, desk_keys::kDigitZero, desk_keys::kLastElementKey, PressElementKey},
-    {kFunctionKeys, kNoRange, kEmptyRangeEnd, ToggleFunction},
+    {{},
+     desk_keys::kDigitZero,
+     desk_keys::kLastElementKey,
+     [](Desk& d, int16_t c) { PressElementKey(d, c); }},
+    {kFunctionKeys, kNoRange, kEmptyRangeEnd, [](Desk& d, int16_t c) { ToggleFunction(d, c); }},
     // Every other code, 0 (an extended key) included; only Q to P select something.
     {{},
      std::numeric_limits<int16_t>::min(),
      std::numeric_limits<int16_t>::max(),
-     SelectLocomotive},
+     [](Desk& d, int16_t c) { SelectLocomotive(d, c); }},
 };
 
 }  // namespace

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/error_end.h"
+#include "desk/error_end.h"
 
-#include "core/desk.h"
 #include "core/errors.h"
-#include "core/halt.h"
+#include "desk/desk.h"
+#include "desk/halt.h"
 #include "layout/accessories.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/tick.h"
+#include "desk/tick.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/desk.h"
+#include "desk/desk.h"
 #include "support/loco_fixture.h"
 
 namespace {

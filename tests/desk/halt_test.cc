@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/halt.h"
+#include "desk/halt.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/error_handling.h"
-#include "core/startup.h"
+#include "core/halt_field.h"
 #include "core/waits.h"
+#include "desk/error_handling.h"
+#include "desk/startup.h"
 #include "link/commands.h"
 #include "link/send_command.h"
 #include "support/desk_fixture.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/command_line.h"
+#include "desk/command_line.h"
 
 #include <optional>
 #include <string_view>
