@@ -4,7 +4,7 @@
 #include "core/desk_core.h"
 #include "core/keyboard.h"
 
-void ServeEvents(DeskCore& desk, std::source_location where) {
+void ServeEvents(DeskCore& desk, ServicePointSite where) {
   desk.terminal.atServicePoint(where);
   DetectEvents(desk);
   if (desk.hooks.watchLine) desk.hooks.watchLine();

@@ -441,7 +441,7 @@ double ProbingPlatform::steadySeconds() {
   return t;
 }
 
-void ProbingPlatform::atServicePoint(const std::source_location& where) {
+void ProbingPlatform::atServicePoint(const ServicePointSite& where) {
   FakePlatform::atServicePoint(where);
   invariants.atServicePoint();
 }

@@ -97,7 +97,7 @@ void FakePlatform::atTime(double steadyTime, std::function<void()> action) {
   timedActions_.emplace(steadyTime, std::move(action));
 }
 
-void FakePlatform::atServicePoint(const std::source_location& where) {
+void FakePlatform::atServicePoint(const ServicePointSite& where) {
   ++servicePoints_;
   lastServicePoint_ = where;
   if (atEachServicePoint) atEachServicePoint();
@@ -110,10 +110,10 @@ void FakePlatform::atServicePoint(const std::source_location& where) {
 std::string FakePlatform::lastServicePoint() const {
   if (servicePoints_ == 0) return "none";
   // The path from the source folder on, which is what a reader looks up.
-  std::string_view file = lastServicePoint_.file_name();
+  std::string_view file = lastServicePoint_.file;
   if (const size_t src = file.rfind("src/"); src != std::string_view::npos) file.remove_prefix(src);
-  return std::string(file) + ":" + std::to_string(lastServicePoint_.line()) + " (" +
-         lastServicePoint_.function_name() + ")";
+  return std::string(file) + ":" + std::to_string(lastServicePoint_.line) + " (" +
+         lastServicePoint_.function + ")";
 }
 
 void FakePlatform::waitForKeyOrDeadline(double deadline) {

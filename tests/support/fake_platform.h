@@ -6,12 +6,12 @@
 #include <functional>
 #include <limits>
 #include <map>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/errors.h"
+#include "core/service_point.h"
 #include "core/terminal.h"
 #include "link/serial_line.h"
 
@@ -91,7 +91,7 @@ class FakePlatform : public Terminal, public SerialLine {
   uint64_t servicePoints() const { return servicePoints_; }
   /// Runs at every service point, before the actions scheduled for it.
   std::function<void()> atEachServicePoint;
-  void atServicePoint(const std::source_location& where) override;
+  void atServicePoint(const ServicePointSite& where) override;
   /// "file:line (function)" of the last service point, "none" before the first.
   std::string lastServicePoint() const;
 
@@ -186,7 +186,7 @@ class FakePlatform : public Terminal, public SerialLine {
   static constexpr double kStart = 1000.0;
   double steady_ = kStart;
   double virtualSecondsAllowed_ = kDefaultVirtualSecondsAllowed;
-  std::source_location lastServicePoint_;
+  ServicePointSite lastServicePoint_;
   double dayOffset_ = 0.0;  // time of day = fmod(steady_ + dayOffset_, 86400)
   std::deque<KeyText> pending_;
   std::function<KeyText(size_t)> floodKeyAt_;
