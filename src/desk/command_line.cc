@@ -5,8 +5,9 @@
 #include <string_view>
 
 #include "core/escaped_text.h"
-#include "screen/layout_printer.h"
-#include "screen/station.h"
+#include "screen/builtin_station.h"
+#include "station/station.h"
+#include "station/station_printer.h"
 
 namespace {
 
@@ -46,8 +47,12 @@ constexpr std::string_view kHelp =
     "  1      the terminal could not be set up\n"
     "  2      a usage error, an error in the layout file, standard input or output\n"
     "         is not a usable terminal, or DEVICE is the desk's own terminal\n"
-    "  25     DEVICE is not a serial line (a directory, a file, /dev/null)\n"
-    "  68     DEVICE is missing, not permitted or in use\n"
+    "  25     DEVICE is not a serial line (a directory, a file, /dev/null, a\n"
+    "         console) or does not take the line's settings\n"
+    "  57     the way out could not deliver STOP (the line lost or stalled)\n"
+    "  68     DEVICE is missing, not permitted or in use (also as somebody's\n"
+    "         terminal: a pseudo-terminal that a session has)\n"
+    "  70     an internal error of the desk\n"
     "  other  the error number of an error end, e.g. 255\n"
     "\n"
     "More: man stellpult\n";
@@ -90,16 +95,17 @@ std::variant<Settings, CommandLineExit> ParseCommandLine(const std::vector<std::
       if (device->empty()) return UsageError("--interface needs a device");
       settings.interfaceSwitch = true;
       settings.interfaceDevice = *device;
-    } else if (const std::optional<std::string> file = OptionValue(args, i, kLayoutOption)) {
-      if (file->empty()) return UsageError("--layout needs a file");
-      settings.layoutFile = *file;
-    } else if (const std::optional<std::string> file = OptionValue(args, i, kCheckLayoutOption)) {
-      if (file->empty()) return UsageError("--check-layout needs a file");
-      settings.layoutFile = *file;
+    } else if (const std::optional<std::string> layout = OptionValue(args, i, kLayoutOption)) {
+      if (layout->empty()) return UsageError("--layout needs a file");
+      settings.layoutFile = *layout;
+    } else if (const std::optional<std::string> checked =
+                   OptionValue(args, i, kCheckLayoutOption)) {
+      if (checked->empty()) return UsageError("--check-layout needs a file");
+      settings.layoutFile = *checked;
       settings.checkLayoutOnly = true;
-    } else if (const std::optional<std::string> file = OptionValue(args, i, kTraceOption)) {
-      if (file->empty()) return UsageError("--trace needs a file");
-      settings.traceFile = *file;
+    } else if (const std::optional<std::string> trace = OptionValue(args, i, kTraceOption)) {
+      if (trace->empty()) return UsageError("--trace needs a file");
+      settings.traceFile = *trace;
     } else {
       return UsageError("unknown argument '" + EscapeControlCharacters(arg) + "'");
     }

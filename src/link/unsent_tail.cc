@@ -8,13 +8,8 @@ void UnsentTail::owe(std::span<const uint8_t> bytes, size_t sent) {
   bytes_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(sent), bytes.end());
 }
 
-bool UnsentTail::pay(SerialLine& line) {
-  try {
-    payOrThrow(line);
-  } catch (const HandshakeTimeout&) {
-  } catch (const LineLost&) {
-  }
-  return bytes_.empty();
+void UnsentTail::oweAlso(std::span<const uint8_t> bytes, size_t sent) {
+  bytes_.insert(bytes_.end(), bytes.begin() + static_cast<std::ptrdiff_t>(sent), bytes.end());
 }
 
 void UnsentTail::payOrThrow(SerialLine& line) {

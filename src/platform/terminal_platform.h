@@ -5,6 +5,8 @@
 #include <ctime>
 #include <deque>
 #include <map>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -16,11 +18,17 @@
 
 struct screen;
 
+/// The terminal could not be set up by curses: the desk ends with status 1.
+class TerminalUnusable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 /// The real terminal through ncursesw, and the system clocks. It owns the terminal from
 /// construction to shutdown and puts it back on every way out.
 class TerminalPlatform : public Terminal {
  public:
-  /// Takes over the terminal; throws std::runtime_error when it cannot be used.
+  /// Takes over the terminal; throws TerminalUnusable when it cannot be used.
   TerminalPlatform();
   ~TerminalPlatform() override;
   TerminalPlatform(const TerminalPlatform&) = delete;
@@ -34,6 +42,7 @@ class TerminalPlatform : public Terminal {
 
   std::optional<KeyText> nextKeyPress() override;
   bool showsWholeDesk() override;
+  std::optional<double> unfinishedStringSince() override { return stringSince_; }
 
   /// Copies the screen model to the terminal, which curses then updates where it changed.
   void present(const Console& console) override;
@@ -71,10 +80,12 @@ class TerminalPlatform : public Terminal {
   /// Reads what the terminal has sent and queues the keys it completes; once the escape delay
   /// has passed after a held-back ESC, queues what that means alone.
   void readTerminal();
+  /// Notes when the string the decoder is in began, at the read `now` that brought it.
+  void noteUnfinishedString(double now);
   /// Waits until input arrives, the steady clock reaches `deadline` (infinity: no limit) or the
   /// escape delay ends.
   void pollKeyboard(double deadline);
-  void presentSizeNotice(bool halted);
+  void presentSizeNotice(bool halted, bool lineLost);
   short colourPair(int foreground, int background);
   void endCurses();
 
@@ -87,6 +98,9 @@ class TerminalPlatform : public Terminal {
   KeyDecoder decoder_;
   /// When the bytes the decoder holds back stand for themselves (steadySeconds).
   double escapeDeadline_ = 0;
+  /// The string the decoder is in (by KeyDecoder::stringsBegun) and when it began.
+  uint64_t string_ = 0;
+  std::optional<double> stringSince_;
   std::deque<KeyText> typedAhead_;
   KeyCheckPacer keyChecks_;
   precise_wait::Waiter waiter_;
@@ -97,6 +111,11 @@ class TerminalPlatform : public Terminal {
   std::map<std::pair<int, int>, short> colourPairs_;
   std::string sizeNoticeNeeds_{kDeskNeeds};
 };
+
+/// The terminal the desk program runs on. Each program links one definition: the shipped one
+/// (src/main_terminal.cc) makes a plain TerminalPlatform; the fault test build makes one that
+/// fails on purpose.
+std::unique_ptr<TerminalPlatform> MakeDeskTerminal();
 
 /// The time of day of a local time reading as the desk's clock gives it: seconds since midnight,
 /// always below 86400, also in a leap second and where single precision would round up.

@@ -4,12 +4,19 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 TestBuildLine::TestBuildLine(std::string interfaceDevice, TerminalPlatform& terminal,
                              std::optional<DeviceHandle> checkedDevice)
     : InterfaceLine(std::move(interfaceDevice), terminal, std::move(checkedDevice)) {
   if (const char* value = std::getenv("STELLPULT_TEST_CTS_MS")) ctsMilliseconds_ = value;
+}
+
+std::unique_ptr<InterfaceLine> MakeDeskLine(std::string interfaceDevice, TerminalPlatform& terminal,
+                                            std::optional<DeviceHandle> checkedDevice) {
+  return std::make_unique<TestBuildLine>(std::move(interfaceDevice), terminal,
+                                         std::move(checkedDevice));
 }
 
 void TestBuildLine::openChannel(std::string_view configuration) {
