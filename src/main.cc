@@ -19,6 +19,7 @@
 #include "platform/interface_line.h"
 #include "platform/line_last_words.h"
 #include "platform/precise_wait.h"
+#include "platform/scheduler_slice.h"
 #include "platform/terminal_check.h"
 #include "platform/terminal_platform.h"
 #include "platform/trace_file.h"
@@ -104,6 +105,8 @@ int main(int argc, char** argv) {
     }
     trace = std::get<std::unique_ptr<TraceWriter>>(std::move(opened));
   }
+  // After the trace writer's start: the writer has no need to be quick.
+  RequestShortSchedulerSlice();
   // The device is opened and checked before the terminal is taken over, so that a wrong name
   // is said plainly instead of behind a drawn desk; it stays open for the first reset.
   std::optional<DeviceHandle> device;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -82,7 +83,10 @@ TEST_F(TraceWriterTest, WritesEachLineInOrderAndEndsWhenTheDeskIsDone) {
   writer->writeLine(0.6, "{\"b\": 2}");
   EXPECT_EQ(writer->finish(In(kPatience)), "");
   EXPECT_EQ(Lines(), (std::vector<std::string>{"{\"a\": 1}", "{\"b\": 2}"}));
-  EXPECT_EQ(waitpid(writer->writerProcess(), nullptr, 0), writer->writerProcess());
+  // It ends of itself (the test's time limit stops one that does not); finish may have
+  // reaped it already.
+  const pid_t reaped = waitpid(writer->writerProcess(), nullptr, 0);
+  EXPECT_TRUE(reaped == writer->writerProcess() || (reaped == -1 && errno == ECHILD));
 }
 
 TEST_F(TraceWriterTest, TheWriterHoldsOnlyItsFilesAndIsOutOfTheTerminalsReach) {
