@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "core/console.h"
-#include "core/desk.h"
-#include "core/error_handling.h"
-#include "core/startup.h"
+#include "desk/desk.h"
+#include "desk/error_handling.h"
+#include "desk/startup.h"
 #include "screen/desk_drawing.h"
 #include "screen/layout_file.h"
 #include "support/desk_invariants.h"

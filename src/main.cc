@@ -10,26 +10,22 @@
 #include <variant>
 #include <vector>
 
-#include "core/command_line.h"
-#include "core/desk.h"
 #include "core/escaped_text.h"
-#include "core/layout_option.h"
-#include "core/startup.h"
+#include "desk/command_line.h"
+#include "desk/desk.h"
+#include "desk/layout_option.h"
+#include "desk/startup.h"
+#include "link/interface_channel.h"
 #include "platform/interface_device.h"
 #include "platform/interface_line.h"
 #include "platform/line_last_words.h"
 #include "platform/precise_wait.h"
 #include "platform/scheduler_slice.h"
+#include "platform/serial_config.h"
 #include "platform/terminal_check.h"
 #include "platform/terminal_platform.h"
+#include "platform/termios_serial.h"
 #include "platform/trace_file.h"
-
-#ifdef STELLPULT_TEST_FAULTS
-#include "e2e/faulting_terminal.h"
-using DeskTerminal = FaultingTerminal;
-#else
-using DeskTerminal = TerminalPlatform;
-#endif
 
 namespace {
 
@@ -46,10 +42,36 @@ double TraceDeadline(double wayOutDeadline) {
   return std::max(wayOutDeadline, now + kTraceLastWords);
 }
 
+constexpr int kTerminalUnusable = 1;
+// An exception nobody expected reached the top: a fault of the desk itself (sysexits'
+// EX_SOFTWARE), told apart from every status that says what to do about the machine.
+constexpr int kInternalError = 70;
+
+int Refused(const std::string& device, const DeviceRefusal& refusal) {
+  std::fprintf(stderr, "stellpult: %s: %s\n", EscapeControlCharacters(device).c_str(),
+               refusal.reason.c_str());
+  return refusal.status;
+}
+
+// The device is opened and checked before the terminal is taken over, so that a wrong name
+// or a device that cannot be the line is said plainly instead of behind a drawn desk.
+std::variant<DeviceHandle, DeviceRefusal> OpenCheckedDevice(const std::string& device) {
+  auto opened = OpenInterfaceDevice(device, FindOwnTerminal());
+  if (const auto* handle = std::get_if<DeviceHandle>(&opened)) {
+    if (auto refusal =
+            RefusalForSettings(handle->fd(), {ParseSerialConfiguration(kGoChannelConfiguration),
+                                              ParseSerialConfiguration(kChannelConfiguration)})) {
+      return *refusal;
+    }
+  }
+  return opened;
+}
+
 /// Runs the desk; `wayOutDeadline` is set to the moment by which its way out had to be done.
 int RunOnTerminal(const Settings& settings, std::optional<DeviceHandle> device, TraceWriter* trace,
                   double& wayOutDeadline) {
-  DeskTerminal terminal;
+  const std::unique_ptr<TerminalPlatform> platform = MakeDeskTerminal();
+  TerminalPlatform& terminal = *platform;
   InterfaceLine line(settings.interfaceDevice, terminal, std::move(device));
   auto desk = std::make_unique<Desk>(terminal, line, settings);
   if (trace) desk->trace.attach(*trace, terminal.steadySeconds(), STELLPULT_VERSION);
@@ -107,31 +129,32 @@ int main(int argc, char** argv) {
   }
   // After the trace writer's start: the writer has no need to be quick.
   RequestShortSchedulerSlice();
-  // The device is opened and checked before the terminal is taken over, so that a wrong name
-  // is said plainly instead of behind a drawn desk; it stays open for the first reset.
+  // It stays open for the first reset.
   std::optional<DeviceHandle> device;
   if (settings.interfaceSwitch) {
-    auto opened = OpenInterfaceDevice(settings.interfaceDevice, FindOwnTerminal());
+    auto opened = OpenCheckedDevice(settings.interfaceDevice);
     if (const auto* refusal = std::get_if<DeviceRefusal>(&opened)) {
-      std::fprintf(stderr, "stellpult: %s: %s\n",
-                   EscapeControlCharacters(settings.interfaceDevice).c_str(),
-                   refusal->reason.c_str());
-      return refusal->status;
+      return Refused(settings.interfaceDevice, *refusal);
     }
     device = std::get<DeviceHandle>(std::move(opened));
   }
-  int status = 1;
+  int status = kInternalError;
   double wayOutDeadline = 0;
   try {
     status = RunOnTerminal(settings, std::move(device), trace.get(), wayOutDeadline);
+  } catch (const TerminalUnusable& e) {
+    std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(e.what()).c_str());
+    status = kTerminalUnusable;
   } catch (const std::exception& e) {
     // The platform has given the terminal back while the exception left RunOnTerminal.
-    std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(e.what()).c_str());
+    std::fprintf(stderr, "stellpult: internal error: %s\n",
+                 EscapeControlCharacters(e.what()).c_str());
   }
   if (trace) {
     const std::string note = trace->finish(TraceDeadline(wayOutDeadline));
-    if (!note.empty())
+    if (!note.empty()) {
       std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(note).c_str());
+    }
   }
   return status;
 }

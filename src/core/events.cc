@@ -2,8 +2,9 @@
 #include "core/events.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "core/desk.h"
+#include "core/desk_core.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::string_view EventCause(EventId id) {
 }  // namespace
 
 void EventService::bind(EventId id, EventHandler handler) {
-  event(id).handler = handler;
+  event(id).handler = std::move(handler);
 }
 
 void EventService::enable(EventId id) {
@@ -98,7 +99,7 @@ void EventService::release(EventId id) {
   }
 }
 
-void EventService::serveOne(Desk& desk) {
+void EventService::serveOne(DeskCore& desk) {
   if (handlingError_ || deferrals_ > 0 || ready_.empty()) return;
   const EventId id = ready_.front();
   ready_.pop_front();
@@ -106,7 +107,8 @@ void EventService::serveOne(Desk& desk) {
   hold(id);
   if (desk.probe) desk.probe->eventServing(id);
   const TraceCause cause(desk, std::string(EventCause(id)));
-  if (EventHandler handler = event(id).handler) handler(desk);
+  // A copy: the handler may bind its event anew while it runs.
+  if (const EventHandler handler = event(id).handler) handler();
   if (desk.probe) desk.probe->eventServed(id);
   release(id);
 }

@@ -5,13 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 
-struct Desk;
+struct DeskCore;
 
 enum class EventId : uint8_t { kF1, kF2, kF10, kTick };
 inline constexpr int kEventCount = 4;
 
-using EventHandler = void (*)(Desk&);
+/// What serving an event runs; bound with whatever it acts on.
+using EventHandler = std::function<void()>;
 
 /// The four events of the desk: detected at any moment and only marked; served one at a time
 /// at service points, in the order in which they became ready.
@@ -61,7 +63,7 @@ class EventService {
 
   /// Serves at most one ready event: takes the first, clears its mark, holds it, runs its handler
   /// on top of the interrupted code and releases the hold.
-  void serveOne(Desk& desk);
+  void serveOne(DeskCore& desk);
   /// False while nothing may be served: the error handler runs or serving is deferred.
   bool mayServe() const { return !handlingError_ && deferrals_ == 0; }
   /// True when a service point would serve an event now.
@@ -69,7 +71,7 @@ class EventService {
 
  private:
   struct Event {
-    EventHandler handler = nullptr;
+    EventHandler handler;
     bool enabled = false;
     bool occurred = false;
     bool held = false;  // key events, while their own handler runs

@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "core/desk.h"
-#include "link/command_decoder.h"
+#include "core/desk_core.h"
 
 void FlightRecorder::attach(TraceSink& sink, double startSeconds, std::string version) {
   sink_ = &sink;
@@ -22,7 +21,7 @@ std::string_view FlightRecorder::origin() const {
   return causes_.empty() ? std::string_view() : std::string_view(causes_.back().origin);
 }
 
-TraceCause::TraceCause(Desk& desk, std::string cause, std::string origin) : desk_(desk) {
+TraceCause::TraceCause(DeskCore& desk, std::string cause, std::string origin) : desk_(desk) {
   desk_.trace.pushCause(std::move(cause), std::move(origin));
 }
 
@@ -52,7 +51,7 @@ namespace {
 
 // Every line starts at the same reading, so its time is the moment it describes.
 struct Stamp {
-  explicit Stamp(Desk& desk)
+  explicit Stamp(DeskCore& desk)
       : t(desk.trace.sinceStart(desk.terminal.steadySeconds())), line(t, kTraceDecimals) {}
   double t;
   RecordLine line;
@@ -73,26 +72,8 @@ std::string Iso8601(std::chrono::system_clock::time_point when) {
 
 }  // namespace
 
-void TraceCommand(Desk& desk, std::span<const uint8_t> bytes, std::string_view cause,
-                  std::string_view origin) {
-  if (!desk.trace.recording()) return;
-  const Stamp stamp(desk);
-  CommandDecoder decoder;
-  std::vector<DecodedCommand> commands = decoder.feed(bytes);
-  for (DecodedCommand& rest : decoder.finish()) commands.push_back(std::move(rest));
-  for (const DecodedCommand& command : commands) {
-    RecordLine line = stamp.line;
-    line.command(command).text("cause", cause);
-    if (!origin.empty()) line.text("origin", origin);
-    desk.trace.write(stamp.t, line);
-  }
-}
-
-void TraceCommand(Desk& desk, std::span<const uint8_t> bytes) {
-  TraceCommand(desk, bytes, desk.trace.cause(), desk.trace.origin());
-}
-
-void TraceEvent(Desk& desk, std::string_view name, const std::function<void(RecordLine&)>& fields) {
+void TraceEvent(DeskCore& desk, std::string_view name,
+                const std::function<void(RecordLine&)>& fields) {
   if (!desk.trace.recording()) return;
   Stamp stamp(desk);
   stamp.line.text("event", name);
@@ -100,11 +81,11 @@ void TraceEvent(Desk& desk, std::string_view name, const std::function<void(Reco
   desk.trace.write(stamp.t, stamp.line);
 }
 
-void TraceEventWithCause(Desk& desk, std::string_view name) {
+void TraceEventWithCause(DeskCore& desk, std::string_view name) {
   TraceEvent(desk, name, [&](RecordLine& line) { line.text("cause", desk.trace.cause()); });
 }
 
-void TraceStart(Desk& desk) {
+void TraceStart(DeskCore& desk) {
   TraceEvent(desk, "start", [&](RecordLine& line) {
     line.text("version", desk.trace.version())
         .text("wall-clock", Iso8601(desk.terminal.wallClock()))
@@ -114,7 +95,7 @@ void TraceStart(Desk& desk) {
   });
 }
 
-void TraceTerminalSize(Desk& desk, bool wholeDesk) {
+void TraceTerminalSize(DeskCore& desk, bool wholeDesk) {
   if (wholeDesk == desk.trace.wholeDeskShown) return;
   desk.trace.wholeDeskShown = wholeDesk;
   TraceEvent(desk, wholeDesk ? "size-ok" : "size-too-small");

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/record_line.h"
 #include "core/trace_sink.h"
-#include "link/record_line.h"
 
-struct Desk;
+struct DeskCore;
 
 /// The desk's flight recorder: what went out, when and why, and the events around it, one
 /// record line each into a TraceSink. Without a sink it records nothing.
@@ -56,34 +56,26 @@ class FlightRecorder {
 /// Names the reason of every command sent during its lifetime, in place of the one around it.
 class TraceCause {
  public:
-  TraceCause(Desk& desk, std::string cause, std::string origin = {});
+  TraceCause(DeskCore& desk, std::string cause, std::string origin = {});
   ~TraceCause();
   TraceCause(const TraceCause&) = delete;
   TraceCause& operator=(const TraceCause&) = delete;
 
  private:
-  Desk& desk_;
+  DeskCore& desk_;
 };
 
 /// "key X" for a key text: letters in upper case, as the desk takes them in either case;
 /// "key F1", "key F2", "key F10" for those keys.
 std::string KeyCause(std::string_view keyText);
 
-/// One line per command in `bytes` (a whole command string, once its last byte has gone out),
-/// with its decoded fields, its `cause`, and when it finishes an earlier attempt, the cause of
-/// that attempt as `origin`.
-void TraceCommand(Desk& desk, std::span<const uint8_t> bytes, std::string_view cause,
-                  std::string_view origin = {});
-/// The same with the cause in force.
-void TraceCommand(Desk& desk, std::span<const uint8_t> bytes);
-
 /// {"t": ..., "event": `name`} and what `fields` adds to it.
-void TraceEvent(Desk& desk, std::string_view name,
+void TraceEvent(DeskCore& desk, std::string_view name,
                 const std::function<void(RecordLine&)>& fields = nullptr);
 /// The same with "cause": the cause in force.
-void TraceEventWithCause(Desk& desk, std::string_view name);
+void TraceEventWithCause(DeskCore& desk, std::string_view name);
 
 /// The start event: version, wall clock, interface, layout.
-void TraceStart(Desk& desk);
+void TraceStart(DeskCore& desk);
 /// Notes a change between a terminal that shows the whole desk and one too small for it.
-void TraceTerminalSize(Desk& desk, bool wholeDesk);
+void TraceTerminalSize(DeskCore& desk, bool wholeDesk);

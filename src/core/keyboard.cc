@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "core/desk.h"
+#include "core/desk_core.h"
 #include "core/tick_timer.h"
 
 namespace {
@@ -22,19 +22,19 @@ std::optional<EventId> FunctionKeyEvent(const KeyText& keyText) {
   }
 }
 
-bool HaltPressedOrInForce(const Desk& desk) {
+bool HaltPressedOrInForce(const DeskCore& desk) {
   return desk.runningFlag != 1 || desk.events.occurred(EventId::kF1) ||
          desk.events.running(EventId::kF1);
 }
 
 // A key typed after F2 was pressed belongs to the resumed desk: it waits in the buffer and acts
 // once F2 has run, as it would have had the operator typed it a moment later.
-bool ResumePressedAndPending(const Desk& desk) {
+bool ResumePressedAndPending(const DeskCore& desk) {
   return desk.keyboard.resumePressedLast &&
          (desk.events.occurred(EventId::kF2) || desk.events.running(EventId::kF2));
 }
 
-void DetectKeyPress(Desk& desk, KeyText keyText) {
+void DetectKeyPress(DeskCore& desk, KeyText keyText) {
   const std::optional<EventId> id = FunctionKeyEvent(keyText);
   if (id == EventId::kF10 && !desk.events.enabled(*id)) {
     desk.keyboard.quitBeforeStart = true;
@@ -59,7 +59,7 @@ void DetectKeyPress(Desk& desk, KeyText keyText) {
 
 }  // namespace
 
-void DetectEvents(Desk& desk) {
+void DetectEvents(DeskCore& desk) {
   for (size_t taken = 0; taken < KeyboardBuffer::kMostReadPerServicePoint; ++taken) {
     std::optional<KeyText> keyText = desk.terminal.nextKeyPress();
     if (!keyText) break;
@@ -69,7 +69,7 @@ void DetectEvents(Desk& desk) {
   DetectTick(desk);
 }
 
-std::optional<KeyText> PollKeyboard(Desk& desk) {
+std::optional<KeyText> PollKeyboard(DeskCore& desk) {
   DetectEvents(desk);
   if (desk.keyboard.waiting.empty()) return std::nullopt;
   KeyText next = std::move(desk.keyboard.waiting.front());

@@ -7,7 +7,7 @@
 
 #include "core/terminal.h"
 
-struct Desk;
+struct DeskCore;
 
 /// Key presses that were detected but not yet polled, in typing order.
 struct KeyboardBuffer {
@@ -33,7 +33,7 @@ struct KeyboardBuffer {
 /// handler sits in its running-flag wait), unless it was typed after the F2 that lifts the halt;
 /// all others wait in the buffer while it has room. Also marks the one-second tick when it has
 /// fallen due.
-void DetectEvents(Desk& desk);
+void DetectEvents(DeskCore& desk);
 
 /// The keyboard poll of the main loop: the next waiting key text, without waiting.
-std::optional<KeyText> PollKeyboard(Desk& desk);
+std::optional<KeyText> PollKeyboard(DeskCore& desk);

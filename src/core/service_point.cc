@@ -1,26 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/service_point.h"
 
-#include "core/desk.h"
+#include "core/desk_core.h"
 #include "core/keyboard.h"
-#include "link/line_watch.h"
 
-void ServeEvents(Desk& desk) {
+void ServeEvents(DeskCore& desk) {
   desk.terminal.atServicePoint();
   DetectEvents(desk);
-  WatchLine(desk);
+  if (desk.hooks.watchLine) desk.hooks.watchLine();
   desk.events.serveOne(desk);
 }
 
-void HoldTick(Desk& desk) {
+void HoldTick(DeskCore& desk) {
   desk.events.holdTick();
 }
 
-void ReleaseTick(Desk& desk) {
+void ReleaseTick(DeskCore& desk) {
   desk.events.releaseTick();
 }
 
-TickHold::TickHold(Desk& desk) : desk_(desk) {
+TickHold::TickHold(DeskCore& desk) : desk_(desk) {
   HoldTick(desk_);
 }
 

@@ -3,14 +3,14 @@
 
 #include <cmath>
 
-#include "core/desk.h"
+#include "core/desk_core.h"
 
-void RestartTickPeriod(Desk& desk) {
+void RestartTickPeriod(DeskCore& desk) {
   desk.tick.running = true;
   desk.tick.nextDue = desk.terminal.steadySeconds() + 1.0;
 }
 
-void DetectTick(Desk& desk) {
+void DetectTick(DeskCore& desk) {
   TickTimer& tick = desk.tick;
   if (!tick.running) return;
   const double now = desk.terminal.steadySeconds();

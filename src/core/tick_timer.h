@@ -7,10 +7,10 @@ struct TickTimer {
   double nextDue = 0;  ///< steady seconds at which the next tick falls due
 };
 
-struct Desk;
+struct DeskCore;
 
 /// Restarts the period: the next tick falls one second from now.
-void RestartTickPeriod(Desk& desk);
+void RestartTickPeriod(DeskCore& desk);
 /// Marks the tick when it has fallen due; each tick falls due one second after the one before,
 /// and ticks missed meanwhile are not piled up.
-void DetectTick(Desk& desk);
+void DetectTick(DeskCore& desk);

@@ -4,22 +4,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/desk.h"
+#include "core/desk_core.h"
 #include "core/service_point.h"
 
-namespace {
-constexpr float kDay = 86400.0f;
-constexpr float kHalfDay = kDay / 2;
-}  // namespace
-
-float SecondsBetween(float earlier, float now) {
-  float elapsed = now - earlier;
-  if (elapsed < -kHalfDay) elapsed += kDay;
-  if (elapsed > kHalfDay) elapsed -= kDay;
-  return elapsed;
-}
-
-void IdleUntil(Desk& desk, double deadline) {
+void IdleUntil(DeskCore& desk, double deadline) {
   if (desk.events.anyReady()) return;
   if (desk.tick.running && !desk.events.occurred(EventId::kTick)) {
     deadline = std::min(deadline, desk.tick.nextDue);
@@ -28,14 +16,14 @@ void IdleUntil(Desk& desk, double deadline) {
   desk.terminal.waitForKeyOrDeadline(deadline);
 }
 
-void Idle(Desk& desk, double maxSeconds) {
+void Idle(DeskCore& desk, double maxSeconds) {
   if (desk.events.anyReady()) return;
   double deadline = std::numeric_limits<double>::infinity();
   if (maxSeconds < deadline) deadline = desk.terminal.steadySeconds() + maxSeconds;
   IdleUntil(desk, deadline);
 }
 
-void RunningFlagWait(Desk& desk) {
+void RunningFlagWait(DeskCore& desk) {
   for (;;) {
     ServeEvents(desk);
     if (desk.runningFlag == 1) {
@@ -46,7 +34,7 @@ void RunningFlagWait(Desk& desk) {
   }
 }
 
-void ClockPause(Desk& desk, float seconds) {
+void ClockPause(DeskCore& desk, float seconds) {
   // Timed on the steady clock: the time of day jumps at midnight, when daylight saving time
   // ends or when the system clock is set, and a pause must still end after its own length.
   const double end = desk.terminal.steadySeconds() + seconds;

@@ -5,26 +5,26 @@
 #include <optional>
 #include <string>
 
-struct Desk;
+struct LayoutDesk;
 
 /// Switches accessory `address` (0 to 256, else error 255 with nothing sent) to `letter` with
 /// the pulse length of its record, once the pulse of the solenoid energised last has ended.
 /// Holds the command while an emergency halt is in force.
-void SwitchAccessory(Desk& desk, int16_t address, const std::string& letter);
+void SwitchAccessory(LayoutDesk& desk, int16_t address, const std::string& letter);
 /// Sends the command for the first character of `letter` in either case: "R" 33 and "G" 34, each
 /// with the low 8 bits of the address, then times the pulse and records the letter; "A" (as in
 /// "Aus") the switch-off byte 32 alone, touching no record. Any other letter raises error 255.
-void SendAccessoryCommand(Desk& desk, int16_t address, const std::string& letter,
+void SendAccessoryCommand(LayoutDesk& desk, int16_t address, const std::string& letter,
                           int16_t pulseLength);
-void ApplyAccessoryDefaults(Desk& desk);
+void ApplyAccessoryDefaults(LayoutDesk& desk);
 
 /// The tick's part in solenoid switching: switches the solenoid energised last off once its
 /// pulse is over (a pulse without a timed end at once, a timed pulse at the first tick after
 /// its end). Sends nothing while no pulse is pending or a timed pulse still runs.
-void EndSolenoidPulse(Desk& desk);
+void EndSolenoidPulse(LayoutDesk& desk);
 
 /// On the way out: switches the solenoid energised last off at once if no switch-off has
 /// followed its command yet, whether or not its pulse is over. A solenoid left on burns out.
-void SwitchOffEnergisedSolenoid(Desk& desk);
+void SwitchOffEnergisedSolenoid(LayoutDesk& desk);
 /// The accessory whose solenoid SwitchOffEnergisedSolenoid would switch off, if any.
-std::optional<int16_t> EnergisedAccessory(const Desk& desk);
+std::optional<int16_t> EnergisedAccessory(const LayoutDesk& desk);

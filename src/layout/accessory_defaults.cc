@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/desk.h"
 #include "core/service_point.h"
 #include "layout/accessories.h"
+#include "layout/layout_desk.h"
 
-void ApplyAccessoryDefaults(Desk& desk) {
+void ApplyAccessoryDefaults(LayoutDesk& desk) {
   for (int address = 1; address <= 256; ++address) {
     ServeEvents(desk);
     AccessoryRecord& record = desk.layout.accessories[address];

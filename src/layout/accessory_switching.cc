@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <string>
 
-#include "core/desk.h"
 #include "core/errors.h"
 #include "core/service_point.h"
 #include "core/waits.h"
 #include "layout/accessories.h"
+#include "layout/layout_desk.h"
 #include "layout/pulse_timing.h"
 #include "link/commands.h"
 #include "link/send_command.h"
@@ -24,7 +24,7 @@ void RequireAccessoryAddress(int address) {
 
 // The interface drives one solenoid at a time: the next one is energised only after the pulse
 // of the last has run out (or the tick has switched it off, which sets the end to 0).
-void WaitForPulseEnd(Desk& desk) {
+void WaitForPulseEnd(LayoutDesk& desk) {
   for (;;) {
     ServeEvents(desk);
     if (!TimedPulsePending(desk.layout.pulseEndTime)) return;
@@ -35,7 +35,7 @@ void WaitForPulseEnd(Desk& desk) {
 
 }  // namespace
 
-void SwitchAccessory(Desk& desk, int16_t address, const std::string& letter) {
+void SwitchAccessory(LayoutDesk& desk, int16_t address, const std::string& letter) {
   ServeEvents(desk);
   RequireAccessoryAddress(address);
   ServeEvents(desk);
@@ -48,7 +48,7 @@ void SwitchAccessory(Desk& desk, int16_t address, const std::string& letter) {
   SendAccessoryCommand(desk, address, letter, desk.layout.accessories[address].pulseLength);
 }
 
-void SendAccessoryCommand(Desk& desk, int16_t address, const std::string& letter,
+void SendAccessoryCommand(LayoutDesk& desk, int16_t address, const std::string& letter,
                           int16_t pulseLength) {
   ServeEvents(desk);
   desk.layout.pulseEndTime = kNoPulsePending;

@@ -5,9 +5,9 @@
 #include <cctype>
 #include <string>
 
-#include "core/desk.h"
 #include "core/service_point.h"
 #include "layout/decoders.h"
+#include "layout/layout_desk.h"
 #include "link/commands.h"
 #include "link/send_command.h"
 
@@ -27,7 +27,7 @@ std::string FourLetters(const std::string& text) {
 
 }  // namespace
 
-void SetDecoderFunctions(Desk& desk, int16_t address, const std::string& text) {
+void SetDecoderFunctions(LayoutDesk& desk, int16_t address, const std::string& text) {
   ServeEvents(desk);
   RequireLocoAddress(address);
   ServeEvents(desk);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Keys A, S, D select one of the three function decoders and F, G, H, J toggle its functions
 // F1 to F4; the panel shows the selected decoder's address and one indicator per function.
-#include "core/desk.h"
 #include "core/key_assignments.h"
 #include "core/service_point.h"
 #include "core/waits.h"
 #include "layout/decoders.h"
+#include "layout/layout_desk.h"
 #include "link/commands.h"
 #include "link/send_command.h"
 
@@ -29,7 +29,7 @@ int16_t FunctionForKey(int16_t keyCode) {
   return static_cast<int16_t>(desk_keys::PositionOf(keyCode, desk_keys::kFunctions));
 }
 
-void ShowFunction(Desk& desk, int function) {
+void ShowFunction(LayoutDesk& desk, int function) {
   const Tables& tables = desk.tables;
   desk.console.placeCursor(tables.indicatorRow[function], tables.indicatorColumn[function]);
   desk.console.writeChar(desk.layout.decoders.functionState[function] == 1 ? kFaceCode
@@ -46,7 +46,7 @@ int16_t FunctionBitsFromStates(const DecoderState& decoders) {
 
 }  // namespace
 
-void SelectDecoder(Desk& desk, int16_t keyCode) {
+void SelectDecoder(LayoutDesk& desk, int16_t keyCode) {
   ServeEvents(desk);
   DecoderState& decoders = desk.layout.decoders;
   const int16_t decoder = DecoderForKey(keyCode);
@@ -68,7 +68,7 @@ void SelectDecoder(Desk& desk, int16_t keyCode) {
   desk.console.writeInteger(decoders.selectedAddress);
 }
 
-void ToggleFunction(Desk& desk, int16_t keyCode) {
+void ToggleFunction(LayoutDesk& desk, int16_t keyCode) {
   ServeEvents(desk);
   const int16_t function = FunctionForKey(keyCode);
   if (function == 0) return;
@@ -84,4 +84,10 @@ void ToggleFunction(Desk& desk, int16_t keyCode) {
   ServeEvents(desk);
   SendCommand(desk,
               FunctionCommand(decoders.selectedAddress, decoders.functionBits[decoders.selected]));
+}
+
+void ClearDecoderFunctions(LayoutDesk& desk) {
+  for (size_t i = 1; i < desk.tables.decoderAddresses.size(); ++i) {
+    desk.layout.decoders.functionBits[i] = 0;
+  }
 }

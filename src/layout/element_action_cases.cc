@@ -3,15 +3,15 @@
 
 #include <string>
 
-#include "core/desk.h"
 #include "core/service_point.h"
 #include "core/waits.h"
 #include "layout/accessories.h"
 #include "layout/element_lookup.h"
+#include "layout/layout_desk.h"
 
 namespace {
 
-void DrawStateCells(Desk& desk, const ElementEntry& entry, const ActionCase& found) {
+void DrawStateCells(LayoutDesk& desk, const ElementEntry& entry, const ActionCase& found) {
   for (const StateCell& cell : found.cells) {
     if (cell.row == 0) continue;
     ServeEvents(desk);
@@ -19,7 +19,7 @@ void DrawStateCells(Desk& desk, const ElementEntry& entry, const ActionCase& fou
   }
 }
 
-void SendSolenoidCommands(Desk& desk, const ElementEntry& entry, const ActionCase& found) {
+void SendSolenoidCommands(LayoutDesk& desk, const ElementEntry& entry, const ActionCase& found) {
   for (const SolenoidCommand& command : found.commands) {
     if (command.letter == '\0') continue;
     ServeEvents(desk);
@@ -44,7 +44,7 @@ void DrawStateCell(Console& console, const ElementEntry& entry, const StateCell&
   console.writeChar(cell.code);
 }
 
-void ApplyActionCase(Desk& desk, int16_t element, std::span<const ActionCase> cases) {
+void ApplyActionCase(LayoutDesk& desk, int16_t element, std::span<const ActionCase> cases) {
   ServeEvents(desk);
   const ElementEntry& entry = ElementAt(desk, element);
   const ActionCase* found = FindCaseIn(cases, entry.elementType, ElementState(desk, element));

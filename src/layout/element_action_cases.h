@@ -6,7 +6,7 @@
 #include <span>
 
 class Console;
-struct Desk;
+struct LayoutDesk;
 struct ElementEntry;
 
 /// One state cell of an element symbol, relative to the element's origin; row 0 marks an
@@ -38,7 +38,7 @@ struct ActionCase {
 /// first, then each command after its own running-flag wait, so during an emergency halt the
 /// picture changes at once and the commands follow after F2. An element with no case for its
 /// state draws and sends nothing.
-void ApplyActionCase(Desk& desk, int16_t element, std::span<const ActionCase> cases);
+void ApplyActionCase(LayoutDesk& desk, int16_t element, std::span<const ActionCase> cases);
 
 /// The case for `type` and `state` among `cases`; nullptr when there is none.
 const ActionCase* FindCaseIn(std::span<const ActionCase> cases, int16_t type, int16_t state);

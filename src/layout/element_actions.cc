@@ -6,6 +6,7 @@
 #include "core/service_point.h"
 #include "layout/element_action_cases.h"
 #include "layout/elements.h"
+#include "layout/layout_desk.h"
 #include "screen/tables.h"
 
 namespace {
@@ -81,21 +82,21 @@ const ActionCase* FindActionCase(int16_t type, int16_t state) {
   return nullptr;
 }
 
-void ApplyTurnout(Desk& desk, int16_t element) {
+void ApplyTurnout(LayoutDesk& desk, int16_t element) {
   ServeEvents(desk);
   // Throwing a turnout may break the route last set, so its highlight goes at once.
   RedrawRouteKeys(desk);
   ApplyActionCase(desk, element, kTurnoutCases);
 }
 
-void ApplySignal(Desk& desk, int16_t element) {
+void ApplySignal(LayoutDesk& desk, int16_t element) {
   ApplyActionCase(desk, element, kSignalCases);
 }
 
-void ApplyTwoAddressSignal(Desk& desk, int16_t element) {
+void ApplyTwoAddressSignal(LayoutDesk& desk, int16_t element) {
   ApplyActionCase(desk, element, kTwoAddressSignalCases);
 }
 
-void ApplyThreeWayTurnout(Desk& desk, int16_t element) {
+void ApplyThreeWayTurnout(LayoutDesk& desk, int16_t element) {
   ApplyActionCase(desk, element, kThreeWayTurnoutCases);
 }

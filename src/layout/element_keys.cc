@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/desk.h"
 #include "core/key_assignments.h"
 #include "core/service_point.h"
 #include "layout/element_kinds.h"
 #include "layout/element_lookup.h"
 #include "layout/elements.h"
+#include "layout/layout_desk.h"
 #include "layout/routes.h"
 
-void PressElementKey(Desk& desk, int16_t keyCode) {
+void PressElementKey(LayoutDesk& desk, int16_t keyCode) {
   ServeEvents(desk);
   const int16_t element = static_cast<int16_t>(keyCode - desk_keys::kDigitZero);
   const int16_t type = ElementAt(desk, element).elementType;

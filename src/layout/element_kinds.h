@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-struct Desk;
+struct LayoutDesk;
 
 /// Shows an element's stored state in its symbol and switches its accessories to match.
-using ElementAction = void (*)(Desk& desk, int16_t element);
+using ElementAction = void (*)(LayoutDesk& desk, int16_t element);
 
 /// What a turnout or signal type does: how many states a key press cycles through and which
 /// action shows and switches it.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "layout/element_lookup.h"
 
-#include "core/desk.h"
 #include "core/errors.h"
+#include "layout/layout_desk.h"
 
 namespace {
 
@@ -15,12 +15,12 @@ void RequireElement(int element) {
 
 }  // namespace
 
-const ElementEntry& ElementAt(const Desk& desk, int element) {
+const ElementEntry& ElementAt(const LayoutDesk& desk, int element) {
   RequireElement(element);
   return desk.tables.elements[element];
 }
 
-int16_t& ElementState(Desk& desk, int element) {
+int16_t& ElementState(LayoutDesk& desk, int element) {
   RequireElement(element);
   return desk.layout.elementState[element];
 }

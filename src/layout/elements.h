@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-struct Desk;
+struct LayoutDesk;
 
-void PressElementKey(Desk& desk, int16_t keyCode);  ///< keys 0 to 9 and ':'
-void ApplyTurnout(Desk& desk, int16_t element);
-void ApplySignal(Desk& desk, int16_t element);
-void ApplyTwoAddressSignal(Desk& desk, int16_t element);
-void ApplyThreeWayTurnout(Desk& desk, int16_t element);
-void RedrawRouteKeys(Desk& desk);
+void PressElementKey(LayoutDesk& desk, int16_t keyCode);  ///< keys 0 to 9 and ':'
+void ApplyTurnout(LayoutDesk& desk, int16_t element);
+void ApplySignal(LayoutDesk& desk, int16_t element);
+void ApplyTwoAddressSignal(LayoutDesk& desk, int16_t element);
+void ApplyThreeWayTurnout(LayoutDesk& desk, int16_t element);
+void RedrawRouteKeys(LayoutDesk& desk);

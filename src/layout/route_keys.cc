@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "layout/route_keys.h"
 
-#include "core/desk.h"
 #include "core/key_assignments.h"
 #include "core/service_point.h"
 #include "layout/element_lookup.h"
 #include "layout/elements.h"
+#include "layout/layout_desk.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr int kHighlightForeground = 2;
 constexpr int kHighlightBackground = 0;
 
 // The digit sits in the blank middle cell of the route key symbol.
-void WriteRouteKeyDigit(Desk& desk, int16_t element) {
+void WriteRouteKeyDigit(LayoutDesk& desk, int16_t element) {
   const ElementEntry& entry = ElementAt(desk, element);
   desk.console.placeCursor(entry.originRow + 1, entry.originColumn + 2);
   desk.console.writeChar(desk_keys::kDigitZero + element);
@@ -21,7 +21,7 @@ void WriteRouteKeyDigit(Desk& desk, int16_t element) {
 
 }  // namespace
 
-void RedrawRouteKeys(Desk& desk) {
+void RedrawRouteKeys(LayoutDesk& desk) {
   for (int16_t element : desk_keys::kRouteKeys) {
     ServeEvents(desk);
     // A station may put a turnout or a signal on one of these keys, or leave it free.
@@ -33,7 +33,7 @@ void RedrawRouteKeys(Desk& desk) {
 
 // One step: no event may be served while the highlight colours are in force, or whatever its
 // handler writes (the halt message, a monitor echo) would come out green on black.
-void HighlightRouteKey(Desk& desk, int16_t route) {
+void HighlightRouteKey(LayoutDesk& desk, int16_t route) {
   ServeEvents(desk);
   desk.console.setColours(kHighlightForeground, kHighlightBackground);
   WriteRouteKeyDigit(desk, static_cast<int16_t>(route + desk_keys::kRouteKeyOffset));

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "layout/routes.h"
 
-#include "core/desk.h"
 #include "core/errors.h"
 #include "core/key_assignments.h"
 #include "core/service_point.h"
@@ -9,6 +8,7 @@
 #include "layout/element_kinds.h"
 #include "layout/element_lookup.h"
 #include "layout/elements.h"
+#include "layout/layout_desk.h"
 #include "layout/route_keys.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr float kRouteStepPause = 0.2f;
 constexpr int kFirstRoute = 1;
 constexpr int kLastRoute = 3;
 
-const Route& RouteAt(const Desk& desk, int16_t route) {
+const Route& RouteAt(const LayoutDesk& desk, int16_t route) {
   if (route < kFirstRoute || route > kLastRoute) {
     RaiseError(error::kIndexOutOfRange, ErrorModule::kLayout, route, "route outside 1 to 3");
   }
@@ -35,7 +35,7 @@ int16_t RequireStepCount(int16_t length) {
 
 // The state is stored as the route gives it, whatever the element's type or current state: a
 // route already set is set again in full.
-void SetRouteStep(Desk& desk, int16_t element, int16_t state) {
+void SetRouteStep(LayoutDesk& desk, int16_t element, int16_t state) {
   ServeEvents(desk);
   ElementState(desk, element) = state;
   ServeEvents(desk);
@@ -57,7 +57,7 @@ std::string RouteStepCause(int16_t route, int16_t step) {
 
 }  // namespace
 
-void SetRoute(Desk& desk, int16_t route) {
+void SetRoute(LayoutDesk& desk, int16_t route) {
   ServeEvents(desk);
   const Route& steps = RouteAt(desk, route);
   const int16_t length = RequireStepCount(steps.length);

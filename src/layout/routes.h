@@ -3,6 +3,6 @@
 
 #include <cstdint>
 
-struct Desk;
+struct LayoutDesk;
 
-void SetRoute(Desk& desk, int16_t route);
+void SetRoute(LayoutDesk& desk, int16_t route);

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/desk.h"
 #include "core/service_point.h"
 #include "layout/accessories.h"
+#include "layout/layout_desk.h"
 #include "layout/pulse_timing.h"
 
 // A solenoid left energised burns out, so the tick switches it off as soon as its pulse is
 // over: at once for a pulse without a timed end, and at the first tick after a timed end. A
 // timed pulse still running is left alone, since a solenoid needs its full pulse to throw; with
 // no pulse pending nothing is sent.
-void EndSolenoidPulse(Desk& desk) {
+void EndSolenoidPulse(LayoutDesk& desk) {
   ServeEvents(desk);
   const float end = desk.layout.pulseEndTime;
   if (end == kNoPulsePending) return;
@@ -17,12 +17,12 @@ void EndSolenoidPulse(Desk& desk) {
   }
 }
 
-std::optional<int16_t> EnergisedAccessory(const Desk& desk) {
+std::optional<int16_t> EnergisedAccessory(const LayoutDesk& desk) {
   if (desk.layout.pulseEndTime == kNoPulsePending) return std::nullopt;
   return desk.layout.energisedAccessory;
 }
 
-void SwitchOffEnergisedSolenoid(Desk& desk) {
+void SwitchOffEnergisedSolenoid(LayoutDesk& desk) {
   if (desk.layout.pulseEndTime == kNoPulsePending) return;
   SendAccessoryCommand(desk, 0, "Aus", -1);
 }

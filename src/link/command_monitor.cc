@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "core/desk.h"
+#include "link/link_desk.h"
 
 namespace {
 constexpr int kMonitorRow = 25;
@@ -11,7 +11,7 @@ constexpr int kSlotWidth = 4;
 constexpr int kSlots = 18;  // columns 1 to 72; the slot at 69 also blanks 73 to 76
 }  // namespace
 
-void EchoByte(Desk& desk, uint8_t byte) {
+void EchoByte(LinkDesk& desk, uint8_t byte) {
   char field[2 * kSlotWidth + 1];
   std::snprintf(field, sizeof field, "%4u    ", static_cast<unsigned>(byte));
   desk.console.placeCursor(kMonitorRow, desk.link.monitorColumn + 1);

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-struct Desk;
+struct LinkDesk;
 
 /// Writes one byte at the next monitor slot of row 25, right-aligned in four columns, blanks
 /// the following four and moves to the next of the 18 slots.
-void EchoByte(Desk& desk, uint8_t byte);
+void EchoByte(LinkDesk& desk, uint8_t byte);

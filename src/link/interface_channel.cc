@@ -6,12 +6,12 @@
 #include <string>
 #include <utility>
 
-#include "core/desk.h"
 #include "core/errors.h"
 #include "link/commands.h"
 #include "link/line_recovery.h"
+#include "link/link_desk.h"
 
-void OpenInterfaceChannel(Desk& desk, std::string_view configuration) {
+void OpenInterfaceChannel(LinkDesk& desk, std::string_view configuration) {
   desk.link.openConfiguration = std::string(configuration);
   RepeatUntilLineAnswers(desk, [&] {
     // A recovery after a time-out of this open has opened the channel already.
@@ -43,7 +43,7 @@ bool IsGo(std::span<const uint8_t> bytes) {
 // is still owed, gets one attempt on the open channel and, if that finds the line gone, one
 // more on the device opened again; the line bounds both by the quit's deadline. What did not
 // go out is noted for the operator.
-void WriteBeforeTheEnd(Desk& desk, std::span<const uint8_t> bytes) {
+void WriteBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes) {
   SerialLine& line = desk.line;
   UnsentTail& owed = desk.link.unsentTail;
   desk.link.undelivered.clear();
@@ -77,7 +77,7 @@ void WriteBeforeTheEnd(Desk& desk, std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-void WriteInterfaceChannel(Desk& desk, std::span<const uint8_t> bytes) {
+void WriteInterfaceChannel(LinkDesk& desk, std::span<const uint8_t> bytes) {
   if (desk.link.quitting) {
     WriteBeforeTheEnd(desk, bytes);
     return;
@@ -117,6 +117,6 @@ void WriteInterfaceChannel(Desk& desk, std::span<const uint8_t> bytes) {
   if (sent == bytes.size() && !desk.link.quitting) desk.link.unsentTail.forget();
 }
 
-void CloseInterfaceChannel(Desk& desk) {
+void CloseInterfaceChannel(LinkDesk& desk) {
   desk.line.closeChannel();
 }

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-struct Desk;
+struct LinkDesk;
 
 inline constexpr std::string_view kGoChannelConfiguration = "com1:2400,n,8,2,cs0000";
 inline constexpr std::string_view kChannelConfiguration = "COM1:2400,N,8,2,cs10000";
@@ -12,6 +12,6 @@ inline constexpr std::string_view kChannelConfiguration = "COM1:2400,N,8,2,cs100
 /// Open, write and close on the interface channel. A handshake time-out shows the halt
 /// message, sets the running flag to 0 and repeats the failed step until it succeeds; F10
 /// pressed meanwhile ends the desk between two attempts.
-void OpenInterfaceChannel(Desk& desk, std::string_view configuration);
-void WriteInterfaceChannel(Desk& desk, std::span<const uint8_t> bytes);
-void CloseInterfaceChannel(Desk& desk);
+void OpenInterfaceChannel(LinkDesk& desk, std::string_view configuration);
+void WriteInterfaceChannel(LinkDesk& desk, std::span<const uint8_t> bytes);
+void CloseInterfaceChannel(LinkDesk& desk);

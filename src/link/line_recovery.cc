@@ -6,12 +6,12 @@
 #include <string>
 #include <utility>
 
-#include "core/desk.h"
 #include "core/errors.h"
-#include "core/halt.h"
+#include "core/halt_field.h"
 #include "core/keyboard.h"
 #include "link/command_monitor.h"
 #include "link/commands.h"
+#include "link/link_desk.h"
 #include "link/lost_line_notice.h"
 
 namespace {
@@ -21,21 +21,21 @@ constexpr double kReopenInterval = 0.5;
 
 enum class LineFault { kTimeout, kLost };
 
-void TraceFault(Desk& desk, LineFault fault) {
+void TraceFault(LinkDesk& desk, LineFault fault) {
   TraceEventWithCause(desk, fault == LineFault::kLost ? "line-lost" : "line-timeout");
 }
 
 // The operator wants out while the interface stays silent or is gone (F10, a quit signal or
 // the terminal gone, also while the desk is still starting): the desk ends now. Its own writes
 // are never repeated here, so F10 is never running at this point.
-void QuitIfF10Pressed(Desk& desk) {
+void QuitIfF10Pressed(LinkDesk& desk) {
   DetectEvents(desk);
   if (desk.events.take(EventId::kF10) || std::exchange(desk.keyboard.quitBeforeStart, false)) {
-    QuitDesk(desk);
+    desk.hooks.quit();
   }
 }
 
-void WaitBeforeReopening(Desk& desk) {
+void WaitBeforeReopening(LinkDesk& desk) {
   Terminal& terminal = desk.terminal;
   const double deadline = terminal.steadySeconds() + kReopenInterval;
   for (;;) {
@@ -46,7 +46,7 @@ void WaitBeforeReopening(Desk& desk) {
   }
 }
 
-void EchoStop(Desk& desk) {
+void EchoStop(LinkDesk& desk) {
   if (!desk.settings.monitorSwitch) return;
   const CursorPosition remembered = desk.console.cursor();
   const Command stop = StopCommand();
@@ -62,7 +62,7 @@ bool HalfSent(const WriteInProgress* write) {
 
 // What the interface still needs before the next command can be read right: the rest of a
 // half-sent command, or of a half-sent STOP. F10 pressed meanwhile sends it before its own STOP.
-void NoteWhatTheLineIsOwed(Desk& desk, const WriteInProgress* write, const Command& stop,
+void NoteWhatTheLineIsOwed(LinkDesk& desk, const WriteInProgress* write, const Command& stop,
                            size_t stopSent) {
   UnsentTail& owed = desk.link.unsentTail;
   owed.forget();
@@ -76,7 +76,7 @@ void NoteWhatTheLineIsOwed(Desk& desk, const WriteInProgress* write, const Comma
 // Only an F2 pressed once the line is back may lift the halt a lost line brought: one pressed
 // while it is gone, or waiting from before the desk knew, was pressed at no halt the operator
 // saw end in STOP. It is dropped, and the keys typed after it belong to the halt.
-void RefuseResumeWhileLost(Desk& desk, LineFault fault, std::optional<EventRefused>& refused) {
+void RefuseResumeWhileLost(LinkDesk& desk, LineFault fault, std::optional<EventRefused>& refused) {
   if (fault != LineFault::kLost || refused) return;
   refused.emplace(desk.events, EventId::kF2);
   desk.keyboard.resumePressedLast = false;
@@ -85,12 +85,12 @@ void RefuseResumeWhileLost(Desk& desk, LineFault fault, std::optional<EventRefus
 // The layout ran unattended while the line was gone or took no byte: once the device answers,
 // STOP goes out before anything else but the rest of a half-sent command, and the screen's halt
 // is the layout's. The halt stays in force until F2.
-void AwaitLineAnswer(Desk& desk, const WriteInProgress* write, LineFault fault) {
+void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, LineFault fault) {
   // The rest of a half-sent command finishes what this cause began.
   const std::string origin(desk.trace.cause());
   std::optional<EventRefused> resumeRefused;
   RefuseResumeWhileLost(desk, fault, resumeRefused);
-  ShowHaltMessage(desk);
+  ShowHaltMessage(desk.console);
   desk.runningFlag = 0;
   // Stays on the last picture when the desk ends meanwhile: it tells why no STOP went out.
   LostLineNotice notice;
@@ -148,7 +148,7 @@ void AwaitLineAnswer(Desk& desk, const WriteInProgress* write, LineFault fault) 
 
 }  // namespace
 
-void RepeatUntilLineAnswers(Desk& desk, const std::function<void()>& step,
+void RepeatUntilLineAnswers(LinkDesk& desk, const std::function<void()>& step,
                             const WriteInProgress* write) {
   const std::string origin(desk.trace.cause());
   for (bool again = false;; again = true) {

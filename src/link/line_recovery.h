@@ -6,7 +6,7 @@
 #include <functional>
 #include <span>
 
-struct Desk;
+struct LinkDesk;
 
 /// A command string on its way to the line, and how many of its bytes have gone out.
 struct WriteInProgress {
@@ -23,5 +23,5 @@ struct WriteInProgress {
 /// end the desk between two attempts, during start-up too. Once the line was found gone, F2 is
 /// dropped instead until it answers: only F2 pressed after that lifts the halt. While the desk is
 /// ending, nothing is retried.
-void RepeatUntilLineAnswers(Desk& desk, const std::function<void()>& step,
+void RepeatUntilLineAnswers(LinkDesk& desk, const std::function<void()>& step,
                             const WriteInProgress* write = nullptr);

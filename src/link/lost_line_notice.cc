@@ -61,3 +61,14 @@ void LostLineNotice::hide(Console& console) {
   }
   covered_.reset();
 }
+
+bool LostLineNotice::shownOn(const Console& console) {
+  for (size_t line = 0; line < kLines.size(); ++line) {
+    const std::string codes = Centred(kLines[line]);
+    for (int offset = 0; offset < kWidth; ++offset) {
+      const uint8_t code = static_cast<uint8_t>(codes[static_cast<size_t>(offset)]);
+      if (console.cell(Row(line), kFirstColumn + offset).code != code) return false;
+    }
+  }
+  return true;
+}

@@ -26,6 +26,9 @@ class LostLineNotice {
   /// Puts back what the notice covered; does nothing when it is not shown.
   void hide(Console& console);
   bool shown() const { return covered_.has_value(); }
+  /// True when `console` shows the notice: the terminal, which sees only the screen, says it
+  /// where the notice is cut off.
+  static bool shownOn(const Console& console);
 
  private:
   std::optional<std::array<Cell, kLines.size() * kWidth>> covered_;

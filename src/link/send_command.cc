@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/send_command.h"
 
-#include "core/desk.h"
 #include "core/service_point.h"
 #include "link/command_monitor.h"
+#include "link/command_trace.h"
 #include "link/interface_channel.h"
+#include "link/link_desk.h"
 
 namespace {
 
-void EchoOnMonitor(Desk& desk, const Command& command) {
+void EchoOnMonitor(LinkDesk& desk, const Command& command) {
   TickHold hold(desk);
   const CursorPosition remembered = desk.console.cursor();
   for (uint8_t byte : command.view()) {
@@ -21,7 +22,7 @@ void EchoOnMonitor(Desk& desk, const Command& command) {
 
 }  // namespace
 
-void SendCommand(Desk& desk, const Command& command) {
+void SendCommand(LinkDesk& desk, const Command& command) {
   if (desk.probe) desk.probe->sendStarted(command.view());
   ServeEvents(desk);
   if (desk.settings.monitorSwitch) EchoOnMonitor(desk, command);

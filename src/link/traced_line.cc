@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/traced_line.h"
 
-#include "core/desk.h"
 #include "core/errors.h"
+#include "link/command_trace.h"
+#include "link/link_desk.h"
 
 void TracedLine::writeChannel(std::span<const uint8_t> bytes) {
   if (!desk_.trace.recording()) return device_.writeChannel(bytes);

@@ -9,7 +9,7 @@
 #include "link/command_decoder.h"
 #include "link/serial_line.h"
 
-struct Desk;
+struct LinkDesk;
 
 /// The line as the desk writes it: passes everything on to the device and, while the desk
 /// records a trace, reads the bytes the driver took as the interface will, so that each command
@@ -17,7 +17,7 @@ struct Desk;
 /// finished it.
 class TracedLine : public SerialLine {
  public:
-  TracedLine(Desk& desk, SerialLine& device) : desk_(desk), device_(device) {}
+  TracedLine(LinkDesk& desk, SerialLine& device) : desk_(desk), device_(device) {}
 
   void openChannel(std::string_view configuration) override { device_.openChannel(configuration); }
   void writeChannel(std::span<const uint8_t> bytes) override;
@@ -34,7 +34,7 @@ class TracedLine : public SerialLine {
  private:
   void took(std::span<const uint8_t> bytes);
 
-  Desk& desk_;
+  LinkDesk& desk_;
   SerialLine& device_;
   CommandDecoder decoder_;
   /// Why the byte the decoder holds went out.

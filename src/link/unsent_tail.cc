@@ -8,15 +8,6 @@ void UnsentTail::owe(std::span<const uint8_t> bytes, size_t sent) {
   bytes_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(sent), bytes.end());
 }
 
-bool UnsentTail::pay(SerialLine& line) {
-  try {
-    payOrThrow(line);
-  } catch (const HandshakeTimeout&) {
-  } catch (const LineLost&) {
-  }
-  return bytes_.empty();
-}
-
 void UnsentTail::payOrThrow(SerialLine& line) {
   if (bytes_.empty()) return;
   try {

@@ -15,10 +15,8 @@ class UnsentTail {
  public:
   /// The first `sent` bytes of `bytes` went out; the line is owed the others.
   void owe(std::span<const uint8_t> bytes, size_t sent);
-  /// Gives what is owed one attempt on `line`; what a time-out or a lost line left
-  /// unsent stays owed. Returns whether nothing is owed any more.
-  bool pay(SerialLine& line);
-  /// The same, but a time-out or a lost line is thrown on, after what went out is paid.
+  /// Gives what is owed one attempt on `line`; a time-out or a lost line is thrown on, after
+  /// what went out is paid, and what it left unsent stays owed.
   void payOrThrow(SerialLine& line);
   /// The debt is settled some other way (the command went out whole after all).
   void forget() { bytes_.clear(); }

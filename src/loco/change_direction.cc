@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/desk.h"
 #include "core/service_point.h"
 #include "link/commands.h"
 #include "loco/driving.h"
+#include "loco/loco_desk.h"
 #include "loco/momentum.h"
 #include "loco/speed_command.h"
 #include "loco/speed_steps.h"
@@ -13,7 +13,7 @@ void CompletePendingDirectionChange(LocoRecord& record) {
   if (record.speedValue > record.targetValue) record.speedValue = record.targetValue;
 }
 
-void ChangeDirection(Desk& desk, int16_t address) {
+void ChangeDirection(LocoDesk& desk, int16_t address) {
   ServeEvents(desk);
   RequireLocoAddress(address);
   LocoRecord& record = desk.loco.records[address];

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-struct Desk;
+struct LocoDesk;
 
-void Faster(Desk& desk);          ///< key X
-void Slower(Desk& desk);          ///< key Y
-void StopAndReverse(Desk& desk);  ///< key C
-void ToggleLight(Desk& desk);     ///< key V
-void SetLight(Desk& desk, int16_t address, const std::string& text);
-void ChangeDirection(Desk& desk, int16_t address);
+void Faster(LocoDesk& desk);          ///< key X
+void Slower(LocoDesk& desk);          ///< key Y
+void StopAndReverse(LocoDesk& desk);  ///< key C
+void ToggleLight(LocoDesk& desk);     ///< key V
+void SetLight(LocoDesk& desk, int16_t address, const std::string& text);
+void ChangeDirection(LocoDesk& desk, int16_t address);

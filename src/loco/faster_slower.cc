@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
 
-#include "core/desk.h"
 #include "core/service_point.h"
 #include "core/waits.h"
 #include "loco/driving.h"
+#include "loco/loco_desk.h"
 #include "loco/loco_panel.h"
 #include "loco/speed_command.h"
 #include "loco/speed_steps.h"
@@ -13,7 +13,7 @@ namespace {
 
 /// The selected record's step with a pending direction change completed (see
 /// CompletePendingDirectionChange).
-int DrivingStep(Desk& desk) {
+int DrivingStep(LocoDesk& desk) {
   LocoRecord& record = desk.loco.records[desk.loco.selected];
   CompletePendingDirectionChange(record);
   return record.speedStep;
@@ -21,7 +21,7 @@ int DrivingStep(Desk& desk) {
 
 /// Draws, stores, waits for the running flag, sends: during an emergency halt the picture and
 /// the record change at once and the command follows after F2.
-void DriveTo(Desk& desk, int16_t step, int dialPosition, int cellCode) {
+void DriveTo(LocoDesk& desk, int16_t step, int dialPosition, int cellCode) {
   const int16_t address = desk.loco.selected;
   ServeEvents(desk);
   DrawDialCell(desk, dialPosition, cellCode);
@@ -35,13 +35,13 @@ void DriveTo(Desk& desk, int16_t step, int dialPosition, int cellCode) {
 
 }  // namespace
 
-void Faster(Desk& desk) {
+void Faster(LocoDesk& desk) {
   ServeEvents(desk);
   const auto step = static_cast<int16_t>(std::clamp(DrivingStep(desk) + 1, 1, int{kTopSpeedStep}));
   DriveTo(desk, step, step, kDarkCell);
 }
 
-void Slower(Desk& desk) {
+void Slower(LocoDesk& desk) {
   ServeEvents(desk);
   const auto step = static_cast<int16_t>(std::clamp(DrivingStep(desk) - 1, 0, kTopSpeedStep - 1));
   DriveTo(desk, step, step + 1, kLightCell);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/desk.h"
 #include "core/service_point.h"
 #include "core/waits.h"
 #include "link/commands.h"
 #include "loco/driving.h"
+#include "loco/loco_desk.h"
 #include "loco/loco_panel.h"
 #include "loco/speed_command.h"
 #include "loco/speed_steps.h"
@@ -13,7 +13,7 @@ constexpr char kLightOn = 'E';
 constexpr char kLightOff = 'A';
 }  // namespace
 
-void ToggleLight(Desk& desk) {
+void ToggleLight(LocoDesk& desk) {
   const int16_t address = desk.loco.selected;
   ServeEvents(desk);
   RunningFlagWait(desk);
@@ -25,7 +25,7 @@ void ToggleLight(Desk& desk) {
   DrawLightIndicator(desk, switchOn);
 }
 
-void SetLight(Desk& desk, int16_t address, const std::string& text) {
+void SetLight(LocoDesk& desk, int16_t address, const std::string& text) {
   ServeEvents(desk);
   RequireLocoAddress(address);
   LocoRecord& record = desk.loco.records[address];

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "loco/loco_panel.h"
 
-#include "core/desk.h"
 #include "core/service_point.h"
+#include "loco/loco_desk.h"
 
 namespace {
 constexpr int kLightIndicatorRow = 15;
@@ -11,13 +11,13 @@ constexpr int kLightOnCode = 2;
 constexpr int kLightOffCode = 32;
 }  // namespace
 
-void DrawDialCell(Desk& desk, int position, int code) {
+void DrawDialCell(LocoDesk& desk, int position, int code) {
   desk.console.placeCursor(desk.tables.dialRow[position], desk.tables.dialColumn[position]);
   desk.console.writeChar(code);
   desk.console.endLine();
 }
 
-void DrawDial(Desk& desk, int16_t step) {
+void DrawDial(LocoDesk& desk, int16_t step) {
   const int darkPositions = step >= 1 && step <= kDialPositions ? step : 0;
   for (int position = kDialPositions; position > darkPositions; --position) {
     ServeEvents(desk);
@@ -29,7 +29,7 @@ void DrawDial(Desk& desk, int16_t step) {
   }
 }
 
-void DrawLightIndicator(Desk& desk, bool lightOn) {
+void DrawLightIndicator(LocoDesk& desk, bool lightOn) {
   desk.console.placeCursor(kLightIndicatorRow, kLightIndicatorColumn);
   desk.console.writeChar(lightOn ? kLightOnCode : kLightOffCode);
   desk.console.endLine();

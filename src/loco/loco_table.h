@@ -27,7 +27,7 @@ struct LocoState {
   float stopPauseStart = 0.0f;
 };
 
-struct Desk;
+struct LocoDesk;
 
 /// Gives every record 1 to 80 whose stepFactor is 0 the default record.
-void ApplyLocoDefaults(Desk& desk);
+void ApplyLocoDefaults(LocoDesk& desk);

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/desk.h"
 #include "core/errors.h"
 #include "core/service_point.h"
 #include "link/commands.h"
+#include "loco/loco_desk.h"
 #include "loco/speed_command.h"
 #include "loco/speed_steps.h"
 
@@ -58,7 +58,7 @@ int16_t RoundToInt16(float value) {
 
 }  // namespace
 
-void UpdateMomentum(Desk& desk, LocoRecord& record) {
+void UpdateMomentum(LocoDesk& desk, LocoRecord& record) {
   ServeEvents(desk);
   const float previous = record.updateTime;
   const float now = desk.terminal.timeOfDay();
@@ -75,7 +75,7 @@ void UpdateMomentum(Desk& desk, LocoRecord& record) {
   record.speedStep = StepForValue(record);
 }
 
-void SetMomentum(Desk& desk, int16_t address, int16_t value) {
+void SetMomentum(LocoDesk& desk, int16_t address, int16_t value) {
   ServeEvents(desk);
   RequireLocoAddress(address);
   LocoRecord& record = desk.loco.records[address];
@@ -88,7 +88,7 @@ void SetMomentum(Desk& desk, int16_t address, int16_t value) {
   SendSpeedCommand(desk, address);
 }
 
-void SetMomentumTarget(Desk& desk, float address, float target) {
+void SetMomentumTarget(LocoDesk& desk, float address, float target) {
   ServeEvents(desk);
   // Written so that NaN fails as well.
   if (!(address >= 1.0f && address <= 80.0f)) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/desk.h"
 #include "core/service_point.h"
+#include "loco/loco_desk.h"
 #include "loco/momentum.h"
 #include "loco/speed_command.h"
 
@@ -8,7 +8,7 @@ namespace {
 constexpr int16_t kScannedAddresses = 80;
 }
 
-void MomentumScan(Desk& desk, int16_t& budget) {
+void MomentumScan(LocoDesk& desk, int16_t& budget) {
   for (int visit = 0; visit < kScannedAddresses; ++visit) {
     ServeEvents(desk);
     // Goes on right after the address where the previous scan stopped.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "loco/selection.h"
 
-#include "core/desk.h"
 #include "core/key_assignments.h"
 #include "core/service_point.h"
+#include "loco/loco_desk.h"
 #include "loco/loco_panel.h"
 
 namespace {
@@ -13,7 +13,7 @@ constexpr int kAddressColumn = 66;
 
 }  // namespace
 
-void SelectLocomotive(Desk& desk, int16_t keyCode) {
+void SelectLocomotive(LocoDesk& desk, int16_t keyCode) {
   ServeEvents(desk);
   const int position = desk_keys::PositionOf(keyCode, desk_keys::kLocomotives);
   // Address 0: the station puts no locomotive on this key.
@@ -24,7 +24,7 @@ void SelectLocomotive(Desk& desk, int16_t keyCode) {
   ShowSelection(desk);
 }
 
-void ShowSelection(Desk& desk) {
+void ShowSelection(LocoDesk& desk) {
   const int16_t address = desk.loco.selected;
   ServeEvents(desk);
   desk.console.placeCursor(kAddressRow, kAddressColumn);

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-struct Desk;
+struct LocoDesk;
 
 /// Q W E R T Z U I O P (either case) select the locomotive on that key; other codes do nothing.
-void SelectLocomotive(Desk& desk, int16_t keyCode);
+void SelectLocomotive(LocoDesk& desk, int16_t keyCode);
 /// Address field, speed dial and light indicator of the selected locomotive.
-void ShowSelection(Desk& desk);
+void ShowSelection(LocoDesk& desk);

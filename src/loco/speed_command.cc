@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "loco/speed_command.h"
 
-#include "core/desk.h"
 #include "core/service_point.h"
 #include "link/commands.h"
 #include "link/send_command.h"
+#include "loco/loco_desk.h"
 
-void SendSpeedCommand(Desk& desk, int16_t address) {
+void SendSpeedCommand(LocoDesk& desk, int16_t address) {
   ServeEvents(desk);
   RequireLocoAddress(address);
   ServeEvents(desk);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/desk.h"
 #include "core/service_point.h"
 #include "core/waits.h"
 #include "loco/driving.h"
+#include "loco/loco_desk.h"
 #include "loco/loco_panel.h"
 #include "loco/speed_command.h"
 
@@ -11,7 +11,7 @@ namespace {
 constexpr float kStopPause = 0.5f;
 }  // namespace
 
-void StopAndReverse(Desk& desk) {
+void StopAndReverse(LocoDesk& desk) {
   const int16_t address = desk.loco.selected;
   ServeEvents(desk);
   desk.loco.records[address].speedStep = 0;

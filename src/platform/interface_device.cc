@@ -7,7 +7,6 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,8 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+
+#include "platform/terminal_session.h"
 
 namespace {
 
@@ -35,9 +36,13 @@ constexpr const char* kHeldExclusive =
     "in use by another program (another desk?); if none runs, a desk may have been killed and "
     "left the device locked: restarting the simulator or replugging the adapter clears it";
 
+// A link left by a killed simulator can name the pseudo-terminal number that the next terminal
+// window or tmux pane has taken.
 constexpr const char* kTerminalInUse =
-    "a terminal in use, not the line (a pseudo-terminal that is not raw; the simulator's line "
-    "always is: is the simulator running?)";
+    "a terminal in use, not the line (a session's: a shell, a terminal window, a tmux pane; "
+    "left as it was; is the simulator running?)";
+
+constexpr const char* kConsole = "a console, not a serial line";
 
 // The device number behind a terminal descriptor. /dev/tty and /dev/console show a number of
 // their own; the kernel tells the terminal they stand for.
@@ -54,14 +59,28 @@ bool IsPseudoTerminalSlave(dev_t device) {
   return major(device) >= 136 && major(device) <= 143;
 }
 
-// A pseudo-terminal that something drives as a line is raw. One a person works in is not: a
-// shell's line editor keeps ISIG and OPOST while it clears ICANON and ECHO, a full-screen
-// program keeps OPOST. Such a terminal can have taken the number of a simulator's vanished
-// pseudo-terminal that a link still names.
-bool InATerminalsMode(int fd) {
-  termios modes{};
-  if (tcgetattr(fd, &modes) != 0) return false;
-  return (modes.c_lflag & (ICANON | ECHO | ISIG)) != 0 || (modes.c_oflag & OPOST) != 0;
+// /dev/console and the virtual consoles /dev/tty0 to /dev/tty63 are the machine's screens; the
+// serial ports share their major number from minor 64 on.
+bool IsConsole(dev_t device) {
+  constexpr unsigned int kVirtualConsoles = 4;
+  constexpr unsigned int kFirstSerialPort = 64;
+  return device == makedev(5, 1) ||
+         (major(device) == kVirtualConsoles && minor(device) < kFirstSerialPort);
+}
+
+std::optional<DeviceRefusal> RefusalForSession(int fd) {
+  int errorNumber = 0;
+  switch (FindTerminalSession(fd, errorNumber)) {
+    case TerminalSession::kNone:
+      return std::nullopt;
+    case TerminalSession::kHeld:
+      return DeviceRefusal{kUnavailable, kTerminalInUse};
+    case TerminalSession::kUnknown:
+      break;
+  }
+  return DeviceRefusal{kUnavailable, std::string("cannot tell whether a terminal session has this "
+                                                 "pseudo-terminal, so it is left alone: ") +
+                                         std::strerror(errorNumber)};
 }
 
 bool IsOwn(dev_t device, const OwnTerminal& own) {
@@ -103,6 +122,7 @@ std::optional<DeviceRefusal> RefusalBeforeOpening(const std::string& path, const
   permissionGroup = PermissionGroup(status);
   if (auto refusal = RefusalForKind(status)) return refusal;
   if (IsOwn(status.st_rdev, own)) return OwnTerminalRefusal();
+  if (IsConsole(status.st_rdev)) return DeviceRefusal{kNotASerialLine, kConsole};
   return std::nullopt;
 }
 
@@ -125,14 +145,14 @@ std::optional<DeviceRefusal> RefusalAfterOpening(int fd, const OwnTerminal& own)
   if (const std::optional<dev_t> device = TerminalDevice(fd); device && IsOwn(*device, own)) {
     return OwnTerminalRefusal();
   }
-  if (IsPseudoTerminalSlave(status.st_rdev) && InATerminalsMode(fd)) {
-    return DeviceRefusal{kUnavailable, kTerminalInUse};
-  }
+  if (IsConsole(status.st_rdev)) return DeviceRefusal{kNotASerialLine, kConsole};
   // Two desks on one line would each undo the other's emergency halt.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) return DeviceRefusal{kUnavailable, kInUse};
     return RefusalForErrno(errno, kSerialGroup);
   }
+  // Asked after the lock, so that a second desk leaves the first one's line alone.
+  if (IsPseudoTerminalSlave(status.st_rdev)) return RefusalForSession(fd);
   return std::nullopt;
 }
 

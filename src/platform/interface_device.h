@@ -19,7 +19,8 @@ OwnTerminal FindOwnTerminal();
 
 /// Why a device cannot be the line to the interface.
 struct DeviceRefusal {
-  /// 68: missing, not permitted or in use; 25: not a serial line; 2: the desk's own terminal.
+  /// 68: missing, not permitted, in use (also as a terminal that a session has); 25: not a
+  /// serial line (also a console); 2: the desk's own terminal.
   int status;
   /// In English, for a line "PATH: reason"; it does not repeat the path.
   std::string reason;
@@ -46,7 +47,9 @@ class DeviceHandle {
 
 /// Opens `path` as the interface's serial line without waiting for a carrier and without making
 /// it a controlling terminal, and locks it against a second desk. Refuses, without having
-/// changed anything on the device, what is no serial line, is `own`, or cannot be had.
+/// changed anything on the device, what is no serial line, is `own`, is a console, is a
+/// pseudo-terminal that a session has as its terminal (somebody works in it, whatever its
+/// mode), or cannot be had. Any other pseudo-terminal is a line, in whatever mode it is.
 std::variant<DeviceHandle, DeviceRefusal> OpenInterfaceDevice(const std::string& path,
                                                               const OwnTerminal& own);
 

@@ -19,5 +19,10 @@ inline constexpr std::string_view kSimulatorNeeds = "stellpult-sim needs";
 std::string SizeNotice(int columns, int rows, std::string_view needs = kDeskNeeds,
                        std::string_view first = {});
 
+/// The row above the size notice while the line to the interface is lost, in UTF-8, clipped or
+/// padded to exactly `columns` cells: the lost-line notice in the middle of the desk is cut off
+/// on a terminal too small for the desk, and the operator must not take the halt for an F1.
+std::string LostLineRow(int columns);
+
 /// The first `cells` glyphs of a UTF-8 text of one-cell glyphs: what fits in a row that wide.
 std::string FirstCells(std::string_view utf8, int cells);

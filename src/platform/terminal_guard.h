@@ -13,7 +13,8 @@ namespace terminal_guard {
 
 /// Remembers the modes of the terminal on `fd` and installs the quit signals, the fault and
 /// terminate handlers. Call before curses starts, so that curses does not put its own handlers
-/// in their place.
+/// in their place. `fd` -1: there is no terminal to restore (the simulator's --log), only the
+/// fault signals sent from outside to take as quit requests.
 void Install(int fd);
 /// From now on a way out restores the modes and writes `leaveSequence` (what ends curses'
 /// screen: attributes off, cursor on, keypad off, alternate screen off) to the terminal.

@@ -20,7 +20,8 @@
 
 #include "core/console.h"
 #include "core/cp437.h"
-#include "core/halt.h"
+#include "core/halt_field.h"
+#include "link/lost_line_notice.h"
 #include "platform/cell_look.h"
 #include "platform/precise_wait.h"
 #include "platform/quit_signals.h"
@@ -121,8 +122,8 @@ TerminalPlatform::TerminalPlatform() : keyChecks_(kKeyCheckInterval) {
   if (screen_ == nullptr) {
     terminal_guard::Disarm();
     const char* term = std::getenv("TERM");
-    throw std::runtime_error(std::string("the terminal cannot be used (TERM=") +
-                             (term ? term : "") + ")");
+    throw TerminalUnusable(std::string("the terminal cannot be used (TERM=") + (term ? term : "") +
+                           ")");
   }
   terminal_guard::Arm(LeaveSequence());
   // Ctrl+C, Ctrl+Backslash and Ctrl+Z are keys, no signals: the desk's key decoder gives them their
@@ -303,15 +304,16 @@ void TerminalPlatform::present(const Console& console) {
       mvadd_wch(row - 1, column - 1, &drawn);
     }
   }
-  if (!whole) presentSizeNotice(ShowsHaltMessage(console));
+  if (!whole) presentSizeNotice(ShowsHaltMessage(console), LostLineNotice::shownOn(console));
   refresh();
   presented_ = true;
   presentedRevision_ = console.revision();
 }
 
-void TerminalPlatform::presentSizeNotice(bool halted) {
+void TerminalPlatform::presentSizeNotice(bool halted, bool lineLost) {
   if (LINES < 1 || COLS < 1) return;
   attr_set(A_REVERSE, 0, nullptr);
+  if (lineLost && LINES >= 2) mvaddstr(LINES - 2, 0, LostLineRow(COLS).c_str());
   const std::string_view first = halted ? kHaltMessage : std::string_view{};
   mvaddstr(LINES - 1, 0, SizeNotice(COLS, LINES, sizeNoticeNeeds_, first).c_str());
   attr_set(A_NORMAL, 0, nullptr);

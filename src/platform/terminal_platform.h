@@ -5,6 +5,8 @@
 #include <ctime>
 #include <deque>
 #include <map>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -16,11 +18,17 @@
 
 struct screen;
 
+/// The terminal could not be set up by curses: the desk ends with status 1.
+class TerminalUnusable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 /// The real terminal through ncursesw, and the system clocks. It owns the terminal from
 /// construction to shutdown and puts it back on every way out.
 class TerminalPlatform : public Terminal {
  public:
-  /// Takes over the terminal; throws std::runtime_error when it cannot be used.
+  /// Takes over the terminal; throws TerminalUnusable when it cannot be used.
   TerminalPlatform();
   ~TerminalPlatform() override;
   TerminalPlatform(const TerminalPlatform&) = delete;
@@ -74,7 +82,7 @@ class TerminalPlatform : public Terminal {
   /// Waits until input arrives, the steady clock reaches `deadline` (infinity: no limit) or the
   /// escape delay ends.
   void pollKeyboard(double deadline);
-  void presentSizeNotice(bool halted);
+  void presentSizeNotice(bool halted, bool lineLost);
   short colourPair(int foreground, int background);
   void endCurses();
 
@@ -97,6 +105,11 @@ class TerminalPlatform : public Terminal {
   std::map<std::pair<int, int>, short> colourPairs_;
   std::string sizeNoticeNeeds_{kDeskNeeds};
 };
+
+/// The terminal the desk program runs on. Each program links one definition: the shipped one
+/// (src/main_terminal.cc) makes a plain TerminalPlatform; the fault test build makes one that
+/// fails on purpose.
+std::unique_ptr<TerminalPlatform> MakeDeskTerminal();
 
 /// The time of day of a local time reading as the desk's clock gives it: seconds since midnight,
 /// always below 86400, also in a leap second and where single precision would round up.

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -141,24 +142,39 @@ bool StillAnswers(int fd) {
   return tcgetattr(fd, &current) == 0;
 }
 
-void ApplySettings(int fd, const std::string& name, const SerialSettings& settings) {
+// Why the device did not take `settings`: the step that failed and its errno, or, with an errno
+// of 0, what it read back otherwise.
+struct SettingsFailure {
+  std::string what;
+  int errorNumber = 0;
+};
+
+std::optional<SettingsFailure> TrySettings(int fd, const SerialSettings& settings) {
   termios current{};
-  if (tcgetattr(fd, &current) != 0) RaiseSettingsFault(name + ": reading its settings", errno);
+  if (tcgetattr(fd, &current) != 0) return SettingsFailure{"reading its settings", errno};
   const termios wanted = WantedTermios(current, settings);
-  if (tcsetattr(fd, TCSANOW, &wanted) != 0) RaiseSettingsFault(name + ": setting it", errno);
+  if (tcsetattr(fd, TCSANOW, &wanted) != 0) return SettingsFailure{"setting it", errno};
   termios actual{};
-  if (tcgetattr(fd, &actual) != 0) RaiseSettingsFault(name + ": reading its settings", errno);
-  const std::string mismatch = SettingsMismatch(wanted, actual);
-  if (!mismatch.empty()) {
-    RaiseError(error::kDeviceFault, ErrorModule::kLink, 0,
-               name + ": did not take its settings: " + mismatch);
+  if (tcgetattr(fd, &actual) != 0) return SettingsFailure{"reading its settings", errno};
+  if (std::string mismatch = SettingsMismatch(wanted, actual); !mismatch.empty()) {
+    return SettingsFailure{std::move(mismatch), 0};
   }
   if (settings.raiseRts) {
     const int rts = TIOCM_RTS;
     if (ioctl(fd, TIOCMBIS, &rts) != 0 && !NoModemLines(errno)) {
-      RaiseSettingsFault(name + ": raising RTS", errno);
+      return SettingsFailure{"raising RTS", errno};
     }
   }
+  return std::nullopt;
+}
+
+void ApplySettings(int fd, const std::string& name, const SerialSettings& settings) {
+  const std::optional<SettingsFailure> failure = TrySettings(fd, settings);
+  if (!failure) return;
+  if (failure->errorNumber != 0)
+    RaiseSettingsFault(name + ": " + failure->what, failure->errorNumber);
+  RaiseError(error::kDeviceFault, ErrorModule::kLink, 0,
+             name + ": did not take its settings: " + failure->what);
 }
 
 int MillisecondsUntil(double deadline) {
@@ -333,4 +349,29 @@ bool TermiosSerial::answers() {
 void TermiosSerial::releaseDevice() {
   close();
   release(held_);
+}
+
+std::optional<DeviceRefusal> RefusalForSettings(int fd,
+                                                std::initializer_list<SerialSettings> settings) {
+  termios before{};
+  const bool haveBefore = tcgetattr(fd, &before) == 0;
+  for (const SerialSettings& each : settings) {
+    const std::optional<SettingsFailure> failure = TrySettings(fd, each);
+    if (!failure) continue;
+    // A device that is no line for the interface is left as it was found.
+    if (haveBefore) tcsetattr(fd, TCSANOW, &before);
+    if (LineFailed(failure->errorNumber)) {
+      return DeviceRefusal{error::kDeviceUnavailable,
+                           "the line failed while it was being set up (" + failure->what + ": " +
+                               std::strerror(failure->errorNumber) + ")"};
+    }
+    std::string reason = "does not take the line's settings (" + std::to_string(each.baud) +
+                         " baud, " + std::to_string(each.dataBits) + " data bits, " +
+                         std::to_string(each.stopBits) + " stop bits" +
+                         (each.ctsTimeoutMs > 0 ? ", CTS handshake" : "") + "): " + failure->what;
+    if (failure->errorNumber != 0)
+      reason += std::string(": ") + std::strerror(failure->errorNumber);
+    return DeviceRefusal{error::kDeviceFault, std::move(reason)};
+  }
+  return std::nullopt;
 }

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -70,3 +72,10 @@ class TermiosSerial {
   std::function<bool()> giveUp_;
   SerialSettings settings_;
 };
+
+/// Sets each of `settings` in turn on the open device `fd` and reads them back, before anything
+/// is drawn or sent: a device that does not take one of them (a missing baud rate, no hardware
+/// flow control, a driver that keeps its own) is refused with status 25 and what it did not
+/// take, and left with the settings it had. Nothing is written on the line.
+std::optional<DeviceRefusal> RefusalForSettings(int fd,
+                                                std::initializer_list<SerialSettings> settings);

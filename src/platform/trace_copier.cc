@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/trace_sink.h"
-#include "link/record_line.h"
+#include "core/record_line.h"
 
 namespace {
 

@@ -3,13 +3,11 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <stdexcept>
 
 namespace {
@@ -27,18 +25,6 @@ void SetLikeTheInterfaceLine(int fd) {
   modes.c_cflag &= ~(CSIZE | PARENB);
   modes.c_cflag |= CS8 | CSTOPB | CREAD | CLOCAL;
   if (tcsetattr(fd, TCSANOW, &modes) != 0) Fail("tcsetattr");
-}
-
-std::string LinkTarget(const std::string& path) {
-  char target[4096];
-  const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-  return n < 0 ? std::string() : std::string(target, static_cast<size_t>(n));
-}
-
-// Beside `path`, so that the rename stays within one file system.
-std::string TemporaryName(const std::string& path) {
-  static std::mt19937 random(std::random_device{}());
-  return path + ".stellpult-sim-" + std::to_string(getpid()) + "-" + std::to_string(random());
 }
 
 }  // namespace
@@ -76,34 +62,4 @@ std::vector<uint8_t> VirtualSerialLine::readAvailable(size_t most) {
   }
   bytes.resize(got);
   return bytes;
-}
-
-std::string MakeDeviceLink(const std::string& path, const std::string& device) {
-  if (symlink(device.c_str(), path.c_str()) == 0) return {};
-  if (errno != EEXIST) return path + ": " + std::strerror(errno);
-  struct stat info {};
-  const std::string old = LinkTarget(path);
-  const bool stale = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
-                     old.starts_with("/dev/pts/") && access(old.c_str(), F_OK) != 0;
-  if (!stale) return path + " exists already; not replaced";
-  // A new link put in place by rename, so the name never points nowhere for a moment. Its
-  // temporary name is one that nobody has (symlink never replaces), so nothing else is touched.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string fresh = TemporaryName(path);
-    if (symlink(device.c_str(), fresh.c_str()) != 0) {
-      if (errno == EEXIST) continue;
-      return path + ": " + std::strerror(errno);
-    }
-    if (rename(fresh.c_str(), path.c_str()) != 0) {
-      const std::string error = path + ": " + std::strerror(errno);
-      unlink(fresh.c_str());
-      return error;
-    }
-    return {};
-  }
-  return path + ": no free temporary name beside it";
-}
-
-void RemoveDeviceLink(const std::string& path, const std::string& device) {
-  if (LinkTarget(path) == device) unlink(path.c_str());
 }

@@ -30,10 +30,3 @@ class VirtualSerialLine {
   int device_ = -1;
   std::string devicePath_;
 };
-
-/// A symbolic link at `path` to `device`, for a desk started with a fixed device name. A link
-/// left behind by an earlier run (one whose pseudo-terminal is gone) is replaced; anything else
-/// at `path` is left alone. Returns an error text, or an empty one on success.
-std::string MakeDeviceLink(const std::string& path, const std::string& device);
-/// Removes the link at `path` if it still points to `device`.
-void RemoveDeviceLink(const std::string& path, const std::string& device);

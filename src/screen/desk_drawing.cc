@@ -4,10 +4,10 @@
 #include <array>
 
 #include "core/console.h"
-#include "core/desk.h"
 #include "core/key_assignments.h"
 #include "screen/builtin_tables.h"
 #include "screen/element_looks.h"
+#include "screen/screen_desk.h"
 #include "screen/station.h"
 #include "screen/table_limits.h"
 #include "screen/tables.h"
@@ -113,7 +113,7 @@ void drawDecoderPanel(Console& console, const Tables& tables) {
 
 }  // namespace
 
-void drawDesk(Desk& desk) {
+void drawDesk(ScreenDesk& desk) {
   drawDesk(desk.console, desk.tables, desk.settings.station.get());
 }
 
@@ -130,12 +130,12 @@ void drawDesk(Console& console, Tables& tables, const Station* station) {
   loadRouteTable(tables, rows.routes);
 }
 
-void drawLocomotivePanel(Desk& desk) {
+void drawLocomotivePanel(ScreenDesk& desk) {
   loadPanelPicture(desk, Panel::kLocomotive);
   drawPanel(desk.console, desk.tables.locomotivePanel, kRightPanelColumn);
 }
 
-void drawDecoderPanel(Desk& desk) {
+void drawDecoderPanel(ScreenDesk& desk) {
   loadPanelPicture(desk, Panel::kDecoder);
   drawDecoderPanel(desk.console, desk.tables);
 }

@@ -2,17 +2,17 @@
 #pragma once
 
 class Console;
-struct Desk;
+struct ScreenDesk;
 struct Station;
 struct Tables;
 
 /// Rows 1 to 12: frame, titles, the track diagram with its element symbols and key digits.
 /// Loads the element table and the route table on the way.
-void drawDesk(Desk& desk);
+void drawDesk(ScreenDesk& desk);
 /// The locomotive panel at rows 13 to 24, columns 61 to 80.
-void drawLocomotivePanel(Desk& desk);
+void drawLocomotivePanel(ScreenDesk& desk);
 /// The decoder panel at rows 13 to 24, columns 1 to 20, with its two label texts.
-void drawDecoderPanel(Desk& desk);
+void drawDecoderPanel(ScreenDesk& desk);
 
 /// drawDesk on a console and tables of the caller's own (the symbol table loaded), for
 /// `station` or, when it is nullptr, the built-in station.

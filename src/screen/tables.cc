@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screen/tables.h"
 
-#include "core/desk.h"
 #include "screen/builtin_tables.h"
+#include "screen/screen_desk.h"
 #include "screen/station.h"
 #include "screen/table_reader.h"
 
@@ -19,18 +19,14 @@ int LastIndex(const Array& array) {
 }
 
 /// The rows of the station the desk drives: its layout file's, or the built-in ones.
-StationRows RowsOf(const Desk& desk) {
+StationRows RowsOf(const ScreenDesk& desk) {
   return RowsOf(desk.settings.station.get());
 }
 
 }  // namespace
 
-void loadSymbolTable(Desk& desk) {
+void loadSymbolTable(ScreenDesk& desk) {
   loadSymbolTable(desk.tables, builtin::kSymbolTable);
-}
-
-void loadSymbolTable(Desk& desk, TableRows rows) {
-  loadSymbolTable(desk.tables, rows);
 }
 
 void loadSymbolTable(Tables& tables, TableRows rows) {
@@ -49,14 +45,6 @@ void loadSymbolTable(Tables& tables, TableRows rows) {
   }
 }
 
-void loadElementTable(Desk& desk) {
-  loadElementTable(desk.tables, RowsOf(desk).elementPlacement);
-}
-
-void loadElementTable(Desk& desk, TableRows rows) {
-  loadElementTable(desk.tables, rows);
-}
-
 void loadElementTable(Tables& tables, TableRows rows) {
   TableReader reader(rows);
   for (int16_t key = reader.next(); key != kEndRow; key = reader.next()) {
@@ -67,10 +55,6 @@ void loadElementTable(Tables& tables, TableRows rows) {
     element.firstAddress = reader.next();
     if (HasSecondAddress(element.elementType)) element.secondAddress = reader.next();
   }
-}
-
-void loadRouteTable(Desk& desk) {
-  loadRouteTable(desk.tables, RowsOf(desk).routes);
 }
 
 void loadRouteTable(Tables& tables, TableRows rows) {
@@ -85,7 +69,7 @@ void loadRouteTable(Tables& tables, TableRows rows) {
   }
 }
 
-void loadPanelPicture(Desk& desk, Panel panel) {
+void loadPanelPicture(ScreenDesk& desk, Panel panel) {
   loadPanelPicture(desk.tables, panel);
 }
 
@@ -98,12 +82,9 @@ void loadPanelPicture(Tables& tables, Panel panel) {
   }
 }
 
-void loadSelectionTables(Desk& desk) {
+void loadSelectionTables(ScreenDesk& desk) {
   const StationRows rows = RowsOf(desk);
   loadSelectionTables(desk.tables, rows.locomotiveKeys, rows.decoderAddresses);
-  for (int i = 1; i <= LastIndex(desk.tables.decoderAddresses); ++i) {
-    desk.layout.decoders.functionBits[i] = 0;
-  }
 }
 
 void loadSelectionTables(Tables& tables, TableRows locomotiveKeys, TableRows decoderAddresses) {

@@ -71,19 +71,16 @@ struct Tables {
   std::array<int16_t, 15> dialRow{};
 };
 
-struct Desk;
+struct ScreenDesk;
 
 // The loaders as start-up runs them: each reads the rows of the station the desk drives (its
-// layout file's, or the built-in ones).
-void loadSymbolTable(Desk& desk);
-void loadElementTable(Desk& desk);
-void loadRouteTable(Desk& desk);
-void loadPanelPicture(Desk& desk, Panel panel);
-/// Also sets the stored functions of every decoder to 0.
-void loadSelectionTables(Desk& desk);
-/// The same two loaders on rows of the caller's own instead of the station's.
-void loadSymbolTable(Desk& desk, TableRows rows);
-void loadElementTable(Desk& desk, TableRows rows);
+// layout file's, or the built-in ones). drawDesk loads the element and route tables on its way,
+// through the loaders below.
+void loadSymbolTable(ScreenDesk& desk);
+void loadPanelPicture(ScreenDesk& desk, Panel panel);
+/// Start-up sets the stored functions of every decoder to 0 right after it
+/// (ClearDecoderFunctions).
+void loadSelectionTables(ScreenDesk& desk);
 
 // The loaders on tables of their own, for a picture drawn without a desk.
 void loadSymbolTable(Tables& tables, TableRows rows);

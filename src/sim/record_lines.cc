@@ -9,7 +9,7 @@ constexpr int kDecimals = 3;
 
 std::string CommandRecordLine(const DecodedCommand& command, double t, std::optional<int> element) {
   RecordLine line(t, kDecimals);
-  line.command(command);
+  RecordCommand(line, command);
   if (element) line.number("element", *element);
   return line.finish();
 }

@@ -4,8 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "core/record_line.h"
 #include "link/command_decoder.h"
-#include "link/record_line.h"
+#include "link/record_command.h"
 #include "sim/layout_model.h"
 
 namespace sim {

@@ -2,6 +2,7 @@
 #include "sim/record_outputs.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,7 +40,20 @@ int OpenRecordFile(const std::string& path, const struct stat& device) {
     close(fd);
     RefuseDevice("--record " + path);
   }
-  if (S_ISREG(StatOf(fd).st_mode) && ftruncate(fd, 0) != 0) {
+  if (!S_ISREG(StatOf(fd).st_mode)) return fd;
+  // Two simulators writing one file would each overwrite the other's lines (and the second's
+  // truncation leave the first's writes behind a run of NUL bytes). Locked before it is cut.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    close(fd);
+    if (error == EWOULDBLOCK) {
+      throw OutputFailure(1, "--record " + path +
+                                 " is the record of a stellpult-sim that is running: give each "
+                                 "simulator a file of its own");
+    }
+    throw OutputFailure(1, "cannot lock " + path + ": " + std::strerror(error));
+  }
+  if (ftruncate(fd, 0) != 0) {
     const int error = errno;
     close(fd);
     throw OutputFailure(1, "cannot write " + path + ": " + std::strerror(error));

@@ -20,9 +20,11 @@
 #include "core/console.h"
 #include "core/escaped_text.h"
 #include "platform/quit_signals.h"
+#include "platform/terminal_guard.h"
 #include "platform/terminal_platform.h"
 #include "platform/virtual_serial_line.h"
 #include "screen/layout_file.h"
+#include "sim/device_link.h"
 #include "sim/record_outputs.h"
 #include "sim/sim_options.h"
 #include "sim/simulator.h"
@@ -46,25 +48,6 @@ class SteadyClock {
 
  private:
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
-
-class DeviceLink {
- public:
-  DeviceLink(std::string path, std::string device)
-      : path_(std::move(path)), device_(std::move(device)) {
-    if (path_.empty()) return;
-    const std::string error = MakeDeviceLink(path_, device_);
-    if (!error.empty()) throw std::runtime_error(error);
-  }
-  ~DeviceLink() {
-    if (!path_.empty()) RemoveDeviceLink(path_, device_);
-  }
-  DeviceLink(const DeviceLink&) = delete;
-  DeviceLink& operator=(const DeviceLink&) = delete;
-
- private:
-  std::string path_;
-  std::string device_;
 };
 
 bool IsQuitKey(const KeyText& key) {
@@ -103,7 +86,7 @@ class ViewPacer {
 
 int Run(const SimOptions& options) {
   VirtualSerialLine line;
-  DeviceLink link(options.linkPath, line.devicePath());
+  sim::DeviceLink link(options.linkPath, line.devicePath());
   sim::RecordOutputs record(options, line.devicePath());
   Simulator simulator(
       options.coilLimitMs / 1000.0,
@@ -189,7 +172,9 @@ int main(int argc, char** argv) {
     }
     options.station = std::make_shared<const Station>(std::move(*layout.station));
   }
-  quit_signals::Install();
+  // The fault signals too, also without the live view: one sent from outside ends the
+  // simulator as SIGTERM does, its link removed and its record complete.
+  terminal_guard::Install(-1);
   std::signal(SIGPIPE, SIG_IGN);
   // A record that reaches its file size limit is a failed write to report, not a crash.
   std::signal(SIGXFSZ, SIG_IGN);

@@ -6,38 +6,26 @@
 #include <string>
 #include <vector>
 
-#include "core/desk.h"
+#include "desk/desk.h"
 #include "support/fake_platform.h"
 
 namespace {
 
 // Handlers record what ran; a handler can serve further events to show nesting.
-std::vector<std::string> served;
-
-void RecordF1(Desk& desk) {
-  served.push_back("F1");
-  desk.events.serveOne(desk);  // a service point inside the handler
-  served.push_back("F1 end");
-}
-void RecordF2(Desk&) {
-  served.push_back("F2");
-}
-void RecordF10(Desk&) {
-  served.push_back("F10");
-}
-void RecordTick(Desk& desk) {
-  served.push_back("tick");
-  desk.events.serveOne(desk);
-}
-
 class EventServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    served.clear();
-    events.bind(EventId::kF1, RecordF1);
-    events.bind(EventId::kF2, RecordF2);
-    events.bind(EventId::kF10, RecordF10);
-    events.bind(EventId::kTick, RecordTick);
+    events.bind(EventId::kF1, [this] {
+      served.push_back("F1");
+      events.serveOne(desk);  // a service point inside the handler
+      served.push_back("F1 end");
+    });
+    events.bind(EventId::kF2, recordF2());
+    events.bind(EventId::kF10, [this] { served.push_back("F10"); });
+    events.bind(EventId::kTick, [this] {
+      served.push_back("tick");
+      events.serveOne(desk);
+    });
     for (EventId id : {EventId::kF1, EventId::kF2, EventId::kF10, EventId::kTick}) {
       events.enable(id);
     }
@@ -45,9 +33,13 @@ class EventServiceTest : public ::testing::Test {
   void serveAll() {
     while (events.anyReady()) events.serveOne(desk);
   }
+  EventHandler recordF2() {
+    return [this] { served.push_back("F2"); };
+  }
   FakePlatform fake;
   Desk desk{fake, fake, Settings{}};
   EventService& events = desk.events;
+  std::vector<std::string> served;
 };
 
 TEST_F(EventServiceTest, AnEventThatIsOffIsNotMarked) {
@@ -81,13 +73,13 @@ TEST_F(EventServiceTest, AnotherEventIsServedInsideAHandler) {
 }
 
 TEST_F(EventServiceTest, AHandlerIsNotReenteredAndItsSecondPressIsServedOnceAfter) {
-  events.bind(EventId::kF1, [](Desk& d) {
+  events.bind(EventId::kF1, [this] {
     served.push_back("F1");
-    d.events.occur(EventId::kF1);  // pressed again while its handler runs
-    d.events.occur(EventId::kF1);
-    d.events.serveOne(d);
+    events.occur(EventId::kF1);  // pressed again while its handler runs
+    events.occur(EventId::kF1);
+    events.serveOne(desk);
     served.push_back("F1 end");
-    d.events.bind(EventId::kF1, RecordF2);  // the second run shows as "F2"
+    events.bind(EventId::kF1, recordF2());  // the second run shows as "F2"
   });
   events.occur(EventId::kF1);
   serveAll();
@@ -118,11 +110,11 @@ TEST_F(EventServiceTest, AHeldTickBecomesReadyAtItsReleaseBehindEarlierKeys) {
 }
 
 TEST_F(EventServiceTest, TheTickIsHeldWhileItRuns) {
-  events.bind(EventId::kTick, [](Desk& d) {
+  events.bind(EventId::kTick, [this] {
     served.push_back("tick");
-    d.events.occur(EventId::kTick);
-    d.events.serveOne(d);
-    EXPECT_EQ(d.events.tickHolds(), 1);
+    events.occur(EventId::kTick);
+    events.serveOne(desk);
+    EXPECT_EQ(events.tickHolds(), 1);
   });
   events.occur(EventId::kTick);
   events.serveOne(desk);

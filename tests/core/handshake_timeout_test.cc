@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "core/error_handling.h"
-#include "core/startup.h"
+#include "desk/error_handling.h"
+#include "desk/startup.h"
 #include "link/commands.h"
 #include "link/send_command.h"
 #include "support/desk_fixture.h"

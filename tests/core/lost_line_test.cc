@@ -5,9 +5,9 @@
 #include <memory>
 #include <utility>
 
-#include "core/error_handling.h"
-#include "core/startup.h"
 #include "core/waits.h"
+#include "desk/error_handling.h"
+#include "desk/startup.h"
 #include "link/commands.h"
 #include "link/send_command.h"
 #include "support/desk_fixture.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/desk.h"
+#include "desk/desk.h"
 #include "support/fake_platform.h"
 
 namespace {

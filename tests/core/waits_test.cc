@@ -5,22 +5,11 @@
 
 #include <vector>
 
-#include "core/desk.h"
-#include "core/error_handling.h"
+#include "desk/desk.h"
+#include "desk/error_handling.h"
 #include "support/desk_fixture.h"
 
 namespace {
-
-TEST(SecondsBetweenTest, MeasuresAcrossMidnight) {
-  struct Case {
-    float earlier, now, seconds;
-  };
-  const Case cases[] = {
-      {100.0f, 100.5f, 0.5f}, {86399.75f, 0.25f, 0.5f}, {0.25f, 86399.75f, -0.5f}, {5, 5, 0}};
-  for (const Case& c : cases) {
-    EXPECT_NEAR(SecondsBetween(c.earlier, c.now), c.seconds, 0.01) << c.earlier << " " << c.now;
-  }
-}
 
 class WaitsTest : public DeskFixture {
  protected:
@@ -66,14 +55,9 @@ TEST_F(WaitsTest, TheIdleMainLoopWakesOnlyForTheTick) {
   EXPECT_GE(fake.idles(), 10);
 }
 
-std::vector<double> tickTimes;
-void RecordTick(Desk& desk) {
-  tickTimes.push_back(desk.terminal.steadySeconds());
-}
-
 TEST_F(WaitsTest, TheIdleDeskServesEveryTickAsItFallsDueAndTheRhythmDoesNotDrift) {
-  tickTimes.clear();
-  desk->events.bind(EventId::kTick, RecordTick);
+  std::vector<double> tickTimes;
+  desk->events.bind(EventId::kTick, [&] { tickTimes.push_back(desk->terminal.steadySeconds()); });
   const double firstDue = desk->tick.nextDue;
   runFor(60.5);
   ASSERT_EQ(tickTimes.size(), 60u);

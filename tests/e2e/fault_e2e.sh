@@ -13,8 +13,9 @@ E2E_DESK=$FAULTY
 sanitized=false
 if grep -q __asan_init "$FAULTY"; then sanitized=true; fi
 
-# fault, the exit status: the signal it dies of, or 1 for an exception that the desk ends on
-for case in "segv 139" "stack 139" "abort 134" "terminate 134" "exception 1"; do
+# fault, the exit status: the signal it dies of, or 70 (an internal error) for an exception that
+# the desk ends on
+for case in "segv 139" "stack 139" "abort 134" "terminate 134" "exception 70"; do
   set -- $case
   E2E_ENV="STELLPULT_TEST_FAULT=$1" e2e_start_line
   E2E_ENV="STELLPULT_TEST_FAULT=$1" e2e_start_desk --interface "$E2E_LINE"
@@ -27,7 +28,7 @@ for case in "segv 139" "stack 139" "abort 134" "terminate 134" "exception 1"; do
   e2e_wait_until "$1: the line to end with STOP and the switch-off" e2e_line_bytes_are_one_of \
     "96 96 96 96 33 1 97 97 32" "96 96 96 96 33 1 32 97 97"
   status=$(e2e_exit_status)
-  if $sanitized && [ "$2" != 1 ]; then
+  if $sanitized && [ "$2" != 70 ]; then
     [ "$status" != 0 ] || e2e_fail "$1: exit status 0"
   else
     [ "$status" = "$2" ] || e2e_fail "$1: exit status $status, not $2"

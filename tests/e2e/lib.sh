@@ -8,7 +8,8 @@
 #   e2e_init "$@"                  fresh tmux server and work directory, removed on exit
 #                                  (a third argument, stellpult-sim, is for the scripts that
 #                                  use it)
-#   e2e_start_line                 a recorded pseudo-terminal as the interface; sets E2E_LINE
+#   e2e_start_line                 a recorded pseudo-terminal as the interface; sets E2E_LINE;
+#                                  with E2E_LINE_COOKED=1 it is left cooked, as a bridge's is
 #   e2e_stop_line                  ends the recorder and forgets its bytes
 #   e2e_unplug LINK                as e2e_stop_line, and LINK goes as well, as a by-id name does
 #                                  when its adapter is pulled (a desk that opens it again must
@@ -131,7 +132,9 @@ e2e_wait_until() {
 }
 
 e2e_start_line() {
-  "$E2E_RECORDER" "$E2E_DIR/line" > "$E2E_DIR/recorder.out" &
+  local modes=()
+  [ -z "${E2E_LINE_COOKED:-}" ] || modes=(--cooked)
+  "$E2E_RECORDER" "$E2E_DIR/line" "${modes[@]}" > "$E2E_DIR/recorder.out" &
   E2E_RECORDER_PID=$!
   e2e_wait_until "the recorder's pseudo-terminal" test -s "$E2E_DIR/recorder.out"
   E2E_LINE=$(head -n 1 "$E2E_DIR/recorder.out")

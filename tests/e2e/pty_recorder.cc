@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// pty_recorder OUTPUT
+// pty_recorder OUTPUT [--cooked]
 //
 // Stands in for the command interface in end-to-end tests. Opens a pseudo-terminal pair and
 // prints the path of its slave side on stdout (one line), to be handed to the desk as its
-// interface device. Then appends every byte that arrives on the master side to OUTPUT as one
-// decimal value per line, until it is killed. It keeps the slave side open itself, so the desk
-// may close and reopen the channel without the line hanging up.
+// interface device. The slave side is raw, as the simulator's is, or with --cooked left in the
+// modes a new pseudo-terminal has, as a bridge such as socat without raw leaves it. Then
+// appends every byte that arrives on the master side to OUTPUT as one decimal value per line,
+// until it is killed. It keeps the slave side open itself, so the desk may close and reopen the
+// channel without the line hanging up.
 //
 // SIGUSR1 makes it stall: it stops reading, as an interface that holds CTS down does, until
 // SIGUSR2 lets it read again.
@@ -58,8 +60,9 @@ bool WriteAll(int fd, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: pty_recorder OUTPUT\n");
+  const bool cooked = argc == 3 && std::string(argv[2]) == "--cooked";
+  if (argc != 2 && !cooked) {
+    std::fprintf(stderr, "usage: pty_recorder OUTPUT [--cooked]\n");
     return 2;
   }
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -71,7 +74,7 @@ int main(int argc, char** argv) {
   termios raw{};
   if (tcgetattr(slave, &raw) != 0) return Fail("tcgetattr");
   cfmakeraw(&raw);
-  if (tcsetattr(slave, TCSANOW, &raw) != 0) return Fail("tcsetattr");
+  if (!cooked && tcsetattr(slave, TCSANOW, &raw) != 0) return Fail("tcsetattr");
   const int output = open(argv[1], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (output < 0) return Fail(argv[1]);
 

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # At 80 x 24, the default of many terminals, the command monitor on row 25 is missing: the
 # desk says so on the last row, drops ordinary keys (none may act unseen) and keeps F1 working.
-# Once the terminal grows, the whole desk is there with what changed meanwhile.
+# Once the terminal grows, the whole desk is there with what changed meanwhile. Below 24 rows
+# the lost-line notice in the middle of the desk is cut off: the notice says the line is lost.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" || exit 1
 e2e_init "$@"
@@ -32,6 +33,25 @@ e2e_send_keys F10
 e2e_wait_until "the desk to end" e2e_has_ended
 e2e_tmux kill-session -t desk
 e2e_stop_line
+
+# A lost line at 80 x 23: the row above the size notice says so, the size notice the halt.
+adapter="$E2E_DIR/adapter"
+e2e_start_line_at "$adapter"
+E2E_ROWS=23 e2e_start_desk --interface "$adapter"
+e2e_wait_until "GO twice on the line" e2e_line_bytes_are "96 96 96 96"
+e2e_wait_until "the size notice on row 23" e2e_text_is 23 1 "Terminal 80 × 23 –"
+e2e_unplug "$adapter"
+e2e_wait_until "the lost line above the size notice" e2e_text_is 22 1 \
+  "Das Interface ist nicht erreichbar. Der Stellpult wartet darauf."
+e2e_wait_until "the halt in the size notice" e2e_text_is 23 1 \
+  " n o t h a l t  Terminal 80 × 23 – der Stellpult braucht 80 × 25"
+e2e_start_line_at "$adapter"
+e2e_wait_until "STOP first on the line that is back" e2e_line_bytes_are "97 97"
+e2e_wait_until "the desk's row 22 once the line is back" e2e_text_is 22 1 "║"
+e2e_send_keys F10
+e2e_wait_until "the desk to end" e2e_has_ended
+e2e_tmux kill-session -t desk
+e2e_unplug "$adapter"
 
 # A terminal that reports 32768 rows or columns or more, at the start and after a resize: curses
 # must never see such a size, the desk runs on and F1 still halts the layout.

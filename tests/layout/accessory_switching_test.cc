@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/desk.h"
-#include "core/error_handling.h"
+#include "desk/desk.h"
+#include "desk/error_handling.h"
 #include "layout/accessories.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"

@@ -3,14 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "core/desk.h"
-#include "core/error_handling.h"
-#include "core/halt.h"
-#include "core/startup.h"
+#include "desk/desk.h"
+#include "desk/error_handling.h"
+#include "desk/halt.h"
+#include "desk/startup.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"
 
@@ -41,6 +43,12 @@ TEST_F(DecodersTest, AfterStartUpDecoderOneIsShownWithAllFunctionsOff) {
   EXPECT_EQ(desk->layout.decoders.selected, 1);
   EXPECT_EQ(indicators(), "....");
   EXPECT_EQ(text(15, 15, 18), " 10 ");
+}
+
+TEST_F(DecodersTest, ClearingTheDecoderFunctionsSetsEveryDecodersStoredFunctionsTo0) {
+  desk->layout.decoders.functionBits = {0, 15, 8, 1};
+  ClearDecoderFunctions(*desk);
+  EXPECT_EQ(desk->layout.decoders.functionBits, (std::array<int16_t, 4>{}));
 }
 
 TEST_F(DecodersTest, FunctionKeysToggleTheSelectedDecodersFunctionsAndSendThemAll) {

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "core/desk.h"
-#include "core/error_handling.h"
-#include "core/halt.h"
+#include "desk/desk.h"
+#include "desk/error_handling.h"
+#include "desk/halt.h"
 #include "layout/elements.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"

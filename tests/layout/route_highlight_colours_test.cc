@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "core/desk.h"
+#include "desk/desk.h"
 #include "support/loco_fixture.h"
 
 namespace {

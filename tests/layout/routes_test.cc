@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/desk.h"
+#include "desk/desk.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"
 

@@ -3,10 +3,9 @@
 
 #include <vector>
 
-#include "core/desk.h"
-#include "core/error_handling.h"
-#include "core/halt.h"
-#include "core/waits.h"
+#include "desk/desk.h"
+#include "desk/error_handling.h"
+#include "desk/halt.h"
 #include "layout/accessories.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"
@@ -107,8 +106,7 @@ TEST_F(SolenoidSwitchOffTest, ATickInAPulseWaitSwitchesTheLastSolenoidOffBeforeT
     SwitchAccessory(*desk, 1, "R");
     // Let the tick fall due just after the pulse has run out, while the next command waits.
     const double pulseOver =
-        fake.steadyNow() +
-        SecondsBetween(static_cast<float>(fake.timeOfDayNow()), desk->layout.pulseEndTime);
+        fake.steadyNow() + (desk->layout.pulseEndTime - static_cast<float>(fake.timeOfDayNow()));
     desk->tick.nextDue = pulseOver + 0.0002;
     SwitchAccessory(*desk, 2, "R");
   }));

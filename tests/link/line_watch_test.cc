@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/error_handling.h"
-#include "core/startup.h"
+#include "desk/error_handling.h"
+#include "desk/startup.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"
 

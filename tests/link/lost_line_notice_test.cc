@@ -61,4 +61,17 @@ TEST_F(LostLineNoticeTest, GoingPutsBackWhatItCoveredAndTheColoursInForceStay) {
   EXPECT_EQ(console.cell(23, 40).code, 'x');
 }
 
+// The terminal sees only the screen: it tells the notice from the screen, and nothing else for it.
+TEST_F(LostLineNoticeTest, IsToldFromTheScreenAlone) {
+  EXPECT_FALSE(LostLineNotice::shownOn(console));
+  notice.show(console);
+  EXPECT_TRUE(LostLineNotice::shownOn(console));
+  Console copy = console;
+  copy.placeCursor(23, 30);
+  copy.writeText("x");
+  EXPECT_FALSE(LostLineNotice::shownOn(copy)) << "half a notice is none";
+  notice.hide(console);
+  EXPECT_FALSE(LostLineNotice::shownOn(console));
+}
+
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/error_handling.h"
+#include "desk/error_handling.h"
 #include "support/desk_fixture.h"
 
 namespace {
@@ -40,9 +40,8 @@ TEST_F(SendCommandTest, WithTheMonitorOffNothingIsEchoedAndNoHoldIsTaken) {
   start(WithInterface(/*monitor=*/false));
   EXPECT_EQ(text(25, 1, 80), std::string(80, ' '));
   desk->console.placeCursor(3, 3);
-  static int holdsSeen;
-  holdsSeen = -1;
-  desk->events.bind(EventId::kF1, [](Desk& d) { holdsSeen = d.events.tickHolds(); });
+  int holdsSeen = -1;
+  desk->events.bind(EventId::kF1, [&] { holdsSeen = desk->events.tickHolds(); });
   // The send's second service point lies between its two steps, after the echo would be.
   fake.afterServicePoints(2, [&] { fake.pressF1(); });
   ASSERT_FALSE(send(StopCommand()));
@@ -61,11 +60,10 @@ TEST_F(SendCommandTest, WithBothSwitchesOffASendChangesNothing) {
   EXPECT_EQ(fake.writeAttempts(), 0);
 }
 
-uint64_t echoedWhenTheTickRan = 0;
-
 TEST_F(SendCommandTest, ATickFallingDueDuringTheEchoRunsOnlyAfterIt) {
   start();
-  desk->events.bind(EventId::kTick, [](Desk& d) { echoedWhenTheTickRan = d.link.bytesEchoed; });
+  uint64_t echoedWhenTheTickRan = 0;
+  desk->events.bind(EventId::kTick, [&] { echoedWhenTheTickRan = desk->link.bytesEchoed; });
   const uint64_t mark = echoed();
   // The tick falls due at the service point before the first byte.
   fake.afterServicePoints(2, [&] { fake.advance(1.5); });

@@ -23,7 +23,7 @@ class UnsentTailTest : public ::testing::Test {
 TEST_F(UnsentTailTest, OnlyTheRestOfAHalfSentCommandIsPaid) {
   owed.owe(Bytes{33, 7}, 1);
   EXPECT_FALSE(owed.empty());
-  EXPECT_TRUE(owed.pay(fake));
+  owed.payOrThrow(fake);
   EXPECT_TRUE(owed.empty());
   EXPECT_EQ(fake.lineBytes(), (Bytes{7}));
 }
@@ -45,9 +45,11 @@ TEST_F(UnsentTailTest, WhatAFailedPaymentLeftUnsentStaysOwedAndGoesNextTime) {
     const size_t mark = fake.writes().size();
     owed.owe(Bytes{97, 97, 96}, 0);
     c.fail(fake);
-    EXPECT_FALSE(owed.pay(fake));
+    EXPECT_ANY_THROW(owed.payOrThrow(fake));
+    EXPECT_FALSE(owed.empty());
     c.mend(fake);
-    EXPECT_TRUE(owed.pay(fake));
+    owed.payOrThrow(fake);
+    EXPECT_TRUE(owed.empty());
     EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{97}, {97, 96}}));
   }
 }
@@ -62,12 +64,13 @@ TEST_F(UnsentTailTest, PayOrThrowPassesTheFaultOnAfterPayingWhatWentOut) {
 }
 
 TEST_F(UnsentTailTest, NothingOwedWritesNothing) {
-  EXPECT_TRUE(owed.pay(fake));
+  owed.payOrThrow(fake);
   owed.owe(Bytes{33, 7}, 2);
-  EXPECT_TRUE(owed.pay(fake));
+  EXPECT_TRUE(owed.empty());
+  owed.payOrThrow(fake);
   owed.owe(Bytes{33, 7}, 1);
   owed.forget();
-  EXPECT_TRUE(owed.pay(fake));
+  EXPECT_TRUE(owed.empty());
   owed.payOrThrow(fake);
   EXPECT_EQ(fake.writeAttempts(), 0);
 }

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/desk.h"
+#include "desk/desk.h"
 #include "support/line_commands.h"
 #include "support/loco_fixture.h"
 

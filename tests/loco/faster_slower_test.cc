@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/startup.h"
+#include "desk/startup.h"
 #include "loco/driving.h"
 #include "support/loco_fixture.h"
 

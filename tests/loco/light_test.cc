@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/error_handling.h"
-#include "core/halt.h"
+#include "desk/error_handling.h"
+#include "desk/halt.h"
 #include "loco/driving.h"
 #include "support/line_commands.h"
 #include "support/loco_fixture.h"

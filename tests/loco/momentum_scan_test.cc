@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/error_handling.h"
+#include "desk/error_handling.h"
 #include "loco/momentum.h"
 #include "support/loco_fixture.h"
 

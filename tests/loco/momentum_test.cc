@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/error_handling.h"
+#include "desk/error_handling.h"
 #include "support/loco_fixture.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/error_handling.h"
 #include "core/service_point.h"
-#include "core/startup.h"
+#include "desk/error_handling.h"
+#include "desk/startup.h"
 #include "support/loco_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "core/error_handling.h"
+#include "desk/error_handling.h"
 #include "support/line_commands.h"
 #include "support/loco_fixture.h"
 

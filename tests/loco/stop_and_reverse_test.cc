@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/startup.h"
+#include "desk/startup.h"
 #include "loco/driving.h"
 #include "support/loco_fixture.h"
 

@@ -3,16 +3,26 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
+#include <vector>
+
+#include "platform/serial_config.h"
+#include "platform/termios_serial.h"
 
 namespace {
 
@@ -30,7 +40,6 @@ class InterfaceDeviceTest : public ::testing::Test {
     ASSERT_EQ(grantpt(master_), 0);
     ASSERT_EQ(unlockpt(master_), 0);
     slave_ = ptsname(master_);
-    SetSlaveModes([](termios& modes) { cfmakeraw(&modes); });
   }
   void TearDown() override {
     if (master_ >= 0) close(master_);
@@ -38,21 +47,6 @@ class InterfaceDeviceTest : public ::testing::Test {
   }
 
   std::string Scratch(const std::string& name) const { return (dir_ / name).string(); }
-
-  // The master shares the slave's modes, so nothing opens the slave for this.
-  template <typename Change>
-  void SetSlaveModes(Change change) {
-    termios modes{};
-    ASSERT_EQ(tcgetattr(master_, &modes), 0);
-    change(modes);
-    ASSERT_EQ(tcsetattr(master_, TCSANOW, &modes), 0);
-  }
-
-  termios SlaveModes() const {
-    termios modes{};
-    EXPECT_EQ(tcgetattr(master_, &modes), 0);
-    return modes;
-  }
 
   dev_t SlaveDevice() const {
     struct stat status {};
@@ -134,42 +128,184 @@ TEST_F(InterfaceDeviceTest, ALineAnotherDeskHoldsIsInUse) {
   EXPECT_TRUE(std::holds_alternative<DeviceHandle>(OpenInterfaceDevice(slave_, OwnTerminal{})));
 }
 
-// A link left by a killed simulator names the pseudo-terminal number the next terminal window
-// gets: only a raw one is a line, and one in a terminal's mode is left as it was.
-TEST_F(InterfaceDeviceTest, APseudoTerminalInATerminalsModeIsNotTheLine) {
-  struct Case {
+// A pseudo-terminal pair of its own for one case: the desk's side is the follower.
+class PtyPair {
+ public:
+  PtyPair() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
+      follower_ = ptsname(master_);
+  }
+  ~PtyPair() {
+    if (master_ >= 0) close(master_);
+  }
+  PtyPair(const PtyPair&) = delete;
+  PtyPair& operator=(const PtyPair&) = delete;
+
+  const std::string& follower() const { return follower_; }
+  int master() const { return master_; }
+  // The master shares the follower's modes, so nothing opens the follower for this.
+  termios modes() const {
+    termios modes{};
+    EXPECT_EQ(tcgetattr(master_, &modes), 0);
+    return modes;
+  }
+  void setModes(const termios& modes) const { ASSERT_EQ(tcsetattr(master_, TCSANOW, &modes), 0); }
+  // What the follower's side has written, as far as it is there now.
+  std::string written() const {
+    std::string bytes;
+    char buffer[256];
+    for (ssize_t n; (n = read(master_, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    return bytes;
+  }
+
+ private:
+  int master_ = -1;
+  std::string follower_;
+};
+
+// A session that has the pseudo-terminal as its terminal, as a shell in a terminal window or a
+// tmux pane has: a child leads a session of its own and takes the follower as its controlling
+// terminal. It is killed and reaped when the holding ends.
+class SessionHolding {
+ public:
+  explicit SessionHolding(const std::string& follower) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      const int fd = setsid() < 0 ? -1 : open(follower.c_str(), O_RDWR | O_NOCTTY);
+      const char taken = fd >= 0 && ioctl(fd, TIOCSCTTY, 0) == 0;
+      [[maybe_unused]] const ssize_t n = write(ready[1], &taken, 1);
+      for (;;) pause();
+    }
+    close(ready[1]);
+    char taken = 0;
+    held_ = pid_ > 0 && read(ready[0], &taken, 1) == 1 && taken;
+    close(ready[0]);
+  }
+  ~SessionHolding() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  SessionHolding(const SessionHolding&) = delete;
+  SessionHolding& operator=(const SessionHolding&) = delete;
+
+  bool held() const { return held_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool held_ = false;
+};
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b) && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
+}
+
+// What a pseudo-terminal is decides, not its modes: a terminal someone works in can have every
+// mode of a line (an ssh or tmux client in a pane sets it raw), and a bridge's pseudo-terminal
+// (socat without raw) every mode of a terminal. One that a session has is left exactly as it
+// was; any other is a line, and is set up as every line is.
+TEST(PseudoTerminalTest, OneThatASessionHasIsRefusedUntouchedInEveryModeAndAnyOtherIsALine) {
+  struct Mode {
     const char* what;
     tcflag_t localOn;
     tcflag_t outputOn;
-    bool accepted;
+    tcflag_t inputOn;
   };
-  const Case cases[] = {
-      {"raw, as the simulator's line", 0, 0, true},
-      {"a fresh terminal", ICANON | ECHO | ISIG, OPOST, false},
-      {"a shell's line editor at its prompt", ISIG, OPOST, false},
-      {"a full-screen program", 0, OPOST, false},
-      {"canonical only", ICANON, 0, false},
-      {"echo only", ECHO, 0, false},
+  const Mode modes[] = {
+      {"raw: the simulator's line, an ssh or tmux client", 0, 0, 0},
+      {"cooked: a fresh terminal, a bridge without raw", ICANON | ECHO | ISIG, OPOST | ONLCR,
+       ICRNL | IXON},
+      {"a shell's line editor at its prompt", ISIG, OPOST | ONLCR, 0},
+      {"a full-screen program", 0, OPOST | ONLCR, 0},
+      {"canonical only", ICANON, 0, 0},
+      {"echo only", ECHO, 0, 0},
   };
-  for (const Case& c : cases) {
-    SetSlaveModes([&](termios& modes) {
-      cfmakeraw(&modes);
-      modes.c_lflag |= c.localOn;
-      modes.c_oflag |= c.outputOn;
-    });
-    const termios before = SlaveModes();
-    auto opened = OpenInterfaceDevice(slave_, OwnTerminal{});
-    EXPECT_EQ(std::holds_alternative<DeviceHandle>(opened), c.accepted) << c.what;
-    if (!c.accepted) {
-      const DeviceRefusal refusal = Refused(opened);
-      EXPECT_EQ(refusal.status, 68) << c.what;
-      EXPECT_EQ(refusal.reason.rfind("a terminal in use, not the line", 0), 0u) << refusal.reason;
-      const termios after = SlaveModes();
-      EXPECT_EQ(after.c_lflag, before.c_lflag) << c.what;
-      EXPECT_EQ(after.c_oflag, before.c_oflag) << c.what;
-      EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before)) << c.what;
+  const SerialSettings settings = ParseSerialConfiguration("COM1:2400,N,8,2,cs10000");
+  for (const Mode& mode : modes) {
+    for (const bool sessionHasIt : {false, true}) {
+      const std::string what = std::string(mode.what) + (sessionHasIt ? ", a session's" : "");
+      PtyPair pty;
+      ASSERT_FALSE(pty.follower().empty());
+      termios wanted = pty.modes();
+      cfmakeraw(&wanted);
+      wanted.c_lflag |= mode.localOn;
+      wanted.c_oflag |= mode.outputOn;
+      wanted.c_iflag |= mode.inputOn;
+      pty.setModes(wanted);
+      std::optional<SessionHolding> session;
+      if (sessionHasIt) {
+        session.emplace(pty.follower());
+        ASSERT_TRUE(session->held()) << what;
+      }
+      const termios before = pty.modes();
+
+      auto opened = OpenInterfaceDevice(pty.follower(), OwnTerminal{});
+      if (sessionHasIt) {
+        const DeviceRefusal refusal = Refused(opened);
+        EXPECT_EQ(refusal.status, 68) << what;
+        EXPECT_EQ(refusal.reason.rfind("a terminal in use, not the line", 0), 0u) << refusal.reason;
+        EXPECT_TRUE(SameModes(pty.modes(), before)) << what << ": a setting was changed";
+        EXPECT_EQ(pty.written(), "") << what;
+        continue;
+      }
+      auto* device = std::get_if<DeviceHandle>(&opened);
+      ASSERT_NE(device, nullptr) << what << ": " << std::get<DeviceRefusal>(opened).reason;
+      TermiosSerial serial;
+      serial.open(std::move(*device), pty.follower(), settings);
+      const std::vector<uint8_t> bytes = {10, 13, 17, 96};
+      serial.write(bytes);
+      EXPECT_EQ(pty.written(), "\n\r\x11`") << what << ": not set up as a line";
+      EXPECT_EQ(pty.modes().c_lflag & (ICANON | ECHO | ISIG), 0u) << what;
     }
   }
+}
+
+// The same pseudo-terminal is a line again once its session has ended; and the question leaves
+// a line no session's, so that a session may still take it afterwards.
+TEST(PseudoTerminalTest, WhatASessionHasIsAskedAnewAndTheAskingTakesNothing) {
+  PtyPair pty;
+  ASSERT_FALSE(pty.follower().empty());
+  {
+    SessionHolding session(pty.follower());
+    ASSERT_TRUE(session.held());
+    EXPECT_EQ(Refused(OpenInterfaceDevice(pty.follower(), OwnTerminal{})).status, 68);
+  }
+  auto opened = OpenInterfaceDevice(pty.follower(), OwnTerminal{});
+  ASSERT_TRUE(std::holds_alternative<DeviceHandle>(opened));
+  EXPECT_EQ(pty.written(), "");
+  SessionHolding later(pty.follower());
+  EXPECT_TRUE(later.held()) << "the question left the line a session's";
+}
+
+// The machine's own screens are no lines, whoever may open them; the serial ports share the
+// virtual consoles' major number from minor 64 on.
+TEST_F(InterfaceDeviceTest, ConsolesAreRefusedAsConsoles) {
+  std::vector<std::string> consoles;
+  for (const char* path : {"/dev/console", "/dev/tty0", "/dev/tty1", "/dev/tty63"}) {
+    if (fs::exists(path)) consoles.emplace_back(path);
+  }
+  // Device nodes of their own where the machine lets the test make them.
+  const bool madeNodes = mknod(Scratch("tty63").c_str(), S_IFCHR | 0600, makedev(4, 63)) == 0 &&
+                         mknod(Scratch("ttyS0").c_str(), S_IFCHR | 0600, makedev(4, 64)) == 0;
+  if (madeNodes) consoles.push_back(Scratch("tty63"));
+  for (const std::string& path : consoles) {
+    const DeviceRefusal refusal = Refused(OpenInterfaceDevice(path, OwnTerminal{}));
+    EXPECT_EQ(refusal.status, 25) << path;
+    EXPECT_EQ(refusal.reason.rfind("a console, not a serial line", 0), 0u) << refusal.reason;
+  }
+  if (madeNodes) {
+    const auto opened = OpenInterfaceDevice(Scratch("ttyS0"), OwnTerminal{});
+    if (const auto* refusal = std::get_if<DeviceRefusal>(&opened)) {
+      EXPECT_EQ(refusal->reason.find("console"), std::string::npos) << refusal->reason;
+    }
+  }
+  if (consoles.empty()) GTEST_SKIP() << "no console here";
 }
 
 TEST(RefusalForErrnoTest, SaysWhatToDoAboutTheCommonFaults) {

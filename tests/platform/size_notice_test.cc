@@ -32,6 +32,14 @@ TEST(SizeNoticeTest, WhileHaltedTheNoticeSaysSoFirst) {
   EXPECT_EQ(SizeNotice(20, 10, kDeskNeeds, " n o t h a l t "), " n o t h a l t  Term");
 }
 
+// The lost-line notice in the middle of the desk is cut off below 24 rows.
+TEST(SizeNoticeTest, TheRowAboveItSaysThatTheLineIsLost) {
+  EXPECT_EQ(LostLineRow(80), "Das Interface ist nicht erreichbar. Der Stellpult wartet darauf." +
+                                 std::string(16, ' '));
+  EXPECT_EQ(LostLineRow(20), "Das Interface ist ni");
+  EXPECT_EQ(LostLineRow(0), "");
+}
+
 TEST(SizeNoticeTest, FirstCellsKeepsWholeGlyphs) {
   EXPECT_EQ(FirstCells("╔══╗", 2), "╔═");
   EXPECT_EQ(FirstCells("ab", 5), "ab");

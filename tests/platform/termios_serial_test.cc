@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -29,16 +30,8 @@ class PtyTest : public ::testing::Test {
     ASSERT_GE(master_, 0);
     ASSERT_EQ(grantpt(master_), 0);
     ASSERT_EQ(unlockpt(master_), 0);
+    // Left in the modes a new pseudo-terminal has, as a bridge's is: the desk sets it up.
     slavePath_ = ptsname(master_);
-    MakeRaw(master_);
-  }
-
-  // Raw, as the simulator's line is: the desk takes no pseudo-terminal in a terminal's mode.
-  static void MakeRaw(int master) {
-    termios raw{};
-    ASSERT_EQ(tcgetattr(master, &raw), 0);
-    cfmakeraw(&raw);
-    ASSERT_EQ(tcsetattr(master, TCSANOW, &raw), 0);
   }
   void TearDown() override {
     if (master_ >= 0) close(master_);
@@ -288,7 +281,6 @@ TEST_F(PtyTest, ANameThatLeadsToAnotherDeviceOpensThatOne) {
   ASSERT_GE(master, 0);
   ASSERT_EQ(grantpt(master), 0);
   ASSERT_EQ(unlockpt(master), 0);
-  MakeRaw(master);
   unlink(link.c_str());
   ASSERT_EQ(symlink(ptsname(master), link.c_str()), 0);
   serial.open(link, kCtsSettings);
@@ -336,6 +328,34 @@ TEST_F(PtyTest, WhatShouldShowWhileTheLineWaitsRunsOnlyWhenItWaits) {
   EXPECT_EQ(calls, 1) << "once per write, before its first wait";
   ASSERT_EQ(tcflow(slave, TCOON), 0);
   close(slave);
+}
+
+// Found before anything is drawn, not at the first reset: a pseudo-terminal keeps 8 data bits
+// and no parity whatever it is told, as a driver without a setting keeps its own.
+TEST_F(PtyTest, ADeviceThatDoesNotTakeTheSettingsIsRefusedBeforehandAndLeftAsItWas) {
+  auto opened = OpenInterfaceDevice(slavePath_, OwnTerminal{});
+  ASSERT_TRUE(std::holds_alternative<DeviceHandle>(opened));
+  const int fd = std::get<DeviceHandle>(opened).fd();
+  const termios before = SlaveSettings();
+  SerialSettings sevenEven = kCtsSettings;
+  sevenEven.dataBits = 7;
+  sevenEven.parity = Parity::kEven;
+
+  const std::optional<DeviceRefusal> refusal = RefusalForSettings(fd, {kGoSettings, sevenEven});
+  ASSERT_TRUE(refusal.has_value());
+  EXPECT_EQ(refusal->status, 25);
+  EXPECT_EQ(refusal->reason,
+            "does not take the line's settings (2400 baud, 7 data bits, 2 stop bits, CTS "
+            "handshake): data bits, parity, stop bits or flow control");
+  const termios after = SlaveSettings();
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_TRUE(MasterIsEmpty());
+
+  EXPECT_FALSE(RefusalForSettings(fd, {kGoSettings, kCtsSettings}).has_value());
+  EXPECT_TRUE(SlaveSettings().c_cflag & CRTSCTS) << "left with the last of them";
+  EXPECT_TRUE(MasterIsEmpty());
 }
 
 TEST(TermiosSerialTest, DeviceFaultsRaiseTheirErrors) {

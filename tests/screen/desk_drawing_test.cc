@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/desk.h"
-#include "support/fake_platform.h"
+#include "desk/desk.h"
 #include "screen/desk_picture.h"
 #include "screen/tables.h"
+#include "support/fake_platform.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/desk.h"
-#include "core/error_handling.h"
-#include "core/startup.h"
+#include "desk/desk.h"
+#include "desk/error_handling.h"
+#include "desk/startup.h"
 #include "screen/layout_file.h"
 #include "screen/layout_printer.h"
 #include "screen/station.h"

@@ -6,7 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "core/desk.h"
+#include "desk/desk.h"
+#include "screen/builtin_tables.h"
 #include "support/fake_platform.h"
 
 namespace {
@@ -39,14 +40,14 @@ TEST_F(TablesTest, BuiltInSymbolTableHoldsTenSymbols) {
 TEST_F(TablesTest, SymbolLoaderStopsAfterTwentySymbolsWithoutEndRow) {
   std::vector<int16_t> rows;
   for (int16_t s = 1; s <= 20; ++s) rows.insert(rows.end(), {1, 1, static_cast<int16_t>(64 + s)});
-  loadSymbolTable(desk, rows);
+  loadSymbolTable(tables, rows);
   EXPECT_EQ(tables.symbols[20].width, 1);
   EXPECT_EQ(tables.symbols[20].cell[1][1], 84);
 }
 
 TEST_F(TablesTest, SymbolLoaderTestsOnlyTheWidthOfTheEndRow) {
   const std::vector<int16_t> rows = {2, 1, 198, 205, 999, 7};
-  loadSymbolTable(desk, rows);
+  loadSymbolTable(tables, rows);
   EXPECT_EQ(tables.symbols[1].cell[1][2], 205);
   EXPECT_EQ(tables.symbols[2].width, 0);
 }
@@ -64,7 +65,7 @@ TEST_F(TablesTest, BuiltInElementTable) {
       {30, 6, 8, 0, 0},
       {30, 9, 8, 0, 0},
   }};
-  loadElementTable(desk);
+  loadElementTable(tables, builtin::kElementPlacementTable);
   auto fields = [](const ElementEntry& e) {
     return std::array{e.originColumn, e.originRow, e.elementType, e.firstAddress, e.secondAddress};
   };
@@ -83,7 +84,7 @@ TEST_F(TablesTest, ElementRowsFillTheirOwnKeyAndTakeASixthValueOnlyForTypesSixAn
                                      3,  46, 5, 7, 3, 4,  //
                                      16, 1,  2, 8, 0,     //
                                      999};
-  loadElementTable(desk, rows);
+  loadElementTable(tables, rows);
   EXPECT_EQ(tables.elements[5].firstAddress, 6);
   EXPECT_EQ(tables.elements[5].secondAddress, 0);
   EXPECT_EQ(tables.elements[3].originColumn, 46);
@@ -103,7 +104,7 @@ TEST_F(TablesTest, BuiltInRouteTableHoldsThreeRoutesWithoutEndRow) {
       {{2, 0}, {4, 1}, {6, 1}, {3, 1}, {5, 0}, {0, 0}},
       {{4, 1}, {5, 1}, {3, 2}, {6, 0}, {0, 2}},
   }};
-  loadRouteTable(desk);
+  loadRouteTable(tables, builtin::kRouteTable);
   for (int n = 1; n <= 3; ++n) {
     const Route& route = tables.routes[n];
     std::vector<Step> steps;
@@ -114,11 +115,9 @@ TEST_F(TablesTest, BuiltInRouteTableHoldsThreeRoutesWithoutEndRow) {
 }
 
 TEST_F(TablesTest, SelectionTables) {
-  desk.layout.decoders.functionBits = {0, 15, 8, 1};
   loadSelectionTables(desk);
   EXPECT_EQ(tables.locoKeys, (std::array<int16_t, 11>{0, 5, 10, 21, 22, 59, 14, 74, 16, 39, 26}));
   EXPECT_EQ(tables.decoderAddresses, (std::array<int16_t, 4>{0, 10, 20, 30}));
-  EXPECT_EQ(desk.layout.decoders.functionBits, (std::array<int16_t, 4>{}));
   EXPECT_EQ(tables.indicatorColumn, (std::array<int16_t, 5>{0, 8, 17, 8, 17}));
   EXPECT_EQ(tables.indicatorRow, (std::array<int16_t, 5>{0, 18, 18, 21, 21}));
   EXPECT_EQ(tables.dialColumn,

@@ -132,8 +132,8 @@ TEST_P(PositionTest, TheElementShowsWhatTheArrivedPositionsGive) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, PositionTest, ::testing::ValuesIn(kCases), [](const auto& info) {
-  std::string name = info.param.what;
+INSTANTIATE_TEST_SUITE_P(Pairs, PositionTest, ::testing::ValuesIn(kCases), [](const auto& test) {
+  std::string name = test.param.what;
   for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
   return name;
 });

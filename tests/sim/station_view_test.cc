@@ -104,7 +104,7 @@ TEST_P(StationViewTest, AfterEveryKeyTheDiagramAgreesWithTheDesks) {
 INSTANTIATE_TEST_SUITE_P(Stations, StationViewTest,
                          ::testing::Values(StationCase{"Builtin", nullptr},
                                            StationCase{"Talheim", "talheim.toml"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 

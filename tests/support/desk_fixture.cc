@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "core/error_handling.h"
-#include "core/startup.h"
 #include "core/waits.h"
+#include "desk/error_handling.h"
+#include "desk/startup.h"
 #include "link/send_command.h"
 
 void DeskFixture::create(Settings settings) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/desk.h"
 #include "core/settings.h"
+#include "desk/desk.h"
 #include "link/commands.h"
 #include "support/fake_platform.h"
 #include "support/line_commands.h"

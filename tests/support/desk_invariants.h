@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/desk.h"
 #include "core/desk_probe.h"
+#include "desk/desk.h"
 #include "support/fake_platform.h"
 #include "support/trace_lines.h"
 

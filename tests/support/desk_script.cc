@@ -5,12 +5,12 @@
 #include <limits>
 #include <memory>
 
-#include "core/desk.h"
-#include "core/dispatch.h"
-#include "core/error_handling.h"
 #include "core/errors.h"
-#include "core/startup.h"
 #include "core/waits.h"
+#include "desk/desk.h"
+#include "desk/dispatch.h"
+#include "desk/error_handling.h"
+#include "desk/startup.h"
 
 namespace {
 

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+#include "core/console.h"
+#include "core/desk_probe.h"
+#include "core/events.h"
+#include "core/flight_recorder.h"
+#include "core/keyboard.h"
+#include "core/settings.h"
+#include "core/terminal.h"
+#include "core/tick_timer.h"
+
+/// What the event model calls above itself without knowing who answers: bound once, when the
+/// desk is put together, so that even start-up's first service point has them.
+struct CoreHooks {
+  /// At every service point, after the keys are read: a look at the line, which may start its
+  /// recovery.
+  std::function<void()> watchLine;
+  /// Ends the desk as F10 does; never returns. For the line's recovery, which runs while no
+  /// event may be served and so cannot serve F10 itself.
+  std::function<void()> quit;
+};
+
+/// The event model's share of a desk: the terminal seam and the screen model, the events and
+/// their service, the keys, the tick, the running flag, the flight recorder and the hooks.
+/// Everything the service points, the waits and the keyboard need, and nothing of the folders
+/// above, which add their own state to it.
+struct DeskCore {
+  DeskCore(Terminal& platform, Settings chosen) : terminal(platform), settings(std::move(chosen)) {}
+  DeskCore(const DeskCore&) = delete;
+  DeskCore& operator=(const DeskCore&) = delete;
+
+  Terminal& terminal;
+  /// Fixed before start-up; every folder reads its own switches in it.
+  const Settings settings;
+
+  Console console;
+  EventService events;
+  KeyboardBuffer keyboard;
+  TickTimer tick;
+  /// 1 = normal operation, 0 = emergency halt in force.
+  int16_t runningFlag = 0;
+  /// True once start-up has switched the key events on.
+  bool started = false;
+  /// Watches the desk for the fuzzer and the soak; nullptr in the shipped desk.
+  DeskProbe* probe = nullptr;
+  /// What went out and why; records nothing unless a trace was asked for.
+  FlightRecorder trace;
+  CoreHooks hooks;
+};

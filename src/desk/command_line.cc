@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desk/command_line.h"
+
+#include <optional>
+#include <string_view>
+
+#include "core/escaped_text.h"
+#include "screen/layout_printer.h"
+#include "screen/station.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: stellpult [--interface DEVICE] [--no-monitor] [--layout FILE]\n"
+    "                 [--trace FILE] [--help] [--version]\n"
+    "       stellpult --print-layout\n"
+    "       stellpult --check-layout FILE\n";
+
+constexpr std::string_view kHelp =
+    "A control desk for a digital model railway: draws the desk in the terminal and\n"
+    "sends every key as a command to the command interface.\n"
+    "\n"
+    "  --interface DEVICE, --interface=DEVICE\n"
+    "                     send every command to the serial device DEVICE, e.g.\n"
+    "                     /dev/serial/by-id/...; without it nothing goes to a line\n"
+    "  --no-monitor       do not echo the commands on row 25\n"
+    "  --layout FILE, --layout=FILE\n"
+    "                     drive the station of the layout file FILE instead of the\n"
+    "                     built-in Bahnhof Lindenbrunn; the file is checked first\n"
+    "  --print-layout     write the built-in station as a layout file, the start\n"
+    "                     for one's own, and exit\n"
+    "  --check-layout FILE\n"
+    "                     check the layout file FILE, show the desk it gives and\n"
+    "                     what every key does, and exit; opens no terminal or line\n"
+    "  --trace FILE, --trace=FILE\n"
+    "                     append every command sent, with its cause, and the\n"
+    "                     desk's events to FILE as JSON Lines\n"
+    "  -h, --help         show this help and exit\n"
+    "  --version          show the version and exit\n"
+    "\n"
+    "Keys: F1 emergency halt, F2 go on, F10 or Ctrl+C halt and end.\n"
+    "The terminal needs 80 x 25 cells.\n"
+    "\n"
+    "Exit status:\n"
+    "  0      after F10, Ctrl+C or a signal (SIGTERM, SIGHUP, SIGINT)\n"
+    "  1      the terminal could not be set up\n"
+    "  2      a usage error, an error in the layout file, standard input or output\n"
+    "         is not a usable terminal, or DEVICE is the desk's own terminal\n"
+    "  25     DEVICE is not a serial line (a directory, a file, /dev/null, a\n"
+    "         console) or does not take the line's settings\n"
+    "  57     the way out could not deliver STOP (the line lost or stalled)\n"
+    "  68     DEVICE is missing, not permitted or in use (also as somebody's\n"
+    "         terminal: a pseudo-terminal that a session has)\n"
+    "  70     an internal error of the desk\n"
+    "  other  the error number of an error end, e.g. 255\n"
+    "\n"
+    "More: man stellpult\n";
+
+constexpr std::string_view kInterfaceOption = "--interface";
+constexpr std::string_view kLayoutOption = "--layout";
+constexpr std::string_view kCheckLayoutOption = "--check-layout";
+constexpr std::string_view kTraceOption = "--trace";
+
+/// The value of option `name` given as "NAME VALUE" or "NAME=VALUE" at args[i], moving i past
+/// it; nothing when args[i] is not that option. An option without its value gives "".
+std::optional<std::string> OptionValue(const std::vector<std::string>& args, size_t& i,
+                                       std::string_view name) {
+  const std::string& arg = args[i];
+  if (arg.starts_with(std::string(name) + "=")) return arg.substr(name.size() + 1);
+  if (arg != name) return std::nullopt;
+  return i + 1 < args.size() ? args[++i] : std::string();
+}
+
+CommandLineExit UsageError(const std::string& complaint) {
+  return {2, "stellpult: " + complaint + "\n" + std::string(kUsage) +
+                 "Try 'stellpult --help' for more information.\n"};
+}
+
+}  // namespace
+
+std::variant<Settings, CommandLineExit> ParseCommandLine(const std::vector<std::string>& args,
+                                                         const std::string& version) {
+  Settings settings;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h")
+      return CommandLineExit{0, std::string(kUsage) + std::string(kHelp)};
+    if (arg == "--version") return CommandLineExit{0, "stellpult " + version + "\n"};
+    if (arg == "--no-monitor") {
+      settings.monitorSwitch = false;
+    } else if (arg == "--print-layout") {
+      return CommandLineExit{0, PrintLayout(BuiltinStation())};
+    } else if (const std::optional<std::string> device = OptionValue(args, i, kInterfaceOption)) {
+      if (device->empty()) return UsageError("--interface needs a device");
+      settings.interfaceSwitch = true;
+      settings.interfaceDevice = *device;
+    } else if (const std::optional<std::string> layout = OptionValue(args, i, kLayoutOption)) {
+      if (layout->empty()) return UsageError("--layout needs a file");
+      settings.layoutFile = *layout;
+    } else if (const std::optional<std::string> checked =
+                   OptionValue(args, i, kCheckLayoutOption)) {
+      if (checked->empty()) return UsageError("--check-layout needs a file");
+      settings.layoutFile = *checked;
+      settings.checkLayoutOnly = true;
+    } else if (const std::optional<std::string> trace = OptionValue(args, i, kTraceOption)) {
+      if (trace->empty()) return UsageError("--trace needs a file");
+      settings.traceFile = *trace;
+    } else {
+      return UsageError("unknown argument '" + EscapeControlCharacters(arg) + "'");
+    }
+  }
+  return settings;
+}

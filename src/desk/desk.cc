@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desk/desk.h"
+
+#include <utility>
+
+#include "desk/halt.h"
+#include "link/line_watch.h"
+
+Desk::Desk(Terminal& platform, SerialLine& device, Settings chosen)
+    : DeskCore(platform, std::move(chosen)),
+      LinkDesk(platform, device, this->settings),
+      ScreenDesk(platform, this->settings),
+      LocoDesk(platform, device, this->settings),
+      LayoutDesk(platform, device, this->settings) {
+  hooks.watchLine = [this] { WatchLine(*this); };
+  hooks.quit = [this] { QuitDesk(*this); };
+}

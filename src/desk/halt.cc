@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desk/halt.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/errors.h"
+#include "core/halt_field.h"
+#include "core/service_point.h"
+#include "desk/desk.h"
+#include "desk/reset_interface.h"
+#include "layout/accessories.h"
+#include "link/commands.h"
+#include "link/send_command.h"
+
+namespace {
+// However the line behaves, the desk is gone this long after the way out began.
+constexpr double kLongestWayOut = 1.0;
+}  // namespace
+
+void EmergencyHalt(Desk& desk) {
+  ServeEvents(desk);
+  ShowHaltMessage(desk.console);
+  ServeEvents(desk);
+  SendCommand(desk, StopCommand());
+  // No service point between the command and the flag: an F2 served there would send its GO
+  // and resume, and then this flag would halt the desk behind a blank field while the
+  // interface runs. So the flag always follows the command that went out last.
+  desk.runningFlag = 0;
+  TraceEventWithCause(desk, "halt");
+}
+
+void ResumeOperation(Desk& desk) {
+  // An F1 served inside the resume would be undone by it: its STOP would reach the interface
+  // before the resume's GO, and the resume would then set the running flag back to 1. So
+  // nothing is served while the desk resumes; an F1 pressed meanwhile halts it right afterwards.
+  ServingDeferred deferred(desk.events);
+  ServeEvents(desk);
+  BlankHaltField(desk.console);
+  ServeEvents(desk);
+  const uint64_t faultsBefore = desk.link.lineFaults;
+  ResetInterface(desk);
+  // A line that failed during the reset got STOP when it answered again, and its GO was
+  // dropped: the halt shown since is the layout's, and stays until the next F2.
+  if (desk.link.lineFaults != faultsBefore) return;
+  desk.runningFlag = 1;
+  TraceEventWithCause(desk, "resume");
+}
+
+namespace {
+
+void BeginTheEnd(Desk& desk) {
+  if (desk.link.quitting) return;
+  desk.link.quitting = true;
+  desk.link.quitDeadline = desk.terminal.steadySeconds() + kLongestWayOut;
+  desk.line.limitWaits(desk.link.quitDeadline);
+}
+
+}  // namespace
+
+bool StopAndSwitchOffBeforeTheEnd(Desk& desk) {
+  BeginTheEnd(desk);
+  EmergencyHalt(desk);
+  const std::string stopFailure = std::exchange(desk.link.undelivered, {});
+  if (!stopFailure.empty()) desk.wayOutNotes.push_back("STOP not delivered: " + stopFailure);
+  ServeEvents(desk);
+  const std::optional<int16_t> energised = EnergisedAccessory(desk);
+  SwitchOffEnergisedSolenoid(desk);
+  const std::string switchOffFailure = std::exchange(desk.link.undelivered, {});
+  if (energised && !switchOffFailure.empty()) {
+    desk.wayOutNotes.push_back("switch-off not delivered: " + switchOffFailure + "; accessory " +
+                               std::to_string(*energised) + " may still be energised");
+  }
+  return stopFailure.empty() && switchOffFailure.empty();
+}
+
+void QuitDesk(Desk& desk) {
+  const TraceCause cause(desk, "quit");
+  // The STOP must be the last command before the end: an F2 served after it would start the
+  // layout again, and the tick could send after it.
+  ServingDeferred deferred(desk.events);
+  ServeEvents(desk);
+  const bool delivered = StopAndSwitchOffBeforeTheEnd(desk);
+  throw ProgramEnd{delivered ? 0 : error::kDeviceIoError};
+}

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desk/layout_option.h"
+
+#include <memory>
+#include <string>
+
+#include "screen/layout_file.h"
+#include "screen/layout_report.h"
+
+std::optional<CommandLineExit> ApplyLayoutFile(Settings& settings) {
+  if (settings.layoutFile.empty()) return std::nullopt;
+  LayoutLoad load = LoadLayoutFile(settings.layoutFile);
+  if (!load.station) {
+    return CommandLineExit{2, ProblemLines("stellpult", settings.layoutFile, load.errors)};
+  }
+  if (settings.checkLayoutOnly) {
+    return CommandLineExit{0, LayoutReport(*load.station, settings.layoutFile, load.notes)};
+  }
+  settings.station = std::make_shared<const Station>(std::move(*load.station));
+  return std::nullopt;
+}

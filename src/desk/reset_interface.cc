@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desk/reset_interface.h"
+
+#include "core/service_point.h"
+#include "core/tick_timer.h"
+#include "desk/desk.h"
+#include "desk/tick.h"
+#include "layout/accessories.h"
+#include "link/commands.h"
+#include "link/interface_channel.h"
+#include "link/send_command.h"
+#include "loco/loco_table.h"
+
+namespace {
+
+// With the interface on, a key event served inside the reset could send to the channel while it
+// is closed for the reopen, or slip its STOP in before the GO, leaving the layout running after
+// F1. Key events are therefore held back for the whole reset and served right after it.
+class KeyEventsHeldBack {
+ public:
+  explicit KeyEventsHeldBack(Desk& desk) : desk_(desk) {
+    if (desk_.settings.interfaceSwitch) desk_.events.deferServing();
+  }
+  ~KeyEventsHeldBack() {
+    if (desk_.settings.interfaceSwitch) desk_.events.resumeServing();
+  }
+  KeyEventsHeldBack(const KeyEventsHeldBack&) = delete;
+  KeyEventsHeldBack& operator=(const KeyEventsHeldBack&) = delete;
+
+ private:
+  Desk& desk_;
+};
+
+}  // namespace
+
+void ResetInterface(Desk& desk) {
+  ServeEvents(desk);
+  HoldTick(desk);
+  KeyEventsHeldBack heldBack(desk);
+  const uint64_t faultsBefore = desk.link.lineFaults;
+  ServeEvents(desk);
+  if (desk.settings.interfaceSwitch) CloseInterfaceChannel(desk);
+  ServeEvents(desk);
+  desk.link.interfaceChannel = 1;
+  ServeEvents(desk);
+  if (desk.settings.interfaceSwitch) OpenInterfaceChannel(desk, kGoChannelConfiguration);
+  ServeEvents(desk);
+  // A line that failed while the channel opened has had its STOP on its return: a GO now would
+  // run the layout behind the halt on the screen. The next F2 sends it.
+  if (desk.link.lineFaults == faultsBefore) SendCommand(desk, GoCommand());
+  ServeEvents(desk);
+  if (desk.settings.interfaceSwitch) {
+    CloseInterfaceChannel(desk);
+    OpenInterfaceChannel(desk, kChannelConfiguration);
+  }
+  ServeEvents(desk);
+  ApplyLocoDefaults(desk);
+  ServeEvents(desk);
+  ApplyAccessoryDefaults(desk);
+  ServeEvents(desk);
+  desk.events.bind(EventId::kTick, [&desk] { OneSecondTick(desk); });
+  RestartTickPeriod(desk);
+  ServeEvents(desk);
+  desk.events.enable(EventId::kTick);
+  ReleaseTick(desk);
+}

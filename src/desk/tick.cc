@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desk/tick.h"
+
+#include <cstdint>
+
+#include "core/service_point.h"
+#include "desk/desk.h"
+#include "layout/accessories.h"
+#include "link/line_watch.h"
+#include "loco/momentum.h"
+
+void OneSecondTick(Desk& desk) {
+  ServeEvents(desk);
+  LookAtLine(desk);
+  ServeEvents(desk);
+  EndSolenoidPulse(desk);
+  ServeEvents(desk);
+  int16_t budget = 3;
+  ServeEvents(desk);
+  MomentumScan(desk, budget);
+}

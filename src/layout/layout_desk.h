@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/desk_core.h"
+#include "core/settings.h"
+#include "core/terminal.h"
+#include "layout/layout_state.h"
+#include "link/link_desk.h"
+#include "link/serial_line.h"
+#include "screen/screen_desk.h"
+
+/// The desk as the accessories, routes and decoders see it: the link, the tables and the
+/// layout's state.
+struct LayoutDesk : virtual LinkDesk, virtual ScreenDesk {
+  LayoutDesk(Terminal& platform, SerialLine& device, const Settings& chosen)
+      : DeskCore(platform, chosen),
+        LinkDesk(platform, device, chosen),
+        ScreenDesk(platform, chosen) {}
+
+  LayoutState layout;
+};

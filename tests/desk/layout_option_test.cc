@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desk/layout_option.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "screen/station.h"
+
+namespace {
+
+const std::string kTalheim = std::string(STELLPULT_SOURCE_DIR) + "/layouts/talheim.toml";
+
+TEST(LayoutOptionTest, NoFileMeansTheBuiltInStation) {
+  Settings settings;
+  EXPECT_FALSE(ApplyLayoutFile(settings));
+  EXPECT_EQ(settings.station, nullptr);
+}
+
+TEST(LayoutOptionTest, SoundFileBecomesTheStation) {
+  Settings settings;
+  settings.layoutFile = kTalheim;
+  EXPECT_FALSE(ApplyLayoutFile(settings));
+  ASSERT_NE(settings.station, nullptr);
+  EXPECT_EQ(settings.station->decoderAddresses, (std::vector<int16_t>{50, 0, 60}));
+}
+
+TEST(LayoutOptionTest, EveryErrorOnALineOfItsOwnAndStatusTwo) {
+  const std::filesystem::path file = testing::TempDir() + "layout_option_test.toml";
+  std::ofstream(file) << "diagram = ''\n[locomotives]\nQ = 0\n";
+  Settings settings;
+  settings.layoutFile = file.string();
+  const std::optional<CommandLineExit> exit = ApplyLayoutFile(settings);
+  std::filesystem::remove(file);
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->status, 2);
+  EXPECT_EQ(exit->output,
+            "stellpult: " + file.string() +
+                ":3:5: Q 0 is out of range; allowed is a locomotive address 1 to 80\n"
+                "stellpult: " +
+                file.string() +
+                ": no [decoders] table; the desk starts with the decoder on A selected, so give "
+                "A = a decoder address 1 to 80\n");
+  EXPECT_EQ(settings.station, nullptr);
+}
+
+TEST(LayoutOptionTest, CheckShowsTheDeskAndEveryKey) {
+  Settings settings;
+  settings.layoutFile = kTalheim;
+  settings.checkLayoutOnly = true;
+  const std::optional<CommandLineExit> exit = ApplyLayoutFile(settings);
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->status, 0);
+  const std::string& report = exit->output;
+  const size_t legend = report.find("\nKeys:\n");
+  ASSERT_NE(legend, std::string::npos) << report;
+  // Rows 1 to 24 of the desk before any selection: no address in the panels yet.
+  const std::string picture = report.substr(0, legend);
+  EXPECT_EQ(std::count(picture.begin(), picture.end(), '\n'), 24);
+  EXPECT_NE(picture.find("║   Bahnhof Talheim  "), std::string::npos);
+  EXPECT_NE(picture.find("║│LOK    ││FKT    │║"), std::string::npos);
+  EXPECT_NE(picture.find("║│Sonderfkt-Nr:   │║"), std::string::npos);
+  EXPECT_EQ(report.substr(legend),
+            "\nKeys:\n"
+            "  1  turnout-down        accessory 11\n"
+            "  2  turnout-up          accessory 12\n"
+            "  3  signal              accessory 21\n"
+            "  4  signal-two-green    accessory 22\n"
+            "  5  three-way           accessories 31 and 32\n"
+            "  6  signal-two-address  accessories 41 and 42\n"
+            "  8  route               sets 1 straight, 5 straight, 4 stop, 3 clear, 6 "
+            "clear-second-lamp\n"
+            "  9  route               sets 1 diverging, 2 diverging, 3 stop, 5 lower, 4 clear, "
+            "6 clear\n"
+            "  Q  locomotive 3\n"
+            "  W  locomotive 7\n"
+            "  E  locomotive 12\n"
+            "  R  locomotive 64\n"
+            "  A  decoder 50\n"
+            "  D  decoder 60\n"
+            "  F G H J  functions F1 to F4 of the selected decoder\n"
+            "  X Y C V  faster, slower, stop and reverse, light of the selected locomotive\n"
+            "Keys that do nothing here: 0 7 T Z U I O P S\n");
+  EXPECT_EQ(settings.station, nullptr) << "a check starts no desk";
+}
+
+TEST(LayoutOptionTest, CheckNamesWhatLooksWrong) {
+  const std::filesystem::path file = testing::TempDir() + "layout_option_notes.toml";
+  std::ifstream in(kTalheim);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  text.replace(text.find("W = 7"), 5, "W = 3");
+  std::ofstream(file) << text;
+  Settings settings;
+  settings.layoutFile = file.string();
+  settings.checkLayoutOnly = true;
+  const std::optional<CommandLineExit> exit = ApplyLayoutFile(settings);
+  std::filesystem::remove(file);
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->status, 0);
+  EXPECT_TRUE(exit->output.ends_with("\nNotes:\n  " + file.string() +
+                                     ":115:1: locomotive 3 is on Q and on W\n"))
+      << exit->output;
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include "core/errors.h"
+#include "desk/error_handling.h"
+#include "support/desk_fixture.h"
+#include "support/line_commands.h"
+
+namespace {
+
+// A solenoid left energised when the desk ends burns out: every way out switches it off.
+class WayOutTest : public DeskFixture {
+ protected:
+  void SetUp() override {
+    start(WithInterface());
+    mark = fake.writes().size();
+  }
+  size_t mark = 0;
+};
+
+TEST_F(WayOutTest, F10SwitchesAnEnergisedSolenoidOffRightAfterItsStop) {
+  // Key 1 throws turnout 1; F10 comes before the tick could switch its solenoid off.
+  typeAndRun("1");
+  fake.pressF10();
+  EXPECT_EQ(runUntilIdle(), 0);
+  EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{33, 1}, {97, 97}, {32}}));
+}
+
+TEST_F(WayOutTest, WithTheSolenoidAlreadyOffF10SendsOnlyItsStop) {
+  typeAndRun("1");
+  runFor(1.5);  // the tick switches it off
+  const size_t afterTick = fake.writes().size();
+  ASSERT_EQ(CommandsSince(fake, mark).back(), Bytes{32});
+  fake.pressF10();
+  EXPECT_EQ(runUntilIdle(), 0);
+  EXPECT_EQ(CommandsSince(fake, afterTick), (std::vector<Bytes>{{97, 97}}));
+}
+
+TEST_F(WayOutTest, F10InTheMiddleOfARouteSwitchesTheLastSolenoidOff) {
+  fake.type("7");
+  fake.afterServicePoints(40, [&] { fake.pressF10(); });
+  EXPECT_EQ(runUntilIdle(), 0);
+  const std::vector<Bytes> commands = CommandsSince(fake, mark);
+  ASSERT_GE(commands.size(), 3u);
+  EXPECT_EQ(commands[commands.size() - 2], (Bytes{97, 97}));
+  EXPECT_EQ(commands.back(), Bytes{32});
+}
+
+TEST_F(WayOutTest, AnErrorEndSendsStopAndSwitchesTheSolenoidOffWhileTheLineWorks) {
+  typeAndRun("1");
+  const auto status =
+      RunGuarded(*desk, [&] { RaiseError(error::kOutOfRange, ErrorModule::kLayout, 300); });
+  EXPECT_EQ(status, 255);
+  EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{33, 1}, {97, 97}, {32}}));
+  EXPECT_FALSE(fake.channelIsOpen());
+}
+
+TEST_F(WayOutTest, AnErrorEndOnADeadLineEndsWithoutWaitingForIt) {
+  typeAndRun("1");
+  fake.failWrites(1000);
+  const auto status =
+      RunGuarded(*desk, [&] { RaiseError(error::kOutOfRange, ErrorModule::kLayout, 300); });
+  EXPECT_EQ(status, 255);
+  EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{33, 1}}));
+  // Standard error says what the layout may still be doing.
+  EXPECT_EQ(desk->wayOutNotes,
+            (std::vector<std::string>{
+                "STOP not delivered: fake write timed out",
+                "switch-off not delivered: fake write timed out; accessory 1 may still be "
+                "energised"}));
+}
+
+// After F2's GO the layout runs; an error end then leaves it unattended unless it stops it.
+TEST_F(WayOutTest, AnErrorEndAfterF2StopsTheLayoutBeforeItGoes) {
+  fake.pressF2();
+  runUntilIdle();
+  typeAndRun("x");
+  const size_t afterSpeed = fake.writes().size();
+  const auto status =
+      RunGuarded(*desk, [&] { RaiseError(error::kOverflow, ErrorModule::kCore, 0); });
+  EXPECT_EQ(status, 6);
+  EXPECT_EQ(CommandsSince(fake, afterSpeed), (std::vector<Bytes>{{97, 97}}));
+  EXPECT_TRUE(desk->wayOutNotes.empty());
+}
+
+// Before, the prompt was shown and the keys typed in the half second after it were discarded:
+// a prompt answered at once had to be answered again.
+TEST_F(WayOutTest, TheErrorEndDiscardsEarlierKeysBeforeThePromptAppears) {
+  fake.interactive = true;
+  fake.type("xyz");
+  bool promptShown = false;
+  fake.afterPresent = [&] {
+    if (text(24, 1, 38) == "Beliebige Taste zum Fortsetzen drücken" && !promptShown) {
+      promptShown = true;
+      fake.type("k");  // pressed as soon as the prompt is seen
+    }
+  };
+  desk->console.placeCursor(21, 1);
+  RunGuarded(*desk, [&] { RaiseError(error::kOverflow, ErrorModule::kCore, 0); });
+  EXPECT_TRUE(promptShown);
+  EXPECT_EQ(fake.discards(), 1);
+  EXPECT_EQ(fake.promptAnswer, KeyText("k"));
+  EXPECT_FALSE(fake.keysWaiting());
+}
+
+// A terminal smaller than the desk hides part of it: no key may act unseen, but the halt and
+// the way out always work.
+TEST_F(WayOutTest, OnATooSmallTerminalOnlyTheFunctionKeysAct) {
+  fake.wholeDesk = false;
+  EXPECT_FALSE(typeAndRun("X1"));
+  EXPECT_TRUE(CommandsSince(fake, mark).empty());
+  fake.pressF1();
+  runUntilIdle();
+  EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{97, 97}}));
+  fake.pressF2();
+  runUntilIdle();
+  fake.wholeDesk = true;  // the terminal grew
+  EXPECT_FALSE(typeAndRun("X"));
+  EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{97, 97}, {96, 96}, {1, 5}}));
+  fake.wholeDesk = false;
+  fake.pressF10();
+  EXPECT_EQ(runUntilIdle(), 0);
+}
+
+TEST_F(WayOutTest, TheTickRunsOnWhileTheTerminalIsTooSmall) {
+  typeAndRun("1");
+  fake.wholeDesk = false;
+  runFor(1.5);
+  EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{33, 1}, {32}}));
+}
+
+}  // namespace
