@@ -7,6 +7,7 @@
 #include <string>
 
 class Console;
+struct ServicePointSite;
 
 /// One key press as the desk's keyboard delivers it: one character, or two characters of which
 /// the first is code 0 for an extended key (the second is the PC scan code, e.g. F1 is 0, 59).
@@ -42,6 +43,10 @@ class Terminal {
   virtual std::optional<KeyText> nextKeyPress() = 0;
   /// False while the terminal is too small to show the whole desk: keys would act unseen.
   virtual bool showsWholeDesk() { return true; }
+  /// While a string the terminal began (OSC, DCS, SOS, PM or APC) has not ended, the steady time
+  /// at which it began: the ordinary keys typed meanwhile are taken as part of it. F1, F2, F10
+  /// and Ctrl+C still act, and Esc discards it.
+  virtual std::optional<double> unfinishedStringSince() { return std::nullopt; }
 
   // Idling.
   /// Shows the screen model on the real screen (a no-op where there is none).
@@ -51,8 +56,9 @@ class Terminal {
   virtual void presentWhenLineWaits(const Console& console) { present(console); }
   /// Gives up the processor until a key press is waiting or `deadline` (steadySeconds) passes.
   virtual void waitForKeyOrDeadline(double deadline) = 0;
-  /// Called at every service point; lets a test act at a chosen one.
-  virtual void atServicePoint() {}
+  /// Called at every service point, `where` being the call of ServeEvents; lets a test act at a
+  /// chosen one.
+  virtual void atServicePoint(const ServicePointSite& /*where*/) {}
 
   // Program end.
   /// True when the program's input and output are both a terminal.

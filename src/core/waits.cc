@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "core/desk_core.h"
 #include "core/service_point.h"
@@ -11,6 +12,9 @@ void IdleUntil(DeskCore& desk, double deadline) {
   if (desk.events.anyReady()) return;
   if (desk.tick.running && !desk.events.occurred(EventId::kTick)) {
     deadline = std::min(deadline, desk.tick.nextDue);
+  }
+  if (const std::optional<double> due = desk.stringNotice.dueAt(desk.terminal)) {
+    deadline = std::min(deadline, *due);
   }
   desk.terminal.present(desk.console);
   desk.terminal.waitForKeyOrDeadline(deadline);

@@ -12,8 +12,8 @@ void RunningFlagWait(DeskCore& desk);
 /// reaches its end, not a moment later.
 void ClockPause(DeskCore& desk, float seconds);
 
-/// Shows the screen and gives up the processor until a key press, the next tick, or the steady
-/// clock reaching `deadline`.
+/// Shows the screen and gives up the processor until a key press, the next tick, the notice of
+/// an unfinished terminal string falling due, or the steady clock reaching `deadline`.
 void IdleUntil(DeskCore& desk, double deadline);
 
 /// Shows the screen and gives up the processor until a key press, the next tick, or at most

@@ -42,7 +42,8 @@ bool IsGo(std::span<const uint8_t> bytes) {
 // While the desk ends, nobody waits for a lost or stalled line: the write, after what the line
 // is still owed, gets one attempt on the open channel and, if that finds the line gone, one
 // more on the device opened again; the line bounds both by the quit's deadline. What did not
-// go out is noted for the operator.
+// go out is noted for the operator, and stays owed behind the rest, so that a later write (the
+// switch-off after the STOP) sends it first or not at all.
 void WriteBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes) {
   SerialLine& line = desk.line;
   UnsentTail& owed = desk.link.unsentTail;
@@ -50,27 +51,31 @@ void WriteBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes) {
   bool reopened = !line.channelIsOpen();
   size_t sent = 0;
   for (;;) {
+    // A fault while the rest is paid counts the rest's bytes, none of this command's: even one
+    // that took the whole rest leaves the command unstarted.
+    bool writingCommand = false;
     try {
       if (!line.channelIsOpen()) line.openChannel(desk.link.openConfiguration);
       {
         const TraceCause cause(desk, "recovery");
         owed.payOrThrow(line);
       }
+      writingCommand = true;
       line.writeChannel(bytes.subspan(sent));
       desk.link.undelivered.clear();
       return;
     } catch (const HandshakeTimeout& timeout) {
-      if (owed.empty()) sent += timeout.bytesSent();
+      if (writingCommand) sent += timeout.bytesSent();
       desk.link.undelivered = timeout.what();
     } catch (const LineLost& lost) {
-      if (owed.empty()) sent += lost.bytesSent();
+      if (writingCommand) sent += lost.bytesSent();
       desk.link.undelivered = lost.what();
       line.closeChannel();
       if (!std::exchange(reopened, true)) continue;
     } catch (const DeskError& error) {
       desk.link.undelivered = error.what();
     }
-    if (owed.empty()) owed.owe(bytes, sent);
+    owed.oweAlso(bytes, sent);
     return;
   }
 }

@@ -4,7 +4,7 @@
 #include "core/desk_core.h"
 #include "core/settings.h"
 #include "core/terminal.h"
-#include "screen/tables.h"
+#include "station/tables.h"
 
 /// The desk as its drawing and its tables see it: the core and the station's tables.
 struct ScreenDesk : virtual DeskCore {

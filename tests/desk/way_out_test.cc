@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/errors.h"
 #include "desk/error_handling.h"
 #include "support/desk_fixture.h"
@@ -38,7 +40,13 @@ TEST_F(WayOutTest, WithTheSolenoidAlreadyOffF10SendsOnlyItsStop) {
 
 TEST_F(WayOutTest, F10InTheMiddleOfARouteSwitchesTheLastSolenoidOff) {
   fake.type("7");
-  fake.afterServicePoints(40, [&] { fake.pressF10(); });
+  // F10 comes in the pause after the route's first step, a tenth of a second after its first
+  // command went out, while that command's solenoid is still energised.
+  bool pressed = false;
+  fake.beforeWriteAttempt = [&] {
+    if (std::exchange(pressed, true)) return;
+    fake.atTime(fake.steadyNow() + 0.1, [&] { fake.pressF10(); });
+  };
   EXPECT_EQ(runUntilIdle(), 0);
   const std::vector<Bytes> commands = CommandsSince(fake, mark);
   ASSERT_GE(commands.size(), 3u);
@@ -68,6 +76,48 @@ TEST_F(WayOutTest, AnErrorEndOnADeadLineEndsWithoutWaitingForIt) {
                 "STOP not delivered: fake write timed out",
                 "switch-off not delivered: fake write timed out; accessory 1 may still be "
                 "energised"}));
+}
+
+// F10 between the attempts of a half-sent command, with a solenoid energised: the way out owes
+// the line the command's rest, then STOP, then the switch-off, in that order and each whole.
+// When the rest's own write fails, the STOP has not begun: the interface must not get a lone
+// STOP byte as the switch-off's partner, nor the switch-off without the STOP before it.
+TEST_F(WayOutTest, F10AfterPartOfACommandKeepsRestStopAndSwitchOffWholeAndInOrder) {
+  struct Case {
+    const char* line;
+    int failures;       // the attempts from the rest's payment on that time out ...
+    size_t bytesTaken;  // ... each after this many bytes went
+    std::vector<Bytes> writes;
+    int status;
+    size_t notes;
+  };
+  const Case cases[] = {
+      {"takes the rest, then times out", 1, 1, {{7}, {5}, {97, 97}, {32}}, 0, 0},
+      {"times out, then answers again", 1, 0, {{7}, {5, 97, 97}, {32}}, 0, 0},
+      {"stays silent", 1000, 0, {{7}}, 57, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    SetUp();
+    typeAndRun("1");  // turnout 1's solenoid is energised until the next tick
+    const size_t afterTurnout = fake.writes().size();
+    fake.failWrites(1, 1);  // the speed command's first byte leaves, the second times out
+    int attempt = 0;
+    fake.beforeWriteAttempt = [&] {
+      ++attempt;
+      if (attempt == 2) {  // the recovery's write of the rest: F10 comes, the line stays silent
+        fake.pressF10();
+        fake.failWrites(1, 0);
+      } else if (attempt == 3) {  // the way out pays the rest before its STOP
+        fake.failWrites(c.failures, c.bytesTaken);
+      }
+    };
+    EXPECT_EQ(send(SpeedCommand(5, 7, false)), c.status);
+    EXPECT_EQ(CommandsSince(fake, afterTurnout), c.writes);
+    EXPECT_EQ(desk->wayOutNotes.size(), c.notes);
+    fake.beforeWriteAttempt = nullptr;
+    fake.failWrites(0);
+  }
 }
 
 // After F2's GO the layout runs; an error end then leaves it unattended unless it stops it.

@@ -7,10 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "screen/layout_file.h"
-#include "screen/station.h"
 #include "sim/simulator.h"
 #include "sim/simulator_view.h"
+#include "station/element_kinds.h"
+#include "station/station.h"
+#include "station/station_file.h"
 #include "support/desk_fixture.h"
 
 namespace sim {

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/events.h"
 #include "link/command_decoder.h"
+#include "station/element_kinds.h"
 
 namespace {
 
@@ -441,8 +442,8 @@ double ProbingPlatform::steadySeconds() {
   return t;
 }
 
-void ProbingPlatform::atServicePoint() {
-  FakePlatform::atServicePoint();
+void ProbingPlatform::atServicePoint(const ServicePointSite& where) {
+  FakePlatform::atServicePoint(where);
   invariants.atServicePoint();
 }
 
