@@ -36,7 +36,12 @@ struct LayoutState {
   /// and the switch-off go by it: a single-precision time of day resolves only to some
   /// milliseconds in the afternoon, and it jumps when the clock is set.
   double pulseSteadyEnd = 0.0;
-  /// The address of the last solenoid command; energised while pulseEndTime is not 0.
+  /// The address of the last solenoid command; energised while pulseEndTime is not 0 or its
+  /// command is going out.
   int16_t energisedAccessory = 0;
+  /// From the moment a solenoid command starts out until its pulse is timed. The desk passes
+  /// service points meanwhile, and a way out served there must switch the solenoid off although
+  /// no pulse is pending yet.
+  bool solenoidCommandGoingOut = false;
   DecoderState decoders;
 };
