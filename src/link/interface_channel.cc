@@ -15,17 +15,15 @@ void OpenInterfaceChannel(LinkDesk& desk, std::string_view configuration) {
   desk.link.openConfiguration = std::string(configuration);
   RepeatUntilLineAnswers(desk, [&] {
     // A recovery after a time-out of this open has opened the channel already.
-    if (desk.line.channelIsOpen()) return;
+    if (desk.line.channelIsOpen()) return LineResult::Done();
     try {
-      desk.line.openChannel(desk.link.openConfiguration);
-    } catch (const LineLost&) {
-      throw;
+      return desk.line.openChannel(desk.link.openConfiguration);
     } catch (const DeskError& error) {
       // Refused at start-up is a wrong device name; refused later (missing, in use, replaced
       // by something that is no serial line) is an adapter unplugged or swapped: the desk
       // halts and waits for it, as for any lost line, instead of ending with the layout
       // running.
-      if (desk.link.openedOnce) throw LineLost(error.what());
+      if (desk.link.openedOnce) return LineResult::Lost(0, error.what());
       throw;
     }
   });
@@ -39,6 +37,32 @@ bool IsGo(std::span<const uint8_t> bytes) {
   return std::ranges::equal(bytes, go.view());
 }
 
+// As standard error tells it at the end: a lost line is the error 57 the desk then ends with.
+std::string WhyUndelivered(const LineResult& result) {
+  if (result.stop != LineStop::kLost) return result.reason;
+  std::string why = "error ";
+  why += std::to_string(error::kDeviceIoError);
+  why += ": ";
+  why += result.reason;
+  return why;
+}
+
+// One attempt while the desk ends: the channel opened if it is closed, what the line is still
+// owed, then `bytes`. Stops at the first step that does not go through.
+LineResult AttemptBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes) {
+  SerialLine& line = desk.line;
+  if (!line.channelIsOpen()) {
+    LineResult opened = line.openChannel(desk.link.openConfiguration);
+    if (!opened.done()) return opened;
+  }
+  {
+    const TraceCause cause(desk, "recovery");
+    LineResult paid = desk.link.unsentTail.pay(line);
+    if (!paid.done()) return paid;
+  }
+  return line.writeChannel(bytes);
+}
+
 // While the desk ends, nobody waits for a lost or stalled line: the write, after what the line
 // is still owed, gets one attempt on the open channel and, if that finds the line gone, one
 // more on the device opened again; the line bounds both by the quit's deadline. What did not
@@ -50,29 +74,24 @@ void WriteBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes) {
   bool reopened = !line.channelIsOpen();
   size_t sent = 0;
   for (;;) {
+    LineResult result;
     try {
-      if (!line.channelIsOpen()) line.openChannel(desk.link.openConfiguration);
-      {
-        const TraceCause cause(desk, "recovery");
-        owed.payOrThrow(line);
-      }
-      line.writeChannel(bytes.subspan(sent));
-      desk.link.undelivered.clear();
-      return;
-    } catch (const HandshakeTimeout& timeout) {
-      if (owed.empty()) sent += timeout.bytesSent();
-      desk.link.undelivered = timeout.what();
-    } catch (const LineLost& lost) {
-      if (owed.empty()) sent += lost.bytesSent();
-      desk.link.undelivered = lost.what();
-      line.closeChannel();
-      if (!std::exchange(reopened, true)) continue;
+      result = AttemptBeforeTheEnd(desk, bytes.subspan(sent));
     } catch (const DeskError& error) {
       desk.link.undelivered = error.what();
+      break;
     }
-    if (owed.empty()) owed.owe(bytes, sent);
-    return;
+    if (result.done()) {
+      desk.link.undelivered.clear();
+      return;
+    }
+    if (owed.empty()) sent += result.sent;
+    desk.link.undelivered = WhyUndelivered(result);
+    if (result.stop != LineStop::kLost) break;
+    line.closeChannel();
+    if (std::exchange(reopened, true)) break;
   }
+  if (owed.empty()) owed.owe(bytes, sent);
 }
 
 }  // namespace
@@ -92,24 +111,17 @@ void WriteInterfaceChannel(LinkDesk& desk, std::span<const uint8_t> bytes) {
   RepeatUntilLineAnswers(
       desk,
       [&] {
-        if (sent == bytes.size()) return;
+        if (sent == bytes.size()) return LineResult::Done();
         // The line failed under a GO and got STOP since: starting the layout again now would
         // run it behind the halt on the screen. F2 sends the next GO.
         if (sent == 0 && desk.link.lineFaults != faultsBefore && IsGo(bytes)) {
           sent = bytes.size();
-          return;
+          return LineResult::Done();
         }
-        try {
-          desk.line.writeChannel(bytes.subspan(sent));
-        } catch (const HandshakeTimeout& timeout) {
-          sent += timeout.bytesSent();
-          desk.link.unsentTail.owe(bytes, sent);
-          throw;
-        } catch (const LineLost& lost) {
-          sent += lost.bytesSent();
-          desk.link.unsentTail.owe(bytes, sent);
-          throw;
-        }
+        LineResult result = desk.line.writeChannel(bytes.subspan(sent));
+        sent += result.sent;
+        if (!result.done()) desk.link.unsentTail.owe(bytes, sent);
+        return result;
       },
       &write);
   // The desk may have begun to end inside the recovery; what the line is still owed then

@@ -21,6 +21,10 @@ constexpr double kReopenInterval = 0.5;
 
 enum class LineFault { kTimeout, kLost };
 
+LineFault FaultOf(const LineResult& result) {
+  return result.stop == LineStop::kLost ? LineFault::kLost : LineFault::kTimeout;
+}
+
 void TraceFault(LinkDesk& desk, LineFault fault) {
   TraceEventWithCause(desk, fault == LineFault::kLost ? "line-lost" : "line-timeout");
 }
@@ -82,6 +86,37 @@ void RefuseResumeWhileLost(LinkDesk& desk, LineFault fault, std::optional<EventR
   desk.keyboard.resumePressedLast = false;
 }
 
+// The STOP of a recovery and how much of it has gone out.
+struct RecoveryStop {
+  Command command = StopCommand();
+  size_t sent = 0;
+  bool echoed = false;
+};
+
+// One attempt once the line may answer: the channel opened if it is closed, the rest of a
+// half-sent command, then the STOP (echoed once, however many attempts it takes). Stops at the
+// first step that does not go through; what went out of each is counted.
+LineResult TryToStop(LinkDesk& desk, const WriteInProgress* write, const std::string& origin,
+                     RecoveryStop& stop) {
+  SerialLine& line = desk.line;
+  if (!line.channelIsOpen()) {
+    LineResult opened = line.openChannel(desk.link.openConfiguration);
+    if (!opened.done()) return opened;
+  }
+  if (HalfSent(write)) {
+    const TraceCause cause(desk, "recovery", origin);
+    LineResult rest = line.writeChannel(write->bytes.subspan(write->sent));
+    write->sent += rest.sent;
+    if (!rest.done()) return rest;
+  }
+  if (!stop.echoed) EchoStop(desk);
+  stop.echoed = true;
+  const TraceCause cause(desk, "recovery");
+  LineResult sent = line.writeChannel(stop.command.view().subspan(stop.sent));
+  stop.sent += sent.sent;
+  return sent;
+}
+
 // The layout ran unattended while the line was gone or took no byte: once the device answers,
 // STOP goes out before anything else but the rest of a half-sent command, and the screen's halt
 // is the layout's. The halt stays in force until F2.
@@ -97,11 +132,9 @@ void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, LineFault fau
   notice.show(desk.console);
   SerialLine& line = desk.line;
   if (fault == LineFault::kLost) line.closeChannel();
-  const Command stop = StopCommand();
-  size_t stopSent = 0;
-  bool stopEchoed = false;
+  RecoveryStop stop;
   for (;;) {
-    NoteWhatTheLineIsOwed(desk, write, stop, stopSent);
+    NoteWhatTheLineIsOwed(desk, write, stop.command, stop.sent);
     if (fault == LineFault::kLost) {
       WaitBeforeReopening(desk);
     } else {
@@ -109,61 +142,40 @@ void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, LineFault fau
       desk.terminal.present(desk.console);
       QuitIfF10Pressed(desk);
     }
-    size_t* progress = &stopSent;
+    std::optional<LineResult> result;
     try {
-      if (!line.channelIsOpen()) line.openChannel(desk.link.openConfiguration);
-      if (HalfSent(write)) {
-        const TraceCause cause(desk, "recovery", origin);
-        progress = &write->sent;
-        line.writeChannel(write->bytes.subspan(write->sent));
-        write->sent = write->bytes.size();
-        progress = &stopSent;
-      }
-      if (!stopEchoed) EchoStop(desk);
-      stopEchoed = true;
-      {
-        const TraceCause cause(desk, "recovery");
-        line.writeChannel(stop.view().subspan(stopSent));
-      }
-      desk.link.unsentTail.forget();
-      notice.hide(desk.console);
-      TraceEvent(desk, "line-back");
-      return;
-    } catch (const HandshakeTimeout& timeout) {
-      *progress += timeout.bytesSent();  // the line is there, only slow: keep it open
-      fault = LineFault::kTimeout;
-      TraceFault(desk, fault);
-    } catch (const LineLost& lost) {
-      *progress += lost.bytesSent();
-      line.closeChannel();
-      fault = LineFault::kLost;
-      TraceFault(desk, fault);
+      result = TryToStop(desk, write, origin, stop);
     } catch (const DeskError&) {
-      line.closeChannel();  // not back yet
-      fault = LineFault::kLost;
+      // The device is refused (missing, in use, no serial line): not back yet.
     }
+    if (result && result->done()) break;
+    fault = result ? FaultOf(*result) : LineFault::kLost;
+    // A time-out: the line is there, only slow, and stays open.
+    if (fault == LineFault::kLost) line.closeChannel();
+    // Not back yet is no new fault.
+    if (result) TraceFault(desk, fault);
     RefuseResumeWhileLost(desk, fault, resumeRefused);
   }
+  desk.link.unsentTail.forget();
+  notice.hide(desk.console);
+  TraceEvent(desk, "line-back");
 }
 
 }  // namespace
 
-void RepeatUntilLineAnswers(LinkDesk& desk, const std::function<void()>& step,
+void RepeatUntilLineAnswers(LinkDesk& desk, const std::function<LineResult()>& step,
                             const WriteInProgress* write) {
   const std::string origin(desk.trace.cause());
   for (bool again = false;; again = true) {
-    LineFault fault = LineFault::kTimeout;
-    try {
+    LineResult result;
+    {
       std::optional<TraceCause> retry;
       if (again) retry.emplace(desk, "retry", origin);
-      step();
-      return;
-    } catch (const HandshakeTimeout&) {
-      if (desk.link.quitting) return;
-    } catch (const LineLost&) {
-      if (desk.link.quitting) return;
-      fault = LineFault::kLost;
+      result = step();
     }
+    // While the desk ends, nothing is waited for: the way out notes what did not go out.
+    if (result.done() || desk.link.quitting) return;
+    const LineFault fault = FaultOf(result);
     ++desk.link.lineFaults;
     TraceFault(desk, fault);
     ErrorHandlerRunning handling(desk.events);

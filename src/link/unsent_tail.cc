@@ -1,34 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/unsent_tail.h"
 
-#include "core/errors.h"
-#include "link/serial_line.h"
-
 void UnsentTail::owe(std::span<const uint8_t> bytes, size_t sent) {
   bytes_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(sent), bytes.end());
 }
 
-bool UnsentTail::pay(SerialLine& line) {
-  try {
-    payOrThrow(line);
-  } catch (const HandshakeTimeout&) {
-  } catch (const LineLost&) {
-  }
-  return bytes_.empty();
-}
-
-void UnsentTail::payOrThrow(SerialLine& line) {
-  if (bytes_.empty()) return;
-  try {
-    line.writeChannel(bytes_);
-    bytes_.clear();
-  } catch (const HandshakeTimeout& timeout) {
-    paid(timeout.bytesSent());
-    throw;
-  } catch (const LineLost& lost) {
-    paid(lost.bytesSent());
-    throw;
-  }
+LineResult UnsentTail::pay(SerialLine& line) {
+  if (bytes_.empty()) return LineResult::Done();
+  LineResult result = line.writeChannel(bytes_);
+  paid(result.sent);
+  return result;
 }
 
 void UnsentTail::paid(size_t count) {

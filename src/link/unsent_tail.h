@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-class SerialLine;
+#include "link/serial_line.h"
 
 /// The bytes the line is still owed: the rest of a command, or of a recovery STOP, that a write
 /// left half sent. The interface holds the first part and takes the next byte on the line as the
@@ -15,11 +15,9 @@ class UnsentTail {
  public:
   /// The first `sent` bytes of `bytes` went out; the line is owed the others.
   void owe(std::span<const uint8_t> bytes, size_t sent);
-  /// Gives what is owed one attempt on `line`; what a time-out or a lost line left
-  /// unsent stays owed. Returns whether nothing is owed any more.
-  bool pay(SerialLine& line);
-  /// The same, but a time-out or a lost line is thrown on, after what went out is paid.
-  void payOrThrow(SerialLine& line);
+  /// Gives what is owed one attempt on `line`; what a time-out or a lost line left unsent stays
+  /// owed. Returns how the attempt ended: done when nothing is owed any more.
+  LineResult pay(SerialLine& line);
   /// The debt is settled some other way (the command went out whole after all).
   void forget() { bytes_.clear(); }
   bool empty() const { return bytes_.empty(); }

@@ -6,7 +6,6 @@
 #include <functional>
 #include <vector>
 
-#include "core/errors.h"
 #include "support/fake_platform.h"
 #include "support/line_commands.h"
 
@@ -14,7 +13,7 @@ namespace {
 
 class UnsentTailTest : public ::testing::Test {
  protected:
-  void SetUp() override { fake.openChannel("COM1:2400,N,8,2,cs10000"); }
+  void SetUp() override { ASSERT_TRUE(fake.openChannel("COM1:2400,N,8,2,cs10000").done()); }
 
   FakePlatform fake;
   UnsentTail owed;
@@ -23,7 +22,7 @@ class UnsentTailTest : public ::testing::Test {
 TEST_F(UnsentTailTest, OnlyTheRestOfAHalfSentCommandIsPaid) {
   owed.owe(Bytes{33, 7}, 1);
   EXPECT_FALSE(owed.empty());
-  EXPECT_TRUE(owed.pay(fake));
+  EXPECT_TRUE(owed.pay(fake).done());
   EXPECT_TRUE(owed.empty());
   EXPECT_EQ(fake.lineBytes(), (Bytes{7}));
 }
@@ -33,42 +32,44 @@ TEST_F(UnsentTailTest, WhatAFailedPaymentLeftUnsentStaysOwedAndGoesNextTime) {
     const char* what;
     std::function<void(FakePlatform&)> fail;
     std::function<void(FakePlatform&)> mend;
+    LineStop stop;
   };
   const Case cases[] = {
       {"a time-out after one byte", [](FakePlatform& f) { f.failWrites(1, 1); },
-       [](FakePlatform&) {}},
+       [](FakePlatform&) {}, LineStop::kTimedOut},
       {"the line lost after one byte", [](FakePlatform& f) { f.loseLine(1); },
-       [](FakePlatform& f) { f.restoreLine(); }},
+       [](FakePlatform& f) { f.restoreLine(); }, LineStop::kLost},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const size_t mark = fake.writes().size();
     owed.owe(Bytes{97, 97, 96}, 0);
     c.fail(fake);
-    EXPECT_FALSE(owed.pay(fake));
+    EXPECT_EQ(owed.pay(fake).stop, c.stop);
     c.mend(fake);
-    EXPECT_TRUE(owed.pay(fake));
+    EXPECT_TRUE(owed.pay(fake).done());
     EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{97}, {97, 96}}));
   }
 }
 
-TEST_F(UnsentTailTest, PayOrThrowPassesTheFaultOnAfterPayingWhatWentOut) {
+TEST_F(UnsentTailTest, APaymentCutShortTellsWhyAfterPayingWhatWentOut) {
   owed.owe(Bytes{97, 97}, 0);
   fake.failWrites(1, 1);
-  EXPECT_THROW(owed.payOrThrow(fake), HandshakeTimeout);
-  owed.payOrThrow(fake);
+  const LineResult cutShort = owed.pay(fake);
+  EXPECT_EQ(cutShort.stop, LineStop::kTimedOut);
+  EXPECT_EQ(cutShort.sent, 1u);
+  EXPECT_TRUE(owed.pay(fake).done());
   EXPECT_TRUE(owed.empty());
   EXPECT_EQ(fake.lineBytes(), (Bytes{97, 97}));
 }
 
 TEST_F(UnsentTailTest, NothingOwedWritesNothing) {
-  EXPECT_TRUE(owed.pay(fake));
+  EXPECT_TRUE(owed.pay(fake).done());
   owed.owe(Bytes{33, 7}, 2);
-  EXPECT_TRUE(owed.pay(fake));
+  EXPECT_TRUE(owed.pay(fake).done());
   owed.owe(Bytes{33, 7}, 1);
   owed.forget();
-  EXPECT_TRUE(owed.pay(fake));
-  owed.payOrThrow(fake);
+  EXPECT_TRUE(owed.pay(fake).done());
   EXPECT_EQ(fake.writeAttempts(), 0);
 }
 

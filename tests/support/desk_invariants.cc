@@ -451,26 +451,22 @@ void ProbingPlatform::waitForKeyOrDeadline(double deadline) {
   FakePlatform::waitForKeyOrDeadline(deadline);
 }
 
-void ProbingPlatform::writeChannel(std::span<const uint8_t> bytes) {
-  try {
-    FakePlatform::writeChannel(bytes);
+LineResult ProbingPlatform::writeChannel(std::span<const uint8_t> bytes) {
+  LineResult result = FakePlatform::writeChannel(bytes);
+  if (result.done()) {
     invariants.atWriteThrough();
-  } catch (const HandshakeTimeout&) {
+  } else {
     invariants.atWriteTimeout();
-    throw;
-  } catch (const LineLost&) {
-    invariants.atWriteTimeout();
-    invariants.atLineLost();
-    throw;
+    if (result.stop == LineStop::kLost) invariants.atLineLost();
   }
+  return result;
 }
 
-void ProbingPlatform::openChannel(std::string_view configuration) {
+LineResult ProbingPlatform::openChannel(std::string_view configuration) {
   try {
-    FakePlatform::openChannel(configuration);
-  } catch (const HandshakeTimeout&) {
-    invariants.atWriteTimeout();
-    throw;
+    LineResult result = FakePlatform::openChannel(configuration);
+    if (!result.done()) invariants.atWriteTimeout();
+    return result;
   } catch (const DeskError& error) {
     // The device is gone: after the first open the desk takes this for a lost line.
     if (error.number() == error::kDeviceUnavailable) invariants.atLineLost();
