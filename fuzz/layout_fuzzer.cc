@@ -16,7 +16,7 @@
 #include "desk/error_handling.h"
 #include "desk/startup.h"
 #include "screen/desk_drawing.h"
-#include "screen/layout_file.h"
+#include "station/station_file.h"
 #include "support/desk_invariants.h"
 
 namespace {

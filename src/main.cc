@@ -23,13 +23,6 @@
 #include "platform/termios_serial.h"
 #include "platform/trace_file.h"
 
-#ifdef STELLPULT_TEST_FAULTS
-#include "e2e/faulting_terminal.h"
-using DeskTerminal = FaultingTerminal;
-#else
-using DeskTerminal = TerminalPlatform;
-#endif
-
 namespace {
 
 // At the end the writer gets this long to put the last lines on a slow medium.
@@ -62,7 +55,8 @@ std::variant<DeviceHandle, DeviceRefusal> OpenCheckedDevice(const std::string& d
 
 int RunOnTerminal(const Settings& settings, std::optional<DeviceHandle> device,
                   TraceWriter* trace) {
-  DeskTerminal terminal;
+  const std::unique_ptr<TerminalPlatform> platform = MakeDeskTerminal();
+  TerminalPlatform& terminal = *platform;
   InterfaceLine line(settings.interfaceDevice, terminal, std::move(device));
   auto desk = std::make_unique<Desk>(terminal, line, settings);
   if (trace) desk->trace.attach(*trace, terminal.steadySeconds(), STELLPULT_VERSION);

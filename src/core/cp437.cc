@@ -98,9 +98,3 @@ void AppendUtf8(std::string& out, char32_t glyph) {
     out.push_back(static_cast<char>(0x80 | (glyph & 0x3F)));
   }
 }
-
-std::string Utf8FromCp437(std::string_view codes) {
-  std::string out;
-  for (char code : codes) AppendUtf8(out, Cp437ToUnicode(static_cast<uint8_t>(code)));
-  return out;
-}

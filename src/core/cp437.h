@@ -17,9 +17,6 @@ std::optional<uint8_t> UnicodeToCp437(char32_t glyph);
 /// A UTF-8 text as code-page-437 codes; a character the code page lacks becomes '?'.
 std::string Cp437FromUtf8(std::string_view utf8);
 
-/// Code-page-437 codes as UTF-8, each code as its glyph. Only tests call it.
-std::string Utf8FromCp437(std::string_view codes);
-
 /// Decodes the UTF-8 sequence at `pos` and moves `pos` past it; malformed input yields U+FFFD.
 char32_t DecodeUtf8(std::string_view text, size_t& pos);
 

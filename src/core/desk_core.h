@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "core/terminal.h"
 #include "core/tick_timer.h"
+#include "core/unfinished_string_notice.h"
 
 /// What the event model calls above itself without knowing who answers: bound once, when the
 /// desk is put together, so that even start-up's first service point has them.
@@ -30,8 +31,7 @@ struct CoreHooks {
 /// Everything the service points, the waits and the keyboard need, and nothing of the folders
 /// above, which add their own state to it.
 struct DeskCore {
-  DeskCore(Terminal& terminal, Settings settings)
-      : terminal(terminal), settings(std::move(settings)) {}
+  DeskCore(Terminal& platform, Settings chosen) : terminal(platform), settings(std::move(chosen)) {}
   DeskCore(const DeskCore&) = delete;
   DeskCore& operator=(const DeskCore&) = delete;
 
@@ -42,10 +42,12 @@ struct DeskCore {
   Console console;
   EventService events;
   KeyboardBuffer keyboard;
+  /// Tells the operator when the terminal's input is held in an unfinished string.
+  UnfinishedStringNotice stringNotice;
   TickTimer tick;
   /// 1 = normal operation, 0 = emergency halt in force.
   int16_t runningFlag = 0;
-  /// True once start-up has switched the key events on.
+  /// True once start-up has switched all key events on (F1 is on from its second GO).
   bool started = false;
   /// Watches the desk for the fuzzer and the soak; nullptr in the shipped desk.
   DeskProbe* probe = nullptr;

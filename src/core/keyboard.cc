@@ -23,6 +23,9 @@ std::optional<EventId> FunctionKeyEvent(const KeyText& keyText) {
 }
 
 bool HaltPressedOrInForce(const DeskCore& desk) {
+  if (desk.keyboard.haltTypedAhead) return true;
+  // Until start-up switches F1 on, the desk has not been started: keys typed ahead wait for it.
+  if (!desk.events.enabled(EventId::kF1)) return false;
   return desk.runningFlag != 1 || desk.events.occurred(EventId::kF1) ||
          desk.events.running(EventId::kF1);
 }
@@ -40,10 +43,19 @@ void DetectKeyPress(DeskCore& desk, KeyText keyText) {
     desk.keyboard.quitBeforeStart = true;
     return;
   }
+  if (id == EventId::kF1 && !desk.events.enabled(*id)) {
+    // A halt typed ahead of the start-up is the operator's word too: the layout must not run on
+    // after the GO the start-up sends.
+    desk.keyboard.haltTypedAhead = true;
+    DropKeysAtHalt(desk);
+    return;
+  }
   if (id && desk.events.enabled(*id)) {
     // A refused press is not the latest F1 or F2: the keys after it belong to the halt.
     if (desk.events.refused(*id)) return;
     if (*id != EventId::kF10) desk.keyboard.resumePressedLast = *id == EventId::kF2;
+    // The halt counts from the press: what still waits behind a busy handler is dropped too.
+    if (*id == EventId::kF1) DropKeysAtHalt(desk);
     desk.events.occur(*id);
     return;
   }
@@ -52,7 +64,7 @@ void DetectKeyPress(DeskCore& desk, KeyText keyText) {
   // A key typed during an emergency halt must not act after F2, not even by waiting in the
   // buffer behind a handler that sits in its running-flag wait. The halt counts from the F1
   // press, not from the moment F1 is served, and ends at the F2 press.
-  if (desk.started && HaltPressedOrInForce(desk) && !ResumePressedAndPending(desk)) return;
+  if (HaltPressedOrInForce(desk) && !ResumePressedAndPending(desk)) return;
   if (desk.keyboard.waiting.size() >= KeyboardBuffer::kCapacity) return;
   desk.keyboard.waiting.push_back(std::move(keyText));
 }
@@ -65,8 +77,13 @@ void DetectEvents(DeskCore& desk) {
     if (!keyText) break;
     DetectKeyPress(desk, std::move(*keyText));
   }
+  desk.stringNotice.watch(desk.terminal, desk.console);
   if (desk.trace.recording()) TraceTerminalSize(desk, desk.terminal.showsWholeDesk());
   DetectTick(desk);
+}
+
+void DropKeysAtHalt(DeskCore& desk) {
+  desk.keyboard.waiting.clear();
 }
 
 std::optional<KeyText> PollKeyboard(DeskCore& desk) {

@@ -42,6 +42,10 @@ class Terminal {
   virtual std::optional<KeyText> nextKeyPress() = 0;
   /// False while the terminal is too small to show the whole desk: keys would act unseen.
   virtual bool showsWholeDesk() { return true; }
+  /// While a string the terminal began (OSC, DCS, SOS, PM or APC) has not ended, the steady time
+  /// at which it began: the ordinary keys typed meanwhile are taken as part of it. F1, F2, F10
+  /// and Ctrl+C still act, and Esc discards it.
+  virtual std::optional<double> unfinishedStringSince() { return std::nullopt; }
 
   // Idling.
   /// Shows the screen model on the real screen (a no-op where there is none).

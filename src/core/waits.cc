@@ -3,26 +3,18 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "core/desk_core.h"
 #include "core/service_point.h"
-
-namespace {
-constexpr float kDay = 86400.0f;
-constexpr float kHalfDay = kDay / 2;
-}  // namespace
-
-float SecondsBetween(float earlier, float now) {
-  float elapsed = now - earlier;
-  if (elapsed < -kHalfDay) elapsed += kDay;
-  if (elapsed > kHalfDay) elapsed -= kDay;
-  return elapsed;
-}
 
 void IdleUntil(DeskCore& desk, double deadline) {
   if (desk.events.anyReady()) return;
   if (desk.tick.running && !desk.events.occurred(EventId::kTick)) {
     deadline = std::min(deadline, desk.tick.nextDue);
+  }
+  if (const std::optional<double> due = desk.stringNotice.dueAt(desk.terminal)) {
+    deadline = std::min(deadline, *due);
   }
   desk.terminal.present(desk.console);
   desk.terminal.waitForKeyOrDeadline(deadline);

@@ -12,13 +12,8 @@ void RunningFlagWait(DeskCore& desk);
 /// reaches its end, not a moment later.
 void ClockPause(DeskCore& desk, float seconds);
 
-/// Seconds from time-of-day reading `earlier` to reading `now`, taking a reading that went
-/// back by more than half a day as one made after midnight. No desk code uses it: only tests
-/// call it.
-float SecondsBetween(float earlier, float now);
-
-/// Shows the screen and gives up the processor until a key press, the next tick, or the steady
-/// clock reaching `deadline`.
+/// Shows the screen and gives up the processor until a key press, the next tick, the notice of
+/// an unfinished terminal string falling due, or the steady clock reaching `deadline`.
 void IdleUntil(DeskCore& desk, double deadline);
 
 /// Shows the screen and gives up the processor until a key press, the next tick, or at most

@@ -5,8 +5,9 @@
 #include <string_view>
 
 #include "core/escaped_text.h"
-#include "screen/layout_printer.h"
-#include "screen/station.h"
+#include "screen/builtin_station.h"
+#include "station/station.h"
+#include "station/station_printer.h"
 
 namespace {
 
@@ -94,16 +95,17 @@ std::variant<Settings, CommandLineExit> ParseCommandLine(const std::vector<std::
       if (device->empty()) return UsageError("--interface needs a device");
       settings.interfaceSwitch = true;
       settings.interfaceDevice = *device;
-    } else if (const std::optional<std::string> file = OptionValue(args, i, kLayoutOption)) {
-      if (file->empty()) return UsageError("--layout needs a file");
-      settings.layoutFile = *file;
-    } else if (const std::optional<std::string> file = OptionValue(args, i, kCheckLayoutOption)) {
-      if (file->empty()) return UsageError("--check-layout needs a file");
-      settings.layoutFile = *file;
+    } else if (const std::optional<std::string> layout = OptionValue(args, i, kLayoutOption)) {
+      if (layout->empty()) return UsageError("--layout needs a file");
+      settings.layoutFile = *layout;
+    } else if (const std::optional<std::string> checked =
+                   OptionValue(args, i, kCheckLayoutOption)) {
+      if (checked->empty()) return UsageError("--check-layout needs a file");
+      settings.layoutFile = *checked;
       settings.checkLayoutOnly = true;
-    } else if (const std::optional<std::string> file = OptionValue(args, i, kTraceOption)) {
-      if (file->empty()) return UsageError("--trace needs a file");
-      settings.traceFile = *file;
+    } else if (const std::optional<std::string> trace = OptionValue(args, i, kTraceOption)) {
+      if (trace->empty()) return UsageError("--trace needs a file");
+      settings.traceFile = *trace;
     } else {
       return UsageError("unknown argument '" + EscapeControlCharacters(arg) + "'");
     }

@@ -6,12 +6,12 @@
 #include "desk/halt.h"
 #include "link/line_watch.h"
 
-Desk::Desk(Terminal& terminal, SerialLine& device, Settings settings)
-    : DeskCore(terminal, std::move(settings)),
-      LinkDesk(terminal, device, this->settings),
-      ScreenDesk(terminal, this->settings),
-      LocoDesk(terminal, device, this->settings),
-      LayoutDesk(terminal, device, this->settings) {
+Desk::Desk(Terminal& platform, SerialLine& device, Settings chosen)
+    : DeskCore(platform, std::move(chosen)),
+      LinkDesk(platform, device, this->settings),
+      ScreenDesk(platform, this->settings),
+      LocoDesk(platform, device, this->settings),
+      LayoutDesk(platform, device, this->settings) {
   hooks.watchLine = [this] { WatchLine(*this); };
   hooks.quit = [this] { QuitDesk(*this); };
 }

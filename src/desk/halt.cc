@@ -20,13 +20,16 @@ constexpr double kLongestWayOut = 1.0;
 }  // namespace
 
 void EmergencyHalt(Desk& desk) {
+  // An F2 served inside the halt, before its STOP, would be undone by it: the GO would reach the
+  // interface first, and the layout would end stopped behind a blank field while keys are
+  // dropped. So nothing is served while the desk halts; an F2 pressed meanwhile lifts the halt
+  // right afterwards, and F1 then F2 always ends with STOP then GO.
+  ServingDeferred deferred(desk.events);
   ServeEvents(desk);
   ShowHaltMessage(desk.console);
   ServeEvents(desk);
   SendCommand(desk, StopCommand());
-  // No service point between the command and the flag: an F2 served there would send its GO
-  // and resume, and then this flag would halt the desk behind a blank field while the
-  // interface runs. So the flag always follows the command that went out last.
+  // The flag follows the command that went out last.
   desk.runningFlag = 0;
   TraceEventWithCause(desk, "halt");
 }
@@ -48,6 +51,8 @@ void ResumeOperation(Desk& desk) {
   TraceEventWithCause(desk, "resume");
 }
 
+namespace {
+
 void BeginTheEnd(Desk& desk) {
   if (desk.link.quitting) return;
   desk.link.quitting = true;
@@ -55,15 +60,20 @@ void BeginTheEnd(Desk& desk) {
   desk.line.limitWaits(desk.link.quitDeadline);
 }
 
+}  // namespace
+
 bool StopAndSwitchOffBeforeTheEnd(Desk& desk) {
   BeginTheEnd(desk);
   EmergencyHalt(desk);
-  const std::string stopFailure = std::exchange(desk.link.undelivered, {});
-  if (!stopFailure.empty()) desk.wayOutNotes.push_back("STOP not delivered: " + stopFailure);
+  std::string stopFailure = std::exchange(desk.link.undelivered, {});
   ServeEvents(desk);
   const std::optional<int16_t> energised = EnergisedAccessory(desk);
   SwitchOffEnergisedSolenoid(desk);
   const std::string switchOffFailure = std::exchange(desk.link.undelivered, {});
+  // An undelivered STOP stays owed and goes out ahead of the switch-off: when that went, so did
+  // the STOP.
+  if (energised && switchOffFailure.empty()) stopFailure.clear();
+  if (!stopFailure.empty()) desk.wayOutNotes.push_back("STOP not delivered: " + stopFailure);
   if (energised && !switchOffFailure.empty()) {
     desk.wayOutNotes.push_back("switch-off not delivered: " + switchOffFailure + "; accessory " +
                                std::to_string(*energised) + " may still be energised");

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "screen/layout_file.h"
-#include "screen/layout_report.h"
+#include "screen/station_report.h"
+#include "station/station_file.h"
 
 std::optional<CommandLineExit> ApplyLayoutFile(Settings& settings) {
   if (settings.layoutFile.empty()) return std::nullopt;

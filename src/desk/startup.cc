@@ -16,7 +16,8 @@
 #include "layout/decoders.h"
 #include "loco/selection.h"
 #include "screen/desk_drawing.h"
-#include "screen/tables.h"
+#include "screen/desk_tables.h"
+#include "station/tables.h"
 
 void StartUp(Desk& desk) {
   const TraceCause cause(desk, "start");
@@ -47,16 +48,19 @@ void StartUp(Desk& desk) {
   // A line that failed during the first reset got STOP on its return: the halt it showed stays
   // in force until F2, instead of being lifted by the start-up itself.
   if (desk.link.lineFaults == faultsBefore) ResumeOperation(desk);
+  // F1 halts from the start-up's second GO on, and an F1 typed ahead of it is served right
+  // after it: the layout must not run unwatched through the rest of the start-up.
+  desk.events.bind(EventId::kF1, [&desk] { EmergencyHalt(desk); });
+  desk.events.enable(EventId::kF1);
+  if (std::exchange(desk.keyboard.haltTypedAhead, false)) desk.events.occur(EventId::kF1);
   ServeEvents(desk);
   SelectLocomotive(desk, desk_keys::kLocomotives.front());
   ServeEvents(desk);
   SelectDecoder(desk, desk_keys::kDecoders.front());
   ServeEvents(desk);
-  desk.events.bind(EventId::kF1, [&desk] { EmergencyHalt(desk); });
   desk.events.bind(EventId::kF2, [&desk] { ResumeOperation(desk); });
   desk.events.bind(EventId::kF10, [&desk] { QuitDesk(desk); });
   ServeEvents(desk);
-  desk.events.enable(EventId::kF1);
   desk.events.enable(EventId::kF2);
   desk.events.enable(EventId::kF10);
   desk.started = true;

@@ -11,3 +11,6 @@ void ApplySignal(LayoutDesk& desk, int16_t element);
 void ApplyTwoAddressSignal(LayoutDesk& desk, int16_t element);
 void ApplyThreeWayTurnout(LayoutDesk& desk, int16_t element);
 void RedrawRouteKeys(LayoutDesk& desk);
+/// The action of the element's kind on its stored state, as a key press or a route step runs it
+/// after storing the state; nothing for a route key or a type the desk does not know.
+void ApplyElementAction(LayoutDesk& desk, int16_t element);

@@ -12,10 +12,10 @@
 /// The desk as the accessories, routes and decoders see it: the link, the tables and the
 /// layout's state.
 struct LayoutDesk : virtual LinkDesk, virtual ScreenDesk {
-  LayoutDesk(Terminal& terminal, SerialLine& device, const Settings& settings)
-      : DeskCore(terminal, settings),
-        LinkDesk(terminal, device, settings),
-        ScreenDesk(terminal, settings) {}
+  LayoutDesk(Terminal& platform, SerialLine& device, const Settings& chosen)
+      : DeskCore(platform, chosen),
+        LinkDesk(platform, device, chosen),
+        ScreenDesk(platform, chosen) {}
 
   LayoutState layout;
 };

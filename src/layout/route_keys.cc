@@ -6,6 +6,7 @@
 #include "layout/element_lookup.h"
 #include "layout/elements.h"
 #include "layout/layout_desk.h"
+#include "station/element_kinds.h"
 
 namespace {
 

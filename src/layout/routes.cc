@@ -5,7 +5,6 @@
 #include "core/key_assignments.h"
 #include "core/service_point.h"
 #include "core/waits.h"
-#include "layout/element_kinds.h"
 #include "layout/element_lookup.h"
 #include "layout/elements.h"
 #include "layout/layout_desk.h"
@@ -39,9 +38,7 @@ void SetRouteStep(LayoutDesk& desk, int16_t element, int16_t state) {
   ServeEvents(desk);
   ElementState(desk, element) = state;
   ServeEvents(desk);
-  if (const ElementKind* kind = FindElementKind(ElementAt(desk, element).elementType)) {
-    kind->action(desk, element);
-  }
+  ApplyElementAction(desk, element);
   ServeEvents(desk);
   ClockPause(desk, kRouteStepPause);
 }

@@ -48,8 +48,10 @@ std::string WhyUndelivered(const LineResult& result) {
 }
 
 // One attempt while the desk ends: the channel opened if it is closed, what the line is still
-// owed, then `bytes`. Stops at the first step that does not go through.
-LineResult AttemptBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes) {
+// owed, then the part of `bytes` after `sent`, to which it adds what of that went out. Stops at
+// the first step that does not go through: a fault while the rest is paid counts none of this
+// command's bytes, even one that took the whole rest leaves the command unstarted.
+LineResult AttemptBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes, size_t& sent) {
   SerialLine& line = desk.line;
   if (!line.channelIsOpen()) {
     LineResult opened = line.openChannel(desk.link.openConfiguration);
@@ -60,13 +62,16 @@ LineResult AttemptBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes) {
     LineResult paid = desk.link.unsentTail.pay(line);
     if (!paid.done()) return paid;
   }
-  return line.writeChannel(bytes);
+  LineResult result = line.writeChannel(bytes.subspan(sent));
+  sent += result.sent;
+  return result;
 }
 
 // While the desk ends, nobody waits for a lost or stalled line: the write, after what the line
 // is still owed, gets one attempt on the open channel and, if that finds the line gone, one
 // more on the device opened again; the line bounds both by the quit's deadline. What did not
-// go out is noted for the operator.
+// go out is noted for the operator, and stays owed behind the rest, so that a later write (the
+// switch-off after the STOP) sends it first or not at all.
 void WriteBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes) {
   SerialLine& line = desk.line;
   UnsentTail& owed = desk.link.unsentTail;
@@ -76,7 +81,7 @@ void WriteBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes) {
   for (;;) {
     LineResult result;
     try {
-      result = AttemptBeforeTheEnd(desk, bytes.subspan(sent));
+      result = AttemptBeforeTheEnd(desk, bytes, sent);
     } catch (const DeskError& error) {
       desk.link.undelivered = error.what();
       break;
@@ -85,13 +90,12 @@ void WriteBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes) {
       desk.link.undelivered.clear();
       return;
     }
-    if (owed.empty()) sent += result.sent;
     desk.link.undelivered = WhyUndelivered(result);
     if (result.stop != LineStop::kLost) break;
     line.closeChannel();
     if (std::exchange(reopened, true)) break;
   }
-  if (owed.empty()) owed.owe(bytes, sent);
+  owed.oweAlso(bytes, sent);
 }
 
 }  // namespace

@@ -127,6 +127,7 @@ void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, LineFault fau
   RefuseResumeWhileLost(desk, fault, resumeRefused);
   ShowHaltMessage(desk.console);
   desk.runningFlag = 0;
+  DropKeysAtHalt(desk);
   // Stays on the last picture when the desk ends meanwhile: it tells why no STOP went out.
   LostLineNotice notice;
   notice.show(desk.console);

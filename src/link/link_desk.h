@@ -11,8 +11,8 @@
 /// The desk as the link sees it: the core, the line and the link's own state. The folders
 /// above share one core and one link: they derive virtually.
 struct LinkDesk : virtual DeskCore {
-  LinkDesk(Terminal& terminal, SerialLine& device, const Settings& settings)
-      : DeskCore(terminal, settings), tracedLine(*this, device), line(tracedLine) {}
+  LinkDesk(Terminal& platform, SerialLine& device, const Settings& chosen)
+      : DeskCore(platform, chosen), tracedLine(*this, device), line(tracedLine) {}
 
   /// The device as the desk writes it, with the commands that complete on it traced.
   TracedLine tracedLine;

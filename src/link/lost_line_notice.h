@@ -2,10 +2,10 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string_view>
 
 #include "core/console.h"
+#include "core/desk_notice.h"
 
 /// The notice that the interface cannot be reached, shown while the desk waits for its line:
 /// without it the operator sees only the halt message and cannot tell a lost line from F1.
@@ -22,14 +22,16 @@ class LostLineNotice {
   };
 
   /// Shows the notice; the cursor and the colours in force stay as they were.
-  void show(Console& console);
+  void show(Console& console) { notice_.show(console); }
   /// Puts back what the notice covered; does nothing when it is not shown.
-  void hide(Console& console);
-  bool shown() const { return covered_.has_value(); }
+  void hide(Console& console) { notice_.hide(console); }
+  bool shown() const { return notice_.shown(); }
   /// True when `console` shows the notice: the terminal, which sees only the screen, says it
   /// where the notice is cut off.
-  static bool shownOn(const Console& console);
+  static bool shownOn(const Console& console) {
+    return DeskNotice(kFirstRow, kFirstColumn, kWidth, kLines).shownOn(console);
+  }
 
  private:
-  std::optional<std::array<Cell, kLines.size() * kWidth>> covered_;
+  DeskNotice notice_{kFirstRow, kFirstColumn, kWidth, kLines};
 };

@@ -5,6 +5,10 @@ void UnsentTail::owe(std::span<const uint8_t> bytes, size_t sent) {
   bytes_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(sent), bytes.end());
 }
 
+void UnsentTail::oweAlso(std::span<const uint8_t> bytes, size_t sent) {
+  bytes_.insert(bytes_.end(), bytes.begin() + static_cast<std::ptrdiff_t>(sent), bytes.end());
+}
+
 LineResult UnsentTail::pay(SerialLine& line) {
   if (bytes_.empty()) return LineResult::Done();
   LineResult result = line.writeChannel(bytes_);

@@ -15,6 +15,9 @@ class UnsentTail {
  public:
   /// The first `sent` bytes of `bytes` went out; the line is owed the others.
   void owe(std::span<const uint8_t> bytes, size_t sent);
+  /// The same, after what is owed already: a command that could not go out behind an unpaid rest
+  /// is owed behind it.
+  void oweAlso(std::span<const uint8_t> bytes, size_t sent);
   /// Gives what is owed one attempt on `line`; what a time-out or a lost line left unsent stays
   /// owed. Returns how the attempt ended: done when nothing is owed any more.
   LineResult pay(SerialLine& line);

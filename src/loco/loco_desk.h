@@ -11,10 +11,10 @@
 
 /// The desk as the locomotive control sees it: the link, the tables and the locomotives.
 struct LocoDesk : virtual LinkDesk, virtual ScreenDesk {
-  LocoDesk(Terminal& terminal, SerialLine& device, const Settings& settings)
-      : DeskCore(terminal, settings),
-        LinkDesk(terminal, device, settings),
-        ScreenDesk(terminal, settings) {}
+  LocoDesk(Terminal& platform, SerialLine& device, const Settings& chosen)
+      : DeskCore(platform, chosen),
+        LinkDesk(platform, device, chosen),
+        ScreenDesk(platform, chosen) {}
 
   LocoState loco;
 };

@@ -8,7 +8,9 @@ struct LocoRecord;
 
 void UpdateMomentum(LocoDesk& desk, LocoRecord& record);
 void SetMomentum(LocoDesk& desk, int16_t address, int16_t value);
-/// No key reaches it: only tests call it.
+/// Gives a record a new target, which the scan then brings its speed value down to; sends
+/// nothing. An operation of momentum that no key calls (X, Y and C set the step directly): kept
+/// for a caller that drives by targets; its tests are its only callers.
 void SetMomentumTarget(LocoDesk& desk, float address, float target);
 /// One pass over the records; sends at most `budget` speed commands (at least one).
 void MomentumScan(LocoDesk& desk, int16_t& budget);

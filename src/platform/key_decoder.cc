@@ -241,6 +241,7 @@ void KeyDecoder::escape(uint8_t byte, Keys& keys) {
     case '_':  // APC
       toGround();
       state_ = State::kString;
+      ++stringsBegun_;
       return;
     default:
       break;

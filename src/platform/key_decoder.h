@@ -35,6 +35,12 @@ class KeyDecoder {
   bool pending() const;
   /// Forgets the held-back bytes, as when typed-ahead input is discarded.
   void reset();
+  /// True while a string (OSC, DCS, SOS, PM or APC) has begun and not ended: ordinary keys go
+  /// into it.
+  bool inString() const { return state_ == State::kString; }
+  /// How many strings have begun so far: tells a string that ended and a new one that began
+  /// between two looks from one left open.
+  uint64_t stringsBegun() const { return stringsBegun_; }
 
  private:
   enum class State {
@@ -90,4 +96,5 @@ class KeyDecoder {
   /// so 0xc2 0x9c is the terminator in UTF-8.
   int stringContinuations_ = 0;
   bool stringC2_ = false;
+  uint64_t stringsBegun_ = 0;
 };

@@ -57,10 +57,6 @@ Waiter::~Waiter() {
   if (timer_ >= 0) close(timer_);
 }
 
-short Waiter::untilInputOrDeadline(int fd, double deadline) {
-  return untilInputOrDeadline(fd, -1, deadline).input;
-}
-
 Waiter::Woken Waiter::untilInputOrDeadline(int fd, int watched, double deadline) {
   const bool timed = !(std::isinf(deadline) && deadline > 0);
   if (timed && SteadyNow() >= deadline) return {};

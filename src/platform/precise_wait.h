@@ -36,11 +36,9 @@ class Waiter {
     short watched = 0;
   };
 
-  /// With `fd` < 0 only the deadline ends the wait; a signal ends it early as well. Returns
-  /// the poll events of `fd`, 0 otherwise.
-  short untilInputOrDeadline(int fd, double deadline);
-  /// The same, and `watched` (unless < 0) ends it too when it hangs up or fails: POLLHUP,
-  /// POLLERR or POLLNVAL. Nothing is read from it.
+  /// Input on `fd` ends the wait, and so does `watched` when it hangs up or fails: POLLHUP,
+  /// POLLERR or POLLNVAL (nothing is read from it). Either is left out when < 0; with both left
+  /// out only the deadline ends the wait. A signal ends it early as well.
   Woken untilInputOrDeadline(int fd, int watched, double deadline);
 
  private:

@@ -72,8 +72,4 @@ bool Requested() {
   return gFirstSignal != 0;
 }
 
-int FirstSignal() {
-  return gFirstSignal;
-}
-
 }  // namespace quit_signals

@@ -16,8 +16,6 @@ void Install();
 /// Readable once a quit signal has arrived; -1 before Install.
 int Descriptor();
 bool Requested();
-/// The first quit signal's number; 0 while none has come.
-int FirstSignal();
 /// Marks a quit request as the handler of `signal` does; async-signal-safe, for the fault
 /// handler that finds its signal sent from outside.
 void RequestFromHandler(int signal);

@@ -200,11 +200,23 @@ void TerminalPlatform::readTerminal() {
   std::vector<KeyText> keys;
   if (!bytes.empty()) {
     keys = decoder_.feed(bytes);
-    escapeDeadline_ = steadySeconds() + kEscapeDelaySeconds;
+    const double now = steadySeconds();
+    escapeDeadline_ = now + kEscapeDelaySeconds;
+    noteUnfinishedString(now);
   } else if (decoder_.pending() && steadySeconds() >= escapeDeadline_) {
     keys = decoder_.flush();
+    noteUnfinishedString(escapeDeadline_);
   }
   for (KeyText& text : keys) typedAhead_.push_back(std::move(text));
+}
+
+void TerminalPlatform::noteUnfinishedString(double now) {
+  if (!decoder_.inString()) {
+    stringSince_.reset();
+  } else if (!stringSince_ || decoder_.stringsBegun() != string_) {
+    string_ = decoder_.stringsBegun();
+    stringSince_ = now;
+  }
 }
 
 std::optional<KeyText> TerminalPlatform::nextKeyPress() {
@@ -331,6 +343,7 @@ void TerminalPlatform::discardTypedKeys() {
   napms(kPromptPauseMs);
   flushinp();
   decoder_.reset();
+  stringSince_.reset();
   typedAhead_.clear();
 }
 

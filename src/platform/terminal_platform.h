@@ -5,6 +5,7 @@
 #include <ctime>
 #include <deque>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -41,6 +42,7 @@ class TerminalPlatform : public Terminal {
 
   std::optional<KeyText> nextKeyPress() override;
   bool showsWholeDesk() override;
+  std::optional<double> unfinishedStringSince() override { return stringSince_; }
 
   /// Copies the screen model to the terminal, which curses then updates where it changed.
   void present(const Console& console) override;
@@ -78,6 +80,8 @@ class TerminalPlatform : public Terminal {
   /// Reads what the terminal has sent and queues the keys it completes; once the escape delay
   /// has passed after a held-back ESC, queues what that means alone.
   void readTerminal();
+  /// Notes when the string the decoder is in began, at the read `now` that brought it.
+  void noteUnfinishedString(double now);
   /// Waits until input arrives, the steady clock reaches `deadline` (infinity: no limit) or the
   /// escape delay ends.
   void pollKeyboard(double deadline);
@@ -94,6 +98,9 @@ class TerminalPlatform : public Terminal {
   KeyDecoder decoder_;
   /// When the bytes the decoder holds back stand for themselves (steadySeconds).
   double escapeDeadline_ = 0;
+  /// The string the decoder is in (by KeyDecoder::stringsBegun) and when it began.
+  uint64_t string_ = 0;
+  std::optional<double> stringSince_;
   std::deque<KeyText> typedAhead_;
   KeyCheckPacer keyChecks_;
   precise_wait::Waiter waiter_;
@@ -104,6 +111,11 @@ class TerminalPlatform : public Terminal {
   std::map<std::pair<int, int>, short> colourPairs_;
   std::string sizeNoticeNeeds_{kDeskNeeds};
 };
+
+/// The terminal the desk program runs on. Each program links one definition: the shipped one
+/// (src/main_terminal.cc) makes a plain TerminalPlatform; the fault test build makes one that
+/// fails on purpose.
+std::unique_ptr<TerminalPlatform> MakeDeskTerminal();
 
 /// The time of day of a local time reading as the desk's clock gives it: seconds since midnight,
 /// always below 86400, also in a leap second and where single precision would round up.

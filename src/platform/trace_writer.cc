@@ -19,8 +19,8 @@ struct TraceWriter::Shared {
     uint64_t droppedAfter = 0;
   };
 
-  Shared(std::unique_ptr<TraceOutput> out, size_t capacity)
-      : output(std::move(out)), capacity(std::max<size_t>(capacity, 1)) {}
+  Shared(std::unique_ptr<TraceOutput> out, size_t lines)
+      : output(std::move(out)), capacity(std::max<size_t>(lines, 1)) {}
 
   // Runs on the writer thread.
   void run();

@@ -5,12 +5,13 @@
 
 #include "core/console.h"
 #include "core/key_assignments.h"
-#include "screen/builtin_tables.h"
-#include "screen/element_looks.h"
+#include "screen/desk_tables.h"
 #include "screen/screen_desk.h"
-#include "screen/station.h"
-#include "screen/table_limits.h"
-#include "screen/tables.h"
+#include "station/builtin_tables.h"
+#include "station/element_kinds.h"
+#include "station/station.h"
+#include "station/table_limits.h"
+#include "station/tables.h"
 
 namespace {
 
@@ -87,9 +88,10 @@ void drawDiagram(Console& console, const Diagram& diagram) {
 
 void drawElement(Console& console, const Tables& tables, int key) {
   const ElementEntry& element = tables.elements[static_cast<size_t>(key)];
-  const ElementLook look = LookOfType(element.elementType);
+  const ElementKind* kind = KindOfType(element.elementType);
   // A station may leave a digit key without an element.
-  if (look.symbol == 0) return;
+  if (kind == nullptr || kind->look.symbol == 0) return;
+  const ElementLook& look = kind->look;
   drawSymbol(console, tables, look.symbol, element.originRow, element.originColumn);
   console.placeCursor(element.originRow + look.digitRow, element.originColumn + look.digitColumn);
   console.writeChar(desk_keys::kDigitZero + key);

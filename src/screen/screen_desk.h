@@ -4,11 +4,11 @@
 #include "core/desk_core.h"
 #include "core/settings.h"
 #include "core/terminal.h"
-#include "screen/tables.h"
+#include "station/tables.h"
 
 /// The desk as its drawing and its tables see it: the core and the station's tables.
 struct ScreenDesk : virtual DeskCore {
-  ScreenDesk(Terminal& terminal, const Settings& settings) : DeskCore(terminal, settings) {}
+  ScreenDesk(Terminal& platform, const Settings& chosen) : DeskCore(platform, chosen) {}
 
   Tables tables;
 };

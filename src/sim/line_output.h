@@ -13,7 +13,8 @@ namespace sim {
 /// An output that cannot go on: said on standard error, the run ends with `status`.
 class OutputFailure : public std::runtime_error {
  public:
-  OutputFailure(int status, const std::string& what) : std::runtime_error(what), status(status) {}
+  OutputFailure(int exitStatus, const std::string& what)
+      : std::runtime_error(what), status(exitStatus) {}
   int status;
 };
 

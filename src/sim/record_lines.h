@@ -7,7 +7,7 @@
 #include "core/record_line.h"
 #include "link/command_decoder.h"
 #include "link/record_command.h"
-#include "sim/layout_model.h"
+#include "sim/interface_state.h"
 
 namespace sim {
 

@@ -23,12 +23,12 @@
 #include "platform/terminal_guard.h"
 #include "platform/terminal_platform.h"
 #include "platform/virtual_serial_line.h"
-#include "screen/layout_file.h"
 #include "sim/device_link.h"
 #include "sim/record_outputs.h"
 #include "sim/sim_options.h"
 #include "sim/simulator.h"
 #include "sim/simulator_view.h"
+#include "station/station_file.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ int PollTimeoutMs(const Simulator& simulator, double now, bool live) {
     // Just past the deadline, so the warning is due when the wait ends.
     timeout = static_cast<int>(std::ceil(std::max(0.0, *deadline - now) * 1000.0)) + 1;
   }
-  if (live && simulator.layout().solenoid()) {
+  if (live && simulator.interfaceState().solenoid()) {
     timeout = timeout < 0 ? kSolenoidRefreshMs : std::min(timeout, kSolenoidRefreshMs);
   }
   return timeout;

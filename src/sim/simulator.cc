@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "screen/builtin_station.h"
 #include "sim/record_lines.h"
 
 namespace sim {
@@ -56,7 +57,7 @@ std::string CommandSummary(const DecodedCommand& c) {
 Simulator::Simulator(double coilLimitSeconds, LineSink sink, std::shared_ptr<const Station> station)
     : stationFile_(std::move(station)),
       tables_(TablesOf(stationFile_ ? *stationFile_ : BuiltinStation())),
-      layout_(coilLimitSeconds),
+      interface_(coilLimitSeconds),
       station_(tables_),
       sink_(std::move(sink)) {}
 
@@ -72,7 +73,7 @@ void Simulator::receive(std::span<const uint8_t> bytes, double now) {
 }
 
 void Simulator::advance(double now) {
-  warn(layout_.advance(now), now);
+  warn(interface_.advance(now), now);
 }
 
 void Simulator::finish(double now) {
@@ -82,13 +83,13 @@ void Simulator::finish(double now) {
 
 void Simulator::take(const DecodedCommand& command, double now) {
   // A coil warning that fell due before this command is older, so it goes first.
-  warn(layout_.advance(now), now);
+  warn(interface_.advance(now), now);
   ++commandCount_;
   const bool solenoid = command.kind == CommandKind::kSolenoid;
   const std::optional<int> element = solenoid ? station_.elementOf(command.address) : std::nullopt;
   sink_(CommandRecordLine(command, now, element), LineKind::kCommand);
   remember({now, ByteList(command.bytes), CommandSummary(command), false, solenoid && !element});
-  warn(layout_.apply(command, now), now);
+  warn(interface_.apply(command, now), now);
   if (solenoid) warn(station_.take(command.address, command.position), now);
 }
 

@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "link/command_decoder.h"
-#include "screen/station.h"
-#include "sim/layout_model.h"
+#include "sim/interface_state.h"
 #include "sim/rate_watch.h"
 #include "sim/station_state.h"
+#include "station/station.h"
 
 namespace sim {
 
@@ -51,9 +51,9 @@ class Simulator {
   /// the layout's.
   void raise(Warning warning, double now) { warn({std::move(warning)}, now); }
   /// When advance() next has something to do.
-  std::optional<double> nextDeadline() const { return layout_.nextDeadline(); }
+  std::optional<double> nextDeadline() const { return interface_.nextDeadline(); }
 
-  const LayoutModel& layout() const { return layout_; }
+  const InterfaceState& interfaceState() const { return interface_; }
   /// The station's elements as the received positions put them.
   const StationState& station() const { return station_; }
   /// The layout file's station; empty for the built-in one.
@@ -76,7 +76,7 @@ class Simulator {
   CommandDecoder decoder_;
   std::shared_ptr<const Station> stationFile_;
   Tables tables_;
-  LayoutModel layout_;
+  InterfaceState interface_;
   StationState station_;
   RateWatch rate_;
   LineSink sink_;

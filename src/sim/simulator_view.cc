@@ -7,9 +7,10 @@
 
 #include "core/cp437.h"
 #include "core/key_assignments.h"
-#include "layout/element_action_cases.h"
+#include "layout/element_state_action.h"
 #include "screen/desk_drawing.h"
-#include "screen/table_limits.h"
+#include "station/element_kinds.h"
+#include "station/table_limits.h"
 
 namespace sim {
 
@@ -69,10 +70,10 @@ long Milliseconds(double seconds) {
 }
 
 /// Every state cell of the element on `key`, as the desk would write it, in `colours`.
-void DrawCells(Console& console, const ElementEntry& entry, const ActionCase& found,
-               Colours colours, std::optional<uint8_t> glyph = std::nullopt) {
+void DrawCells(Console& console, const ElementEntry& entry, const KindState& state, Colours colours,
+               std::optional<uint8_t> glyph = std::nullopt) {
   console.setColours(colours.foreground, colours.background);
-  for (StateCell cell : found.cells) {
+  for (StateCell cell : state.cells) {
     if (cell.row == 0) continue;
     if (glyph) cell.code = *glyph;
     DrawStateCell(console, entry, cell);
@@ -82,10 +83,11 @@ void DrawCells(Console& console, const ElementEntry& entry, const ActionCase& fo
 void DrawElementState(Console& console, const Simulator& simulator, int key) {
   const StationState& station = simulator.station();
   const ElementEntry& entry = station.element(key);
-  // Every state of a kind writes the same cells; its first case names them.
-  const ActionCase* cells = FindActionCase(entry.elementType, 0);
-  if (cells == nullptr) return;
-  const auto& solenoid = simulator.layout().solenoid();
+  // Every state of a kind writes the same cells; its first state names them.
+  const ElementKind* kind = KindOfType(entry.elementType);
+  if (kind == nullptr || kind->states.empty()) return;
+  const KindState* cells = &kind->states.front();
+  const auto& solenoid = simulator.interfaceState().solenoid();
   const bool energised = solenoid && station.switches(key, solenoid->accessory);
   const Colours colours = energised ? kEnergised : kPlain;
   const ElementView view = station.view(key);
@@ -94,7 +96,7 @@ void DrawElementState(Console& console, const Simulator& simulator, int key) {
       if (energised) DrawCells(console, entry, *cells, colours, ' ');
       break;
     case ElementView::Shown::kState:
-      DrawCells(console, entry, *FindActionCase(entry.elementType, view.state), colours);
+      DrawCells(console, entry, *StateOf(*kind, view.state), colours);
       break;
     case ElementView::Shown::kFault:
       DrawCells(console, entry, *cells, kWarning, kFaultGlyph);
@@ -126,9 +128,9 @@ std::string ElementNote(const StationState& station, int accessory) {
 }
 
 void DrawStatus(Console& console, const Simulator& simulator, double now) {
-  const LayoutModel& layout = simulator.layout();
+  const InterfaceState& interface = simulator.interfaceState();
   Put(console, kStatusRow, 2, "Power");
-  switch (layout.power()) {
+  switch (interface.power()) {
     case TrackPower::kUnknown:
       Put(console, kStatusRow, 8, " unknown ");
       break;
@@ -140,16 +142,16 @@ void DrawStatus(Console& console, const Simulator& simulator, double now) {
       break;
   }
   Put(console, kStatusRow, 18, "Solenoid");
-  if (const auto& solenoid = layout.solenoid()) {
+  if (const auto& solenoid = interface.solenoid()) {
     const double on = now - solenoid->since;
     Put(console, kStatusRow, 27,
         Format(" %d %c on %ld ms", solenoid->accessory, solenoid->position, Milliseconds(on)) +
             ElementNote(simulator.station(), solenoid->accessory) + " ",
-        on > layout.coilLimit() ? kWarning : kEnergised);
+        on > interface.coilLimit() ? kWarning : kEnergised);
   } else {
     Put(console, kStatusRow, 27, " off ");
   }
-  Put(console, kStatusRow, 62, Format("coil limit %ld ms", Milliseconds(layout.coilLimit())));
+  Put(console, kStatusRow, 62, Format("coil limit %ld ms", Milliseconds(interface.coilLimit())));
 }
 
 void DrawWarnings(Console& console, const Simulator& simulator) {
@@ -186,12 +188,12 @@ char KeyOf(const std::array<int16_t, N + 1>& addresses, const std::array<char, N
 }
 
 void DrawLocos(Console& console, const Simulator& simulator) {
-  const LayoutModel& layout = simulator.layout();
+  const InterfaceState& interface = simulator.interfaceState();
   Put(console, kHeadingRow, 2, "Locomotives", kHeading);
   int row = kLocoTop;
-  for (const int address : layout.recentLocos()) {
+  for (const int address : interface.recentLocos()) {
     if (row == kLocoTop + kLocoRows) break;
-    const LocoState& loco = layout.locos().at(address);
+    const LocoState& loco = interface.locos().at(address);
     const char key = KeyOf(simulator.tables().locoKeys, desk_keys::kLocomotives, address);
     Put(console, row++, 2,
         Format("%c %2d step %2d %s%s", key, address, loco.step, loco.forward ? "fwd" : "rev",
@@ -200,12 +202,12 @@ void DrawLocos(Console& console, const Simulator& simulator) {
 }
 
 void DrawDecoders(Console& console, const Simulator& simulator) {
-  const LayoutModel& layout = simulator.layout();
+  const InterfaceState& interface = simulator.interfaceState();
   Put(console, kDecoderHeadingRow, 2, "Decoders", kHeading);
   int row = kDecoderTop;
-  for (const int address : layout.recentDecoders()) {
+  for (const int address : interface.recentDecoders()) {
     if (row == kDecoderTop + kDecoderRows) break;
-    const int bits = layout.decoders().at(address);
+    const int bits = interface.decoders().at(address);
     const char key = KeyOf(simulator.tables().decoderAddresses, desk_keys::kDecoders, address);
     Put(console, row, 2, Format("%c %2d", key, address));
     for (int f = 1; f <= 4; ++f) {

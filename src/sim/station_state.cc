@@ -3,40 +3,26 @@
 
 #include <string>
 
-#include "layout/element_action_cases.h"
+#include "station/element_kinds.h"
 
 namespace sim {
 
 namespace {
 
-using Shown = ElementView::Shown;
-
-constexpr ElementView kBlank{Shown::kBlank, 0};
-constexpr ElementView kFault{Shown::kFault, 0};
-
-constexpr ElementView State(int16_t state) {
-  return {Shown::kState, state};
-}
-
-// The state codes of the desk's element actions.
-namespace turnout {
-constexpr int16_t kStraight = 0;
-constexpr int16_t kDiverging = 1;
-}  // namespace turnout
-namespace signal {
-constexpr int16_t kClear = 0;
-constexpr int16_t kStop = 1;
-constexpr int16_t kClearSecondLamp = 2;
-}  // namespace signal
-namespace three_way {
-constexpr int16_t kUpper = 0;
-constexpr int16_t kStraight = 1;
-constexpr int16_t kLower = 2;
-}  // namespace three_way
-
 /// Turnouts and signals; route keys and keys without an element switch nothing.
 bool SwitchesAccessories(int16_t type) {
-  return FindActionCase(type, 0) != nullptr;
+  const ElementKind* kind = KindOfType(type);
+  return kind != nullptr && !kind->states.empty();
+}
+
+/// The first of the kind's readings that the positions match; nullptr when none does.
+const PositionReading* ReadingOf(int16_t type, char first, char second, bool secondLamp) {
+  const ElementKind* kind = KindOfType(type);
+  if (kind == nullptr) return nullptr;
+  for (const PositionReading& reading : kind->readings) {
+    if (reading.matches(first, second, secondLamp)) return &reading;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -74,7 +60,7 @@ std::vector<Warning> StationState::take(int accessory, char position) {
       p.second = position;
       p.secondLamp = position == 'G';
     }
-    if (view(key).shown == Shown::kFault) warnings.push_back(impossible(key));
+    if (view(key).shown == ElementView::Shown::kFault) warnings.push_back(impossible(key));
   }
   if (!known) stray_[accessory] = position;
   return warnings;
@@ -85,29 +71,11 @@ ElementView StationState::view(int key) const {
 }
 
 ElementView StationState::ViewOf(int16_t type, const Positions& p) {
-  switch (type) {
-    case element_type::kTurnoutDown:
-    case element_type::kTurnoutUp:
-      if (p.first == '\0') return kBlank;
-      return State(p.first == 'R' ? turnout::kDiverging : turnout::kStraight);
-    case element_type::kSignalOneGreen:
-    case element_type::kSignalTwoGreen:
-      if (p.first == '\0') return kBlank;
-      return State(p.first == 'R' ? signal::kStop : signal::kClear);
-    case element_type::kTwoAddressSignal:
-      // The second address is only ever switched to G: its R, or its lamp beside a stop, is
-      // a position the signal has no state for.
-      if (p.second == 'R') return kFault;
-      if (p.first == '\0') return kBlank;
-      if (p.first == 'R') return p.secondLamp ? kFault : State(signal::kStop);
-      return State(p.secondLamp ? signal::kClearSecondLamp : signal::kClear);
-    case element_type::kThreeWayTurnout:
-      if (p.first == '\0' || p.second == '\0') return kBlank;
-      if (p.first == 'R') return p.second == 'R' ? kFault : State(three_way::kUpper);
-      return State(p.second == 'R' ? three_way::kLower : three_way::kStraight);
-    default:
-      return kBlank;
-  }
+  using Shows = PositionReading::Shows;
+  const PositionReading* reading = ReadingOf(type, p.first, p.second, p.secondLamp);
+  if (reading == nullptr || reading->shows == Shows::kBlank) return {};
+  if (reading->shows == Shows::kFault) return {ElementView::Shown::kFault, 0};
+  return {ElementView::Shown::kState, reading->state};
 }
 
 Warning StationState::impossible(int key) const {
@@ -120,8 +88,9 @@ Warning StationState::impossible(int key) const {
                        std::to_string(entry.firstAddress) + " " + position(p.first);
   if (HasSecondAddress(entry.elementType)) {
     detail += ", accessory " + std::to_string(entry.secondAddress) + " " + position(p.second);
-    if (entry.elementType == element_type::kTwoAddressSignal && p.secondLamp && p.first == 'R') {
-      detail += " (second lamp lit at stop)";
+    if (const PositionReading* reading =
+            ReadingOf(entry.elementType, p.first, p.second, p.secondLamp)) {
+      detail += reading->note;
     }
   }
   return {WarningKind::kImpossiblePosition, detail};

@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "screen/tables.h"
-#include "sim/layout_model.h"
+#include "sim/interface_state.h"
+#include "station/tables.h"
 
 namespace sim {
 

@@ -21,8 +21,9 @@ TEST(Cp437Test, DeskGlyphsMapBothWays) {
 
 TEST(Cp437Test, EveryCodeRoundTripsThroughUtf8) {
   for (int code = 1; code < 256; ++code) {
-    const std::string one(1, static_cast<char>(code));
-    EXPECT_EQ(Cp437FromUtf8(Utf8FromCp437(one)), one) << code;
+    std::string glyph;
+    AppendUtf8(glyph, Cp437ToUnicode(static_cast<uint8_t>(code)));
+    EXPECT_EQ(Cp437FromUtf8(glyph), std::string(1, static_cast<char>(code))) << code;
   }
 }
 

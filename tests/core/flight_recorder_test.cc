@@ -44,11 +44,12 @@ class TracedRun : public ::testing::Test {
     return RunDesk(*desk);
   }
 
-  // X X V C 1 7 A F F1 X F2 F10: driving, a turnout, a route, a function, and a key typed
-  // during the halt, which must send nothing.
+  // X x V C 1 7 A F F1 X F2 F10: driving, a turnout, a route, a function, and a key typed
+  // during the halt, which must send nothing. The second X is typed in lower case; its cause
+  // is still "key X".
   static std::vector<Press> ScriptedDrive() {
     return {{1, "X"},
-            {1, "X"},
+            {1, "x"},
             {1, "V"},
             {1, "C"},
             {1, "1"},

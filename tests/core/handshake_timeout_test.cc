@@ -64,9 +64,10 @@ TEST_F(HandshakeTimeoutTest, F1AndF2PressedDuringTheAttemptsAreServedAfterTheWri
   send(SpeedCommand(5, 7, false));
   EXPECT_EQ(commandsSince(startUpWrites), (std::vector<std::vector<uint8_t>>{{97, 97}, {7, 5}}));
   runUntilIdle();
-  // F1 first; F2 is served inside F1's handler, before its STOP.
+  // In the order pressed, each handler to its end: F1's STOP, then F2's GO.
   EXPECT_EQ(commandsSince(startUpWrites),
-            (std::vector<std::vector<uint8_t>>{{97, 97}, {7, 5}, {96, 96}, {97, 97}}));
+            (std::vector<std::vector<uint8_t>>{{97, 97}, {7, 5}, {97, 97}, {96, 96}}));
+  EXPECT_EQ(desk->runningFlag, 1);
 }
 
 TEST_F(HandshakeTimeoutTest, F10BetweenAttemptsTriesItsStopOnceAndEndsSayingItFailed) {

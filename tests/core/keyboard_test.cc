@@ -43,14 +43,17 @@ class KeyboardTest : public DeskFixture {
 };
 
 // Like the PC's typeahead buffer: fifteen keys wait; one typed while it is full is lost, and
-// F1 is never lost, since it does not wait in the buffer.
+// F1 is never lost, since it does not wait in the buffer. Its press drops the keys that wait.
 TEST_F(KeyboardTest, FifteenKeysWaitAndTheNewestIsLostWhenTheBufferIsFull) {
   start();
   fake.type("abcdefghijklmnopqrst");
-  fake.pressF1();
   DetectEvents(*desk);
   EXPECT_EQ(waitingKeys(), "abcdefghijklmno");
+  fake.type("u");
+  fake.pressF1();
+  DetectEvents(*desk);
   EXPECT_TRUE(desk->events.occurred(EventId::kF1));
+  EXPECT_EQ(waitingKeys(), "");
 }
 
 // Before, the desk read input for as long as any was waiting: F1 pressed in a paste was served

@@ -11,17 +11,6 @@
 
 namespace {
 
-TEST(SecondsBetweenTest, MeasuresAcrossMidnight) {
-  struct Case {
-    float earlier, now, seconds;
-  };
-  const Case cases[] = {
-      {100.0f, 100.5f, 0.5f}, {86399.75f, 0.25f, 0.5f}, {0.25f, 86399.75f, -0.5f}, {5, 5, 0}};
-  for (const Case& c : cases) {
-    EXPECT_NEAR(SecondsBetween(c.earlier, c.now), c.seconds, 0.01) << c.earlier << " " << c.now;
-  }
-}
-
 class WaitsTest : public DeskFixture {
  protected:
   void SetUp() override { start(); }

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "core/halt_field.h"
+#include "core/service_point.h"
 #include "core/waits.h"
 #include "desk/error_handling.h"
 #include "desk/startup.h"
@@ -87,14 +91,71 @@ TEST_F(HaltTest, F10HaltsAndEndsWithoutAPromptAndClosesTheChannel) {
   EXPECT_FALSE(fake.channelIsOpen());
 }
 
-TEST_F(HaltTest, F2ServedInsideF1sHandlerRunsToItsEndFirst) {
+TEST_F(HaltTest, F1AndF2PressedTogetherEndWithStopThenGoAndTheDeskRunning) {
   fake.pressF1();
   fake.pressF2();
   runUntilIdle();
-  // F2 ran at F1's first service point, so F1's STOP and flag come after F2's GO.
-  EXPECT_EQ(lineSinceStartUp(), (std::vector<uint8_t>{96, 96, 97, 97}));
-  EXPECT_EQ(desk->runningFlag, 0);
-  EXPECT_EQ(text(20, 33, 47), kHaltMessage);
+  EXPECT_EQ(lineSinceStartUp(), (std::vector<uint8_t>{97, 97, 96, 96}));
+  EXPECT_EQ(desk->runningFlag, 1);
+  EXPECT_EQ(text(20, 33, 47), kBlankField);
+}
+
+// The second key pressed at each service point of the first one's handler in turn, until the
+// handler has none left: each handler runs to its end before the other is served, so the
+// command pressed last is the one that goes out last, and the halt field and the running flag
+// agree with it. Served inside F1's handler, before its STOP, F2's GO would go out first and
+// leave the layout stopped behind a blank field, the running flag 0 and every key dropped.
+TEST_F(HaltTest, TheKeyPressedSecondDecidesWhereverItLandsInTheFirstOnesHandler) {
+  struct Case {
+    const char* name;
+    EventId first;
+    std::vector<uint8_t> tail;
+    int16_t runningFlag;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"F2 inside F1", EventId::kF1, {97, 97, 96, 96}, 1, kBlankField},
+      {"F1 inside F2", EventId::kF2, {96, 96, 97, 97}, 0, kHaltMessage},
+  };
+  const auto press = [&](EventId id) { id == EventId::kF1 ? fake.pressF1() : fake.pressF2(); };
+  for (const Case& c : cases) {
+    const EventId second = c.first == EventId::kF1 ? EventId::kF2 : EventId::kF1;
+    int landedInside = 0;
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(std::string(c.name) + " at service point " + std::to_string(n));
+      ASSERT_LT(n, 1000) << "the handler never ended";
+      // The state the first key changes: running before F1, halted before F2.
+      fake.press(key::Extended(c.first == EventId::kF1 ? key::kF2 : key::kF1));
+      runUntilIdle();
+      bool fired = false;
+      bool inside = false;
+      press(c.first);
+      fake.afterServicePoints(n, [&] {
+        fired = true;
+        inside = desk->events.running(c.first);
+        press(second);
+      });
+      runUntilIdle();
+      if (!fired) {
+        // The first key's run had fewer service points: the second comes after it.
+        run([&] {
+          while (!fired) ServeEvents(*desk);
+        });
+        runUntilIdle();
+      }
+      const std::vector<uint8_t> line = fake.lineBytes();
+      ASSERT_GE(line.size(), 4u);
+      EXPECT_EQ(std::vector<uint8_t>(line.end() - 4, line.end()), c.tail);
+      EXPECT_EQ(desk->runningFlag, c.runningFlag);
+      EXPECT_EQ(text(20, 33, 47), c.field);
+      if (inside) {
+        ++landedInside;
+      } else if (landedInside > 0) {
+        break;  // past the handler's last service point
+      }
+    }
+    EXPECT_GE(landedInside, 3) << c.name;
+  }
 }
 
 TEST_F(HaltTest, AKeyPressedAsTheOtherKeysCommandLeavesDecidesTheState) {
@@ -167,6 +228,46 @@ TEST_F(HaltTest, F1PressedRightAfterF2HaltsTheDeskWithStopAfterGo) {
   }
 }
 
+// Keys typed while route 7 runs wait in the buffer behind it. A halt that comes then, whichever
+// its cause, drops them: after F2 the route finishes its own steps and nothing else goes out,
+// neither route 8 nor turnout 1 nor locomotive 5 starting on the X typed before the halt.
+TEST_F(HaltTest, KeysQueuedBehindARouteBeforeAHaltDoNotActAfterF2) {
+  struct Case {
+    const char* name;
+    std::function<void()> halt;  // at the route's second command
+  };
+  const Case cases[] = {
+      {"F1", [&] { fake.pressF1(); }},
+      {"handshake time-out", [&] { fake.failWrites(1); }},
+      {"lost line",
+       [&] {
+         fake.loseLine();
+         fake.atTime(fake.steadyNow() + 1.0, [&] { fake.restoreLine(); });
+       }},
+  };
+  // What route 7 still has to send after its second step.
+  const std::vector<Bytes> routeRest = {{33, 7}, {34, 4}, {33, 3}, {34, 5}, {34, 9}, {34, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t mark = commandMark();
+    bool halted = false;
+    fake.beforeWriteAttempt = [&] {
+      if (halted || fake.writes().size() != mark + 1) return;
+      halted = true;
+      c.halt();
+      fake.atTime(fake.steadyNow() + 3.0, [&] { fake.pressF2(); });
+    };
+    ASSERT_FALSE(typeAndRun("781x"));
+    fake.beforeWriteAttempt = nullptr;
+    ASSERT_TRUE(halted);
+    const std::vector<Bytes> sent = PositionCommandsSince(fake, mark);
+    const auto go = std::find(sent.rbegin(), sent.rend(), Bytes{96, 96});
+    ASSERT_NE(go, sent.rend());
+    EXPECT_EQ(std::vector<Bytes>(go.base(), sent.end()), routeRest);
+    EXPECT_EQ(desk->runningFlag, 1);
+  }
+}
+
 // F2 (or the tick) served inside F10's handler after its STOP would leave the layout running
 // when the desk has gone: the STOP must be the last command on the line.
 TEST_F(HaltTest, NothingServedInsideF10UndoesItsStop) {
@@ -230,9 +331,10 @@ INSTANTIATE_TEST_SUITE_P(
         TypedAroundTheHalt{"XBetweenF1AndF2", {"F1", "run", "x", "F2"}, {97, 97, 96, 96}},
         TypedAroundTheHalt{
             "XAfterF2ThenF1", {"F1", "run", "F2", "F1", "x"}, {97, 97, 96, 96, 97, 97}},
-        // F2 is served inside F1's handler, whose STOP then goes out last: the desk stays halted.
-        TypedAroundTheHalt{"XAfterF1AndF2PressedTogether", {"F1", "F2", "x"}, {96, 96, 97, 97}},
+        TypedAroundTheHalt{
+            "XAfterF1AndF2PressedTogether", {"F1", "F2", "x"}, {97, 97, 96, 96, 1, 5}},
+        TypedAroundTheHalt{"XBeforeF1StillWaiting", {"x", "F1", "run", "F2"}, {97, 97, 96, 96}},
         TypedAroundTheHalt{"XAfterF2WhileRunning", {"F2", "x"}, {96, 96, 1, 5}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "screen/station.h"
+#include "station/station.h"
 
 namespace {
 

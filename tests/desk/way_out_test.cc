@@ -70,6 +70,48 @@ TEST_F(WayOutTest, AnErrorEndOnADeadLineEndsWithoutWaitingForIt) {
                 "energised"}));
 }
 
+// F10 between the attempts of a half-sent command, with a solenoid energised: the way out owes
+// the line the command's rest, then STOP, then the switch-off, in that order and each whole.
+// When the rest's own write fails, the STOP has not begun: the interface must not get a lone
+// STOP byte as the switch-off's partner, nor the switch-off without the STOP before it.
+TEST_F(WayOutTest, F10AfterPartOfACommandKeepsRestStopAndSwitchOffWholeAndInOrder) {
+  struct Case {
+    const char* line;
+    int failures;       // the attempts from the rest's payment on that time out ...
+    size_t bytesTaken;  // ... each after this many bytes went
+    std::vector<Bytes> writes;
+    int status;
+    size_t notes;
+  };
+  const Case cases[] = {
+      {"takes the rest, then times out", 1, 1, {{7}, {5}, {97, 97}, {32}}, 0, 0},
+      {"times out, then answers again", 1, 0, {{7}, {5, 97, 97}, {32}}, 0, 0},
+      {"stays silent", 1000, 0, {{7}}, 57, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    SetUp();
+    typeAndRun("1");  // turnout 1's solenoid is energised until the next tick
+    const size_t afterTurnout = fake.writes().size();
+    fake.failWrites(1, 1);  // the speed command's first byte leaves, the second times out
+    int attempt = 0;
+    fake.beforeWriteAttempt = [&] {
+      ++attempt;
+      if (attempt == 2) {  // the recovery's write of the rest: F10 comes, the line stays silent
+        fake.pressF10();
+        fake.failWrites(1, 0);
+      } else if (attempt == 3) {  // the way out pays the rest before its STOP
+        fake.failWrites(c.failures, c.bytesTaken);
+      }
+    };
+    EXPECT_EQ(send(SpeedCommand(5, 7, false)), c.status);
+    EXPECT_EQ(CommandsSince(fake, afterTurnout), c.writes);
+    EXPECT_EQ(desk->wayOutNotes.size(), c.notes);
+    fake.beforeWriteAttempt = nullptr;
+    fake.failWrites(0);
+  }
+}
+
 // After F2's GO the layout runs; an error end then leaves it unattended unless it stops it.
 TEST_F(WayOutTest, AnErrorEndAfterF2StopsTheLayoutBeforeItGoes) {
   fake.pressF2();

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 #include "core/errors.h"
@@ -38,6 +39,10 @@ int Overflow(int depth) {
 FaultingTerminal::FaultingTerminal() {
   const char* fault = std::getenv("STELLPULT_TEST_FAULT");
   fault_ = fault != nullptr ? fault : "segv";
+}
+
+std::unique_ptr<TerminalPlatform> MakeDeskTerminal() {
+  return std::make_unique<FaultingTerminal>();
 }
 
 std::optional<KeyText> FaultingTerminal::nextKeyPress() {

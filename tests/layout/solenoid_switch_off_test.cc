@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "core/waits.h"
 #include "desk/desk.h"
 #include "desk/error_handling.h"
 #include "desk/halt.h"
@@ -107,8 +106,7 @@ TEST_F(SolenoidSwitchOffTest, ATickInAPulseWaitSwitchesTheLastSolenoidOffBeforeT
     SwitchAccessory(*desk, 1, "R");
     // Let the tick fall due just after the pulse has run out, while the next command waits.
     const double pulseOver =
-        fake.steadyNow() +
-        SecondsBetween(static_cast<float>(fake.timeOfDayNow()), desk->layout.pulseEndTime);
+        fake.steadyNow() + (desk->layout.pulseEndTime - static_cast<float>(fake.timeOfDayNow()));
     desk->tick.nextDue = pulseOver + 0.0002;
     SwitchAccessory(*desk, 2, "R");
   }));

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
               RestoreAfter(fake, 0.7);
             },
             {"event line-lost", "speed recovery < key X", "stop recovery", "event line-back"}}),
-    [](const ::testing::TestParamInfo<LineTrouble>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<LineTrouble>& test) { return test.param.name; });
 
 // F10 while the interface stays silent halfway through a command: the rest gets its attempt
 // before F10's STOP, fails, and the desk ends with the first byte alone on the line.

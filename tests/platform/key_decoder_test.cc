@@ -315,6 +315,46 @@ TEST(KeyDecoderTest, AStringIntroducerTypedAloneSwallowsNothing) {
   }
 }
 
+// The desk tells the operator about a string left open: the decoder says whether one is, and
+// which one, so that a string that ended and a new one that began count apart.
+TEST(KeyDecoderTest, SaysWhileAStringIsOpenAndWhichOne) {
+  struct StringCase {
+    const char* name;
+    std::string bytes;
+    bool open;
+    uint64_t begun;
+  };
+  const std::vector<StringCase> cases = {
+      {"OSC cut short", "\x1b]11;rgb:00", true, 1},
+      {"OSC ended by ST", "\x1b]11;rgb:00\x1b\\", false, 1},
+      {"DCS cut short", "\x1bP1$r0", true, 1},
+      {"SOS, PM, APC cut short", "\x1bXa\x18\x1b^b\x18\x1b_c", true, 3},
+      {"8-bit OSC cut short",
+       "\x9d"
+       "0;title",
+       true, 1},
+      {"one ended, the next open", "\x1b]0;a\x07\x1b]0;b", true, 2},
+      {"ended by Ctrl+C", "\x1b]0;a\x03", false, 1},
+      {"no string", "x\x1b[A", false, 0},
+  };
+  for (const StringCase& c : cases) {
+    KeyDecoder decoder;
+    decoder.feed(c.bytes);
+    EXPECT_EQ(decoder.inString(), c.open) << c.name;
+    EXPECT_EQ(decoder.stringsBegun(), c.begun) << c.name;
+  }
+  // Esc discards an open string once the escape delay shows it stands alone.
+  KeyDecoder decoder;
+  decoder.feed("\x1b]11;rgb:00\x1b");
+  EXPECT_TRUE(decoder.inString());
+  EXPECT_EQ(decoder.flush(), std::vector<KeyText>{"\x1b"});
+  EXPECT_FALSE(decoder.inString());
+  // A string introducer typed alone is no string once the delay has passed.
+  decoder.feed("\x1b]");
+  decoder.flush();
+  EXPECT_FALSE(decoder.inString());
+}
+
 // Before, the bytes of a sequence the desk did not know acted as keys: ESC [ 2 1 ~ threw
 // turnouts 2 and 1.
 TEST(KeyDecoderTest, AnUnknownSequenceIsDroppedWhole) {

@@ -8,7 +8,8 @@
 
 #include "desk/desk.h"
 #include "screen/desk_picture.h"
-#include "screen/tables.h"
+#include "screen/desk_tables.h"
+#include "station/tables.h"
 #include "support/fake_platform.h"
 
 namespace {

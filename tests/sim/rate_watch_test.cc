@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Then(Then(Steady(0.0, 1.0, 0.1, 500), {{2.0, 1}, {3.0, 1}}),
                       Steady(3.1, 4.5, 0.1, 500)),
                  {5000, 5000}}),
-    [](const auto& info) {
-      std::string name = info.param.what;
+    [](const auto& test) {
+      std::string name = test.param.what;
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });

@@ -27,7 +27,7 @@ TEST_F(SimulatorTest, ACommandSplitOverReadsIsRecordedOnceWhenComplete) {
   EXPECT_EQ(
       lines_[0],
       R"({"t": 1.010, "bytes": [18, 5], "command": "speed", "loco": 5, "step": 2, "light": true, "reverse": false})");
-  EXPECT_EQ(simulator_.layout().locos().at(5).step, 2);
+  EXPECT_EQ(simulator_.interfaceState().locos().at(5).step, 2);
 }
 
 TEST_F(SimulatorTest, TheCoilWarningComesAtItsTimeAndBeforeTheCommandThatFollows) {

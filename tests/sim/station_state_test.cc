@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "core/console.h"
-#include "layout/element_action_cases.h"
+#include "layout/element_state_action.h"
 #include "screen/desk_drawing.h"
-#include "screen/station.h"
 #include "sim/simulator.h"
 #include "sim/simulator_view.h"
+#include "station/element_kinds.h"
+#include "station/station.h"
 
 namespace sim {
 
@@ -115,13 +116,14 @@ TEST_P(PositionTest, TheElementShowsWhatTheArrivedPositionsGive) {
   Console desk = DrawnDesk(nullptr);
   const ElementEntry& entry = simulator.tables().elements[static_cast<size_t>(c.key)];
   if (c.expected.shown == Shown::kState) {
-    for (const StateCell& cell : FindActionCase(entry.elementType, c.expected.state)->cells) {
+    for (const StateCell& cell :
+         KindOfType(entry.elementType)->states[static_cast<size_t>(c.expected.state)].cells) {
       if (cell.row != 0) DrawStateCell(desk, entry, cell);
     }
   }
   if (c.expected.shown == Shown::kFault) {
     EXPECT_NE(Cells(view, entry), Cells(desk, entry));
-    for (const StateCell& cell : FindActionCase(entry.elementType, 0)->cells) {
+    for (const StateCell& cell : KindOfType(entry.elementType)->states.front().cells) {
       if (cell.row == 0) continue;
       const Cell& shown = view.cell(entry.originRow + cell.row, entry.originColumn + cell.column);
       EXPECT_EQ(shown.code, 'X');
@@ -132,11 +134,41 @@ TEST_P(PositionTest, TheElementShowsWhatTheArrivedPositionsGive) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, PositionTest, ::testing::ValuesIn(kCases), [](const auto& info) {
-  std::string name = info.param.what;
+INSTANTIATE_TEST_SUITE_P(Pairs, PositionTest, ::testing::ValuesIn(kCases), [](const auto& test) {
+  std::string name = test.param.what;
   for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
   return name;
 });
+
+// The desk's row of a kind and the simulator's reading of it agree: whatever state an element
+// was in, the commands of the next state read back as that state, without a warning.
+TEST(StationStateTest, EveryKindReadsBackTheStateItsCommandsSet) {
+  for (const ElementKind& kind : kElementKinds) {
+    if (kind.states.empty()) continue;
+    SCOPED_TRACE(std::string(kind.name));
+    Tables tables;
+    tables.elements[1] = {10, 2, kind.type, 1, kind.addressCount == 2 ? int16_t{2} : int16_t{0}};
+    const auto send = [](StationState& station, const KindState& state) {
+      std::vector<Warning> warnings;
+      for (const SolenoidCommand& command : state.commands) {
+        if (command.letter == '\0') continue;
+        const int accessory = command.drive == Drive::kFirst ? 1 : 2;
+        for (Warning& w : station.take(accessory, command.letter)) warnings.push_back(w);
+      }
+      return warnings;
+    };
+    for (size_t before = 0; before < kind.states.size(); ++before) {
+      for (size_t after = 0; after < kind.states.size(); ++after) {
+        StationState station(tables);
+        send(station, kind.states[before]);
+        EXPECT_EQ(send(station, kind.states[after]), std::vector<Warning>{})
+            << kind.states[before].name << " then " << kind.states[after].name;
+        EXPECT_EQ(station.view(1), State(static_cast<int16_t>(after)))
+            << kind.states[before].name << " then " << kind.states[after].name;
+      }
+    }
+  }
+}
 
 TEST(StationStateTest, TheImpossiblePositionIsWarnedOfWithTheElementAndItsPositions) {
   std::vector<std::string> lines;

@@ -7,10 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "screen/layout_file.h"
-#include "screen/station.h"
 #include "sim/simulator.h"
 #include "sim/simulator_view.h"
+#include "station/element_kinds.h"
+#include "station/station.h"
+#include "station/station_file.h"
 #include "support/desk_fixture.h"
 
 namespace sim {
@@ -104,7 +105,7 @@ TEST_P(StationViewTest, AfterEveryKeyTheDiagramAgreesWithTheDesks) {
 INSTANTIATE_TEST_SUITE_P(Stations, StationViewTest,
                          ::testing::Values(StationCase{"Builtin", nullptr},
                                            StationCase{"Talheim", "talheim.toml"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 

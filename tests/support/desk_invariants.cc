@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/events.h"
 #include "link/command_decoder.h"
+#include "station/element_kinds.h"
 
 namespace {
 

@@ -63,6 +63,9 @@ class FakePlatform : public Terminal, public SerialLine {
   /// False stands for a terminal too small for the whole desk.
   bool wholeDesk = true;
   bool showsWholeDesk() override { return wholeDesk; }
+  /// The steady time at which an unfinished terminal string began; nothing while none is open.
+  std::optional<double> stringOpenSince;
+  std::optional<double> unfinishedStringSince() override { return stringOpenSince; }
 
   // Script.
   /// Runs `action` when the desk reaches its `number`-th service point (counted from 1).

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "screen/builtin_station.h"
+
+#include <vector>
+
+#include "core/console.h"
+#include "screen/desk_drawing.h"
+#include "station/builtin_tables.h"
+
+namespace {
+
+std::vector<int16_t> Copy(TableRows rows) {
+  return {rows.begin(), rows.end()};
+}
+
+}  // namespace
+
+Station BuiltinStation() {
+  Station station;
+  const Console drawn = DrawnDesk(nullptr);
+  for (int r = 0; r < kDiagramRows; ++r) {
+    for (int c = 0; c < kDiagramColumns; ++c) {
+      station.diagram[static_cast<size_t>(r)][static_cast<size_t>(c)] =
+          drawn.cell(kDiagramTop + r, kDiagramLeft + c).code;
+    }
+  }
+  station.elementPlacement = Copy(builtin::kElementPlacementTable);
+  station.routes = Copy(builtin::kRouteTable);
+  station.locomotiveKeys = Copy(builtin::kLocomotiveKeyTable);
+  station.decoderAddresses = Copy(builtin::kDecoderAddressTable);
+  return station;
+}

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "screen/station_report.h"
+
+#include <algorithm>
+
+#include "core/console.h"
+#include "core/key_assignments.h"
+#include "screen/desk_drawing.h"
+#include "station/element_kinds.h"
+
+namespace {
+
+constexpr int kLastDrawnRow = 24;
+constexpr size_t kKindColumn = 20;
+
+std::string Padded(std::string text, size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+std::string ElementLine(int key, const ElementEntry& element, const Tables& tables) {
+  const ElementKind* kind = KindOfType(element.elementType);
+  const std::string line =
+      "  " + std::to_string(key) + "  " + Padded(std::string(kind->name), kKindColumn);
+  if (HasSecondAddress(element.elementType)) {
+    return line + "accessories " + std::to_string(element.firstAddress) + " and " +
+           std::to_string(element.secondAddress);
+  }
+  if (element.elementType != element_type::kRouteKey) {
+    return line + "accessory " + std::to_string(element.firstAddress);
+  }
+  const Route& route = tables.routes[static_cast<size_t>(key - desk_keys::kRouteKeyOffset)];
+  if (route.length == 0) return line + "sets nothing";
+  std::string steps;
+  for (int s = 1; s <= route.length; ++s) {
+    const int16_t stepElement = route.stepElement[static_cast<size_t>(s)];
+    const ElementKind* stepKind =
+        KindOfType(tables.elements[static_cast<size_t>(stepElement)].elementType);
+    steps +=
+        (s > 1 ? ", " : "") + std::to_string(stepElement) + " " +
+        std::string(
+            stepKind->states[static_cast<size_t>(route.stepState[static_cast<size_t>(s)])].name);
+  }
+  return line + "sets " + steps;
+}
+
+template <size_t N>
+void AddSelection(std::string& legend, std::string& unused, const std::array<char, N>& keys,
+                  std::span<const int16_t> addresses, std::string_view what) {
+  for (size_t i = 0; i < N; ++i) {
+    const int16_t address = addresses[i + 1];
+    if (address == 0) {
+      unused += std::string(unused.empty() ? "" : " ") + keys[i];
+    } else {
+      legend += "  " + std::string(1, keys[i]) + "  " + std::string(what) + " " +
+                std::to_string(address) + "\n";
+    }
+  }
+}
+
+}  // namespace
+
+std::string LayoutReport(const Station& station, std::string_view file,
+                         const std::vector<LayoutProblem>& notes) {
+  std::string report;
+  const Console drawn = DrawnDesk(&station);
+  for (int row = 1; row <= kLastDrawnRow; ++row) report += drawn.rowText(row) + "\n";
+
+  const Tables tables = TablesOf(station);
+  report += "\nKeys:\n";
+  std::string unused;
+  for (int key = 0; key <= 9; ++key) {
+    const ElementEntry& element = tables.elements[static_cast<size_t>(key)];
+    if (KindOfType(element.elementType) == nullptr) {
+      unused += std::string(unused.empty() ? "" : " ") + std::to_string(key);
+      continue;
+    }
+    report += ElementLine(key, element, tables) + "\n";
+  }
+  AddSelection(report, unused, desk_keys::kLocomotives, tables.locoKeys, "locomotive");
+  AddSelection(report, unused, desk_keys::kDecoders, tables.decoderAddresses, "decoder");
+  report += "  F G H J  functions F1 to F4 of the selected decoder\n";
+  report += "  X Y C V  faster, slower, stop and reverse, light of the selected locomotive\n";
+  if (!unused.empty()) report += "Keys that do nothing here: " + unused + "\n";
+  if (!notes.empty()) {
+    report += "\nNotes:\n";
+    for (const LayoutProblem& note : notes) report += "  " + FormatProblem(file, note) + "\n";
+  }
+  return report;
+}

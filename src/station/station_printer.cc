@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "station/station_printer.h"
+
+#include <string_view>
+
+#include "core/cp437.h"
+#include "core/key_assignments.h"
+#include "station/element_kinds.h"
+#include "station/tables.h"
+
+namespace {
+
+constexpr std::string_view kHeading = R"(# A station for the Stellpult desk.
+#
+# Make your own from a copy of this file:
+#   stellpult --print-layout > my-station.toml    the built-in station, as here
+#   stellpult --check-layout my-station.toml      draws it and lists every key, sends nothing
+#   stellpult --layout my-station.toml            the desk with your station
+# Comments (from # to the end of the line) and the order of the keys are free; a key or field
+# that the desk does not know is an error, so that a typo cannot pass unseen.
+
+# The inside of the desk frame as it appears on the screen, between the ''' lines: at most 10
+# lines (screen rows 2 to 11) of at most 78 characters (screen columns 2 to 79). Shorter lines
+# and missing lines stay blank; use spaces, not tabs. Every character must be one the desk can
+# show (code page 437): letters, digits, umlauts and the track lines ═ ║ ╔ ╗ ╚ ╝ ╦ ╩ ╬ ╞ ╡ ─ │
+# ┌ ┐ └ ┘ ├ ┤ ┬ ┴. The symbols of the elements below are drawn over the diagram at their places,
+# so the picture may show them or leave their cells blank.
+)";
+
+constexpr std::string_view kElementHelp = R"(
+# One [[element]] for each element on the panel, worked by its digit key.
+#   key             the digit key 0 to 9; a digit key without an element does nothing
+#   kind            turnout-down        turnout, branch leaving downwards (states straight,
+#                                       diverging)
+#                   turnout-up          turnout, branch leaving upwards (straight, diverging)
+#                   signal              signal with one green lamp (clear, stop)
+#                   signal-two-green    signal with two green lamps (clear, stop)
+#                   signal-two-address  signal on two accessories (clear, stop,
+#                                       clear-second-lamp)
+#                   three-way           three-way turnout on two accessories (upper, straight,
+#                                       lower)
+#                   route               route key, only on keys 7, 8 and 9: sets the [[route]]
+#                                       of its key
+#   row, column     the screen cell of the symbol's top-left corner, rows 2 to 11 and columns
+#                   2 to 79; the turnout, signal and three-way symbols are 5 wide and 3 high,
+#                   their key digit in the bottom-left cell; the route symbol is 3 wide and 1
+#                   high, its digit in the middle; symbols must not overlap
+#   address         the accessory address 1 to 256 that the element switches (not for a route)
+#   second-address  the second accessory, only for signal-two-address and three-way
+)";
+
+constexpr std::string_view kRouteHelp = R"(
+# One [[route]] for each route key: the steps that the key sets, one after the other with a
+# short pause, 0 to 10 of them.
+#   key    the route key 7, 8 or 9 (an element of kind "route" on that key)
+#   steps  { element = KEY, state = STATE }: the digit key of a turnout or signal and the state
+#          it is set to, one of those of its kind
+)";
+
+constexpr std::string_view kLocomotiveHelp = R"(
+# The locomotive address (1 to 80) that each selection key Q W E R T Z U I O P selects, in
+# either case. Q is needed: the desk starts with it selected. A key left out selects nothing.
+[locomotives]
+)";
+
+constexpr std::string_view kDecoderHelp = R"(
+# The function decoder address (1 to 80) that the keys A, S and D select; A is needed, as the
+# desk starts with it selected. F, G, H and J switch the decoder's functions F1 to F4.
+[decoders]
+)";
+
+std::string DiagramText(const Diagram& diagram) {
+  int lastLine = -1;
+  std::vector<std::string> lines;
+  for (int r = 0; r < kDiagramRows; ++r) {
+    std::string line;
+    for (uint8_t code : diagram[static_cast<size_t>(r)]) AppendUtf8(line, Cp437ToUnicode(code));
+    while (line.ends_with(' ')) line.pop_back();
+    if (!line.empty()) lastLine = r;
+    lines.push_back(std::move(line));
+  }
+  std::string text = "diagram = '''\n";
+  for (int r = 0; r <= lastLine; ++r) text += lines[static_cast<size_t>(r)] + "\n";
+  return text + "'''\n";
+}
+
+std::string ElementText(int key, const ElementEntry& element) {
+  const ElementKind* kind = KindOfType(element.elementType);
+  std::string text = "\n[[element]]\nkey = " + std::to_string(key) + "\nkind = \"" +
+                     std::string(kind->name) +
+                     "\"\nrow = " + std::to_string(element.originRow + 1) +
+                     "\ncolumn = " + std::to_string(element.originColumn + 1) + "\n";
+  if (element.elementType == element_type::kRouteKey) return text;
+  text += "address = " + std::to_string(element.firstAddress) + "\n";
+  if (HasSecondAddress(element.elementType)) {
+    text += "second-address = " + std::to_string(element.secondAddress) + "\n";
+  }
+  return text;
+}
+
+std::string RouteText(int key, const Route& route, const Tables& tables) {
+  std::string text = "\n[[route]]\nkey = " + std::to_string(key) + "\nsteps = [";
+  for (int s = 1; s <= route.length; ++s) {
+    const int16_t element = route.stepElement[static_cast<size_t>(s)];
+    const ElementKind* kind = KindOfType(tables.elements[static_cast<size_t>(element)].elementType);
+    const auto state = static_cast<size_t>(route.stepState[static_cast<size_t>(s)]);
+    text += "\n  { element = " + std::to_string(element) + ", state = \"" +
+            std::string(kind->states[state].name) + "\" },";
+  }
+  return text + (route.length > 0 ? "\n]\n" : "]\n");
+}
+
+template <size_t N>
+std::string SelectionText(const std::array<char, N>& keys, std::span<const int16_t> addresses) {
+  std::string text;
+  for (size_t i = 0; i < N; ++i) {
+    if (addresses[i + 1] != 0) {
+      text += std::string(1, keys[i]) + " = " + std::to_string(addresses[i + 1]) + "\n";
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string PrintLayout(const Station& station) {
+  const Tables tables = TablesOf(station);
+  std::string text(kHeading);
+  text += DiagramText(station.diagram);
+  text += kElementHelp;
+  for (int key = 0; key <= 9; ++key) {
+    const ElementEntry& element = tables.elements[static_cast<size_t>(key)];
+    if (KindOfType(element.elementType) != nullptr) text += ElementText(key, element);
+  }
+  text += kRouteHelp;
+  for (int16_t key : desk_keys::kRouteKeys) {
+    if (tables.elements[static_cast<size_t>(key)].elementType == element_type::kRouteKey) {
+      const size_t route = static_cast<size_t>(key - desk_keys::kRouteKeyOffset);
+      text += RouteText(key, tables.routes[route], tables);
+    }
+  }
+  text += kLocomotiveHelp;
+  text += SelectionText(desk_keys::kLocomotives, tables.locoKeys);
+  text += kDecoderHelp;
+  text += SelectionText(desk_keys::kDecoders, tables.decoderAddresses);
+  return text;
+}

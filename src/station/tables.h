@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "station/table_reader.h"
+
+// The arrays that the loaders fill from the built-in tables at start-up. Most are indexed from
+// 1 as the desk counts them; index 0 stays unused. The element table is indexed by key digit.
+
+inline constexpr int kMaxSymbols = 20;
+inline constexpr int kMaxSymbolSize = 10;
+inline constexpr int kMaxRouteSteps = 10;
+inline constexpr int kPanelRows = 6;
+inline constexpr int kPanelColumns = 20;
+
+struct Symbol {
+  int16_t width = 0;
+  int16_t height = 0;
+  /// cell[r][c], r in 1..height, c in 1..width: code-page-437 code.
+  std::array<std::array<int16_t, kMaxSymbolSize + 1>, kMaxSymbolSize + 1> cell{};
+};
+
+struct ElementEntry {
+  int16_t originColumn = 0;
+  int16_t originRow = 0;
+  int16_t elementType = 0;
+  int16_t firstAddress = 0;
+  int16_t secondAddress = 0;
+};
+
+struct Route {
+  int16_t length = 0;
+  std::array<int16_t, kMaxRouteSteps + 1> stepElement{};  ///< steps 1..length
+  std::array<int16_t, kMaxRouteSteps + 1> stepState{};
+};
+
+/// code[r][c], r in 1..6, c in 1..20.
+using PanelPicture = std::array<std::array<int16_t, kPanelColumns + 1>, kPanelRows + 1>;
+
+enum class Panel { kLocomotive, kDecoder };
+
+struct Tables {
+  std::array<Symbol, kMaxSymbols + 1> symbols{};  ///< 1..20
+  std::array<ElementEntry, 17> elements{};        ///< 0..16
+  std::array<Route, 4> routes{};                  ///< 1..3 used
+  PanelPicture locomotivePanel{};
+  PanelPicture decoderPanel{};
+  std::array<int16_t, 11> locoKeys{};         ///< 1..10: Q W E R T Z U I O P
+  std::array<int16_t, 4> decoderAddresses{};  ///< 1..3: A S D
+  std::array<int16_t, 5> indicatorColumn{};   ///< 1..4: F1 to F4
+  std::array<int16_t, 5> indicatorRow{};
+  std::array<int16_t, 15> dialColumn{};  ///< 1..14: speed steps 1 to 14
+  std::array<int16_t, 15> dialRow{};
+};
+
+// The loaders on tables of their own; the desk's loaders (screen/desk_tables.h) run these on
+// the tables the desk holds.
+void loadSymbolTable(Tables& tables, TableRows rows);
+void loadElementTable(Tables& tables, TableRows rows);
+void loadRouteTable(Tables& tables, TableRows rows);
+void loadPanelPicture(Tables& tables, Panel panel);
+void loadSelectionTables(Tables& tables, TableRows locomotiveKeys, TableRows decoderAddresses);

@@ -1,0 +1,321 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "station/station_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A small station: one turnout, one route key with its route, one locomotive, one decoder.
+// The line numbers of the cases below refer to this text.
+constexpr std::string_view kSmall = R"(diagram = '''
+ Bahnhof Klein
+ ╞═════════════════
+'''
+[[element]]
+key = 1
+kind = "turnout-down"
+row = 4
+column = 5
+address = 1
+
+[[element]]
+key = 7
+kind = "route"
+row = 5
+column = 12
+
+[[route]]
+key = 7
+steps = [{ element = 1, state = "diverging" }]
+
+[locomotives]
+Q = 3
+
+[decoders]
+A = 4
+)";
+
+/// kSmall with `from` replaced by `to` (which must occur exactly once).
+std::string Changed(std::string_view from, std::string_view to, std::string text = {}) {
+  if (text.empty()) text = kSmall;
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  EXPECT_EQ(text.find(from, at + 1), std::string::npos) << from;
+  return text.replace(at, from.size(), to);
+}
+
+std::vector<std::string> Shown(const std::vector<LayoutProblem>& problems) {
+  std::vector<std::string> shown;
+  for (const LayoutProblem& problem : problems) shown.push_back(FormatProblem("f", problem));
+  return shown;
+}
+
+TEST(LayoutFileTest, SmallStationLoadsIntoTheTablesRows) {
+  const LayoutLoad load = ParseLayout(kSmall);
+  ASSERT_TRUE(load.station) << testing::PrintToString(Shown(load.errors));
+  EXPECT_TRUE(load.notes.empty());
+  const Station& station = *load.station;
+  // Origins are one above and one left of the symbol's first cell.
+  EXPECT_EQ(station.elementPlacement,
+            (std::vector<int16_t>{1, 4, 3, 2, 1, 7, 11, 4, 8, 0, 999, 999, 999}));
+  EXPECT_EQ(station.routes, (std::vector<int16_t>{1, 1, 1, 0, 0}));
+  EXPECT_EQ(station.locomotiveKeys, (std::vector<int16_t>{3, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(station.decoderAddresses, (std::vector<int16_t>{4, 0, 0}));
+  const auto row = [&](int r) {
+    return std::string(station.diagram[static_cast<size_t>(r)].begin(),
+                       station.diagram[static_cast<size_t>(r)].end());
+  };
+  EXPECT_EQ(row(0), " Bahnhof Klein" + std::string(64, ' '));
+  EXPECT_EQ(static_cast<int>(station.diagram[1][1]), 198);  // ╞
+  EXPECT_EQ(row(2), std::string(78, ' ')) << "missing lines are blank";
+}
+
+struct BadFile {
+  std::string rule;
+  std::string text;
+  std::vector<std::string> errors;
+};
+
+TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
+  const std::string kinds =
+      "turnout-down, turnout-up, signal, signal-two-green, signal-two-address, three-way, route";
+  const std::vector<BadFile> cases = {
+      {"TOML syntax comes alone, whatever else is wrong",
+       Changed("address = 1", "address = 0\nx = = 1"),
+       {"f:11:5: Error while parsing value: could not determine value type"}},
+      {"missing field",
+       Changed("address = 1\n", ""),
+       {"f:5:1: [[element]] has no address; give an accessory address 1 to 256"}},
+      {"unknown field, with the field it stands for missing",
+       Changed("address = 1", "adress = 1"),
+       {"f:5:1: [[element]] has no address; give an accessory address 1 to 256",
+        "f:10:1: unknown field 'adress' in [[element]]; allowed: key, kind, row, column, "
+        "address, second-address"}},
+      {"unknown key at the top",
+       "station = \"Klein\"\n" + std::string(kSmall),
+       {"f:1:1: unknown key 'station'; a layout has diagram, [[element]], [[route]], "
+        "[locomotives] and [decoders]"}},
+      {"unknown kind",
+       Changed("\"turnout-down\"", "\"turnout\""),
+       {"f:7:8: unknown kind 'turnout'; allowed: " + kinds}},
+      {"element key twice",
+       std::string(kSmall) +
+           "\n[[element]]\nkey = 1\nkind = \"signal\"\nrow = 8\ncolumn = 30\naddress = 2\n",
+       {"f:29:7: element key 1 is given twice (first at line 6); each digit key works one "
+        "element"}},
+      {"element key out of range",
+       Changed("key = 1", "key = 10"),
+       {"f:6:7: key 10 is out of range; allowed is a digit key 0 to 9",
+        "f:20:22: the step names element 1, but no element is on key 1"}},
+      {"route element on a key other than 7 to 9",
+       Changed("key = 7\nkind", "key = 6\nkind"),
+       {"f:13:7: a route key must be on key 7, 8 or 9, which set routes 1, 2 and 3; key 6 sets "
+        "no route",
+        "f:19:7: [[route]] for key 7, but no element is on key 7; place an [[element]] of kind "
+        "\"route\" there"}},
+      {"route key without its route",
+       Changed("[[route]]\nkey = 7\nsteps = [{ element = 1, state = \"diverging\" }]\n", ""),
+       {"f:12:1: element 7 is a route key, but no [[route]] has key = 7; give its steps"}},
+      {"route for a key whose element is no route key",
+       Changed("key = 7\nkind = \"route\"", "key = 7\nkind = \"signal\"\naddress = 2"),
+       {"f:20:7: [[route]] for key 7, but element 7 is a signal; a route belongs to an element "
+        "of kind \"route\""}},
+      {"route key twice",
+       std::string(kSmall) + "\n[[route]]\nkey = 7\nsteps = []\n",
+       {"f:29:7: route key 7 is given twice (first at line 19)"}},
+      {"step naming a missing element",
+       Changed("element = 1,", "element = 2,"),
+       {"f:20:22: the step names element 2, but no element is on key 2"}},
+      {"step naming a route",
+       Changed("element = 1,", "element = 7,"),
+       {"f:20:22: the step names element 7, a route key; steps set turnouts and signals"}},
+      {"state the kind does not have",
+       Changed("\"diverging\"", "\"clear\""),
+       {"f:20:33: state 'clear' is not a state of element 1 (turnout-down); allowed: straight, "
+        "diverging"}},
+      {"eleven steps",
+       Changed(
+           "steps = [{ element = 1, state = \"diverging\" }]",
+           "steps = [" +
+               [] {
+                 std::string steps;
+                 for (int i = 0; i < 11; ++i) steps += "{ element = 1, state = \"straight\" },";
+                 return steps;
+               }() +
+               "]"),
+       {"f:20:370: more than 10 steps; a route sets at most 10"}},
+      {"accessory address out of range",
+       Changed("address = 1", "address = 257"),
+       {"f:10:11: address 257 is out of range; allowed is an accessory address 1 to 256"}},
+      {"locomotive and decoder addresses out of range",
+       Changed("A = 4", "A = 81", Changed("Q = 3", "Q = 0")),
+       {"f:23:5: Q 0 is out of range; allowed is a locomotive address 1 to 80",
+        "f:26:5: A 81 is out of range; allowed is a decoder address 1 to 80"}},
+      {"address on a route key",
+       Changed("column = 12", "column = 12\naddress = 3"),
+       {"f:17:11: a route key switches no accessory; remove address"}},
+      {"second address where the kind has none",
+       Changed("address = 1", "address = 1\nsecond-address = 2"),
+       {"f:11:18: second-address is only for signal-two-address and three-way; remove it"}},
+      {"no second address where the kind needs one",
+       Changed("\"turnout-down\"", "\"three-way\""),
+       {"f:5:1: [[element]] has no second-address; give an accessory address 1 to 256",
+        "f:20:33: state 'diverging' is not a state of element 1 (three-way); allowed: upper, "
+        "straight, lower"}},
+      {"symbol below the frame",
+       Changed("row = 4", "row = 10"),
+       {"f:8:7: row 10 is out of range; allowed is a screen row 2 to 9 (the turnout-down "
+        "symbol is 5 wide and 3 high and must lie inside the frame)"}},
+      {"symbol beyond the frame",
+       Changed("column = 12", "column = 78"),
+       {"f:16:10: column 78 is out of range; allowed is a screen column 2 to 77 (the route "
+        "symbol is 3 wide and 1 high and must lie inside the frame)"}},
+      {"symbols overlapping",
+       Changed("column = 12", "column = 8"),
+       {"f:15:7: the symbol of element 7 overlaps the symbol of element 1 (line 5) at row 5, "
+        "column 8; symbols must not share a cell"}},
+      {"diagram line too long",
+       Changed(" Bahnhof Klein", std::string(79, '=')),
+       {"f:2:79: diagram line 1 is longer than 78 characters; the frame holds 78 (screen "
+        "columns 2 to 79)"}},
+      {"too many diagram lines",
+       Changed(" Bahnhof Klein", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10"),
+       {"f:12:1: the diagram has more than 10 lines; the desk frame holds 10 (screen rows 2 to "
+        "11)"}},
+      {"a character without a glyph",
+       Changed("Bahnhof", "Bahnhof ★"),
+       {"f:2:10: '★' (U+2605) is not a character the desk can show; use the characters of "
+        "code page 437, such as the track lines ═ ║ ╔ ╗ ╚ ╝ ╦ ╩ ╬ ╞ ╡ ─ │ ┌ ┐ └ ┘, letters and "
+        "digits"}},
+      {"a tab",
+       Changed(" Bahnhof", "\tBahnhof"),
+       {"f:2:1: a tab in the diagram; use spaces, a tab has no width of its own on the desk"}},
+      {"an escape in a basic string",
+       Changed("diagram = '''\n Bahnhof Klein\n ╞═════════════════\n'''",
+               "diagram = \"Bahnhof\\nKlein\"\n\n\n"),
+       {"f:1:19: an escape in the diagram; write the diagram between ''' and ''', where every "
+        "character stands for itself"}},
+      {"no diagram",
+       Changed("diagram = '''\n Bahnhof Klein\n ╞═════════════════\n'''", "\n\n\n"),
+       {"f: no diagram; give the picture inside the desk frame as diagram = '''…''' (at most "
+        "10 lines of 78 characters)"}},
+      {"no Q",
+       Changed("Q = 3", "W = 3"),
+       {"f: [locomotives] has no Q; the desk starts with the locomotive on Q selected, so give "
+        "Q = a locomotive address 1 to 80"}},
+      {"no decoders at all",
+       Changed("[decoders]\nA = 4\n", ""),
+       {"f: no [decoders] table; the desk starts with the decoder on A selected, so give A = a "
+        "decoder address 1 to 80"}},
+      {"the same letter in both cases",
+       Changed("Q = 3", "Q = 3\nq = 4"),
+       {"f:24:1: Q is given twice (first at line 23); upper and lower case are one key"}},
+      {"a key that selects nothing",
+       Changed("A = 4", "A = 4\nF = 5"),
+       {"f:27:1: unknown key 'F' in [decoders]; the keys are A S D, in either case"}},
+      {"wrong types",
+       Changed("row = 4", "row = \"4\"", Changed("kind = \"turnout-down\"", "kind = 2")),
+       {"f:7:8: kind must be a text in quotes, one of " + kinds,
+        "f:8:7: row must be a whole number, a screen row 2 to 11"}},
+      {"steps not a list",
+       Changed("steps = [{ element = 1, state = \"diverging\" }]", "steps = 1"),
+       {"f:20:9: steps must be a list in [ ], of 0 to 10 steps such as { element = 1, state = "
+        "\"straight\" }"}},
+      // Characters that the parser's own whitespace test once did not expect.
+      {"an umlaut after a value",
+       Changed("Q = 3", "Q = 3 ä"),
+       {"f:23:7: Error while parsing key-value pair: expected a comment or whitespace, saw 'ä'"}},
+      {"a variation selector where a key belongs",
+       Changed("[decoders]", "\uFE0F\n[decoders]"),
+       {"f:25:1: Error while parsing root table: expected keys, tables, whitespace or comments, "
+        "saw '\uFE0F'"}},
+      {"control characters in a quoted key are shown escaped",
+       "\"a\\u001b[2J\" = 1\n" + std::string(kSmall),
+       {"f:1:1: unknown key 'a\\x1b[2J'; a layout has diagram, [[element]], [[route]], "
+        "[locomotives] and [decoders]"}},
+  };
+  for (const BadFile& c : cases) {
+    const LayoutLoad load = ParseLayout(c.text);
+    EXPECT_FALSE(load.station) << c.rule;
+    EXPECT_EQ(Shown(load.errors), c.errors) << c.rule;
+  }
+}
+
+TEST(LayoutFileTest, SuspiciousButSoundLayoutsLoadWithNotes) {
+  const std::string text =
+      Changed("Q = 3", "Q = 3\nw = 7\nE = 3",
+              std::string(kSmall) +
+                  "\n[[element]]\nkey = 0\nkind = \"signal\"\nrow = 8\ncolumn = 30\naddress = 1\n");
+  const LayoutLoad load = ParseLayout(text);
+  ASSERT_TRUE(load.station) << testing::PrintToString(Shown(load.errors));
+  EXPECT_EQ(Shown(load.notes),
+            (std::vector<std::string>{
+                "f:25:1: locomotive 3 is on Q and on E",
+                "f:35:11: element 0 switches accessory 1, and so does element 1 (line 10)"}));
+  EXPECT_EQ(load.station->locomotiveKeys, (std::vector<int16_t>{3, 7, 3, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(LayoutFileTest, DiagramForms) {
+  struct Form {
+    std::string name;
+    std::string diagram;
+    std::string firstLine;
+    bool loads;
+  };
+  const std::vector<Form> forms = {
+      {"literal on the same line as the quotes", "diagram = '''ab\ncd'''", "ab", true},
+      {"basic string without escapes", "diagram = \"ab\"", "ab", true},
+      {"multi-line basic string", "diagram = \"\"\"\nab\n\"\"\"", "ab", true},
+      {"ten lines and the closing line end", "diagram = '''\nab\n2\n3\n4\n5\n6\n7\n8\n9\n10\n'''",
+       "ab", true},
+      {"a blank eleventh line is a line", "diagram = '''\nab\n2\n3\n4\n5\n6\n7\n8\n9\n10\n\n'''",
+       "", false},
+      {"CR LF line ends", "diagram = '''\r\nab\r\n'''", "ab", true},
+      {"an empty diagram", "diagram = ''", "", true},
+  };
+  const std::string rest = std::string(kSmall.substr(kSmall.find("[[element]]")));
+  for (const Form& form : forms) {
+    const LayoutLoad load = ParseLayout(form.diagram + "\n" + rest);
+    ASSERT_EQ(load.station.has_value(), form.loads) << form.name;
+    if (!form.loads) continue;
+    const auto& first = load.station->diagram[0];
+    EXPECT_EQ(std::string(first.begin(), first.begin() + static_cast<long>(form.firstLine.size())),
+              form.firstLine)
+        << form.name;
+  }
+}
+
+TEST(LayoutFileTest, KeysInEitherCaseAndEmptyRoutes) {
+  const LayoutLoad load = ParseLayout(
+      Changed("Q = 3", "q = 3\np = 80",
+              Changed("A = 4", "a = 4\nd = 1",
+                      Changed("steps = [{ element = 1, state = \"diverging\" }]", "steps = []"))));
+  ASSERT_TRUE(load.station) << testing::PrintToString(Shown(load.errors));
+  EXPECT_EQ(load.station->locomotiveKeys, (std::vector<int16_t>{3, 0, 0, 0, 0, 0, 0, 0, 0, 80}));
+  EXPECT_EQ(load.station->decoderAddresses, (std::vector<int16_t>{4, 0, 1}));
+  EXPECT_EQ(load.station->routes, (std::vector<int16_t>{0, 0, 0}));
+}
+
+TEST(LayoutFileTest, FilesThatCannotBeRead) {
+  const std::filesystem::path dir = testing::TempDir() + "layout_file_test";
+  std::filesystem::create_directories(dir);
+  const LayoutLoad missing = LoadLayoutFile((dir / "missing.toml").string());
+  EXPECT_EQ(
+      Shown(missing.errors),
+      (std::vector<std::string>{"f: cannot read the layout file: No such file or directory"}));
+  const LayoutLoad directory = LoadLayoutFile(dir.string());
+  EXPECT_EQ(Shown(directory.errors),
+            (std::vector<std::string>{"f: cannot read the layout file: it is a directory"}));
+  { std::ofstream(dir / "huge.toml") << std::string((1 << 20) + 1, '#'); }
+  const LayoutLoad huge = LoadLayoutFile((dir / "huge.toml").string());
+  ASSERT_EQ(huge.errors.size(), 1u);
+  EXPECT_NE(huge.errors[0].message.find("larger than 1 MiB"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
