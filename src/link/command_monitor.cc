@@ -11,12 +11,27 @@ constexpr int kSlotWidth = 4;
 constexpr int kSlots = 18;  // columns 1 to 72; the slot at 69 also blanks 73 to 76
 }  // namespace
 
-void EchoByte(LinkDesk& desk, uint8_t byte) {
+uint64_t EchoByte(LinkDesk& desk, uint8_t byte) {
   char field[2 * kSlotWidth + 1];
   std::snprintf(field, sizeof field, "%4u    ", static_cast<unsigned>(byte));
-  desk.console.placeCursor(kMonitorRow, desk.link.monitorColumn + 1);
+  const int column = desk.link.monitorColumn + 1;
+  desk.console.placeCursor(kMonitorRow, column);
   desk.console.writeText(field);
   desk.link.monitorColumn =
       static_cast<int16_t>((desk.link.monitorColumn + kSlotWidth) % (kSlots * kSlotWidth));
-  ++desk.link.bytesEchoed;
+  const uint64_t echo = desk.link.bytesEchoed++;
+  // Without an interface the monitor is the output: a byte has gone out once it is shown.
+  if (desk.settings.interfaceSwitch) desk.link.unsentEchoes.echoed(echo, column);
+  return echo;
+}
+
+void MarkUnsentEchoes(LinkDesk& desk) {
+  for (int column : desk.link.unsentEchoes.shownColumns(desk.link.bytesEchoed)) {
+    for (int offset = 0; offset < kSlotWidth; ++offset) {
+      Cell cell = desk.console.cell(kMonitorRow, column + offset);
+      cell.foreground = kUnsentForeground;
+      cell.background = kUnsentBackground;
+      desk.console.restoreCell(kMonitorRow, column + offset, cell);
+    }
+  }
 }

@@ -51,7 +51,8 @@ std::string WhyUndelivered(const LineResult& result) {
 // owed, then the part of `bytes` after `sent`, to which it adds what of that went out. Stops at
 // the first step that does not go through: a fault while the rest is paid counts none of this
 // command's bytes, even one that took the whole rest leaves the command unstarted.
-LineResult AttemptBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes, size_t& sent) {
+LineResult AttemptBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes,
+                               std::span<const uint64_t> echoes, size_t& sent) {
   SerialLine& line = desk.line;
   if (!line.channelIsOpen()) {
     LineResult opened = line.openChannel(desk.link.openConfiguration);
@@ -59,10 +60,11 @@ LineResult AttemptBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes, s
   }
   {
     const TraceCause cause(desk, "recovery");
-    LineResult paid = desk.link.unsentTail.pay(line);
+    LineResult paid = desk.link.unsentTail.pay(line, desk.link.unsentEchoes);
     if (!paid.done()) return paid;
   }
   LineResult result = line.writeChannel(bytes.subspan(sent));
+  desk.link.unsentEchoes.delivered(EchoesOf(echoes, sent, result.sent));
   sent += result.sent;
   return result;
 }
@@ -72,7 +74,8 @@ LineResult AttemptBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes, s
 // more on the device opened again; the line bounds both by the quit's deadline. What did not
 // go out is noted for the operator, and stays owed behind the rest, so that a later write (the
 // switch-off after the STOP) sends it first or not at all.
-void WriteBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes) {
+void WriteBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes,
+                       std::span<const uint64_t> echoes) {
   SerialLine& line = desk.line;
   UnsentTail& owed = desk.link.unsentTail;
   desk.link.undelivered.clear();
@@ -81,7 +84,7 @@ void WriteBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes) {
   for (;;) {
     LineResult result;
     try {
-      result = AttemptBeforeTheEnd(desk, bytes, sent);
+      result = AttemptBeforeTheEnd(desk, bytes, echoes, sent);
     } catch (const DeskError& error) {
       desk.link.undelivered = error.what();
       break;
@@ -95,14 +98,15 @@ void WriteBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes) {
     line.closeChannel();
     if (std::exchange(reopened, true)) break;
   }
-  owed.oweAlso(bytes, sent);
+  owed.oweAlso(bytes, sent, echoes);
 }
 
 }  // namespace
 
-void WriteInterfaceChannel(LinkDesk& desk, std::span<const uint8_t> bytes) {
+void WriteInterfaceChannel(LinkDesk& desk, std::span<const uint8_t> bytes,
+                           std::span<const uint64_t> echoes) {
   if (desk.link.quitting) {
-    WriteBeforeTheEnd(desk, bytes);
+    WriteBeforeTheEnd(desk, bytes, echoes);
     return;
   }
   // The write may wait for the interface: the echo must be in view by then.
@@ -110,7 +114,7 @@ void WriteInterfaceChannel(LinkDesk& desk, std::span<const uint8_t> bytes) {
   // A retry sends only what has not gone out: repeating a byte the interface already has would
   // pair it with the wrong partner and make a different command.
   size_t sent = 0;
-  const WriteInProgress write{bytes, sent};
+  const WriteInProgress write{bytes, sent, echoes};
   const uint64_t faultsBefore = desk.link.lineFaults;
   RepeatUntilLineAnswers(
       desk,
@@ -123,8 +127,9 @@ void WriteInterfaceChannel(LinkDesk& desk, std::span<const uint8_t> bytes) {
           return LineResult::Done();
         }
         LineResult result = desk.line.writeChannel(bytes.subspan(sent));
+        desk.link.unsentEchoes.delivered(EchoesOf(echoes, sent, result.sent));
         sent += result.sent;
-        if (!result.done()) desk.link.unsentTail.owe(bytes, sent);
+        if (!result.done()) desk.link.unsentTail.owe(bytes, sent, echoes);
         return result;
       },
       &write);

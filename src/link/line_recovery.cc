@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/halt_field.h"
@@ -50,13 +51,24 @@ void WaitBeforeReopening(LinkDesk& desk) {
   }
 }
 
-void EchoStop(LinkDesk& desk) {
-  if (!desk.settings.monitorSwitch) return;
+// Returns the echoes' numbers; none with the monitor switch off.
+std::vector<uint64_t> EchoStop(LinkDesk& desk) {
+  std::vector<uint64_t> echoes;
+  if (!desk.settings.monitorSwitch) return echoes;
   const CursorPosition remembered = desk.console.cursor();
   const Command stop = StopCommand();
-  for (uint8_t byte : stop.view()) EchoByte(desk, byte);
+  for (uint8_t byte : stop.view()) echoes.push_back(EchoByte(desk, byte));
   desk.console.restoreCursor(remembered);
+  return echoes;
 }
+
+// The STOP of a recovery, how much of it has gone out, and its echoes on the monitor.
+struct RecoveryStop {
+  Command command = StopCommand();
+  size_t sent = 0;
+  bool echoed = false;
+  std::vector<uint64_t> echoes;
+};
 
 // The interface still holds the first byte of a half-sent command and takes the next byte on
 // the line as its partner: the rest must go before anything else.
@@ -66,14 +78,13 @@ bool HalfSent(const WriteInProgress* write) {
 
 // What the interface still needs before the next command can be read right: the rest of a
 // half-sent command, or of a half-sent STOP. F10 pressed meanwhile sends it before its own STOP.
-void NoteWhatTheLineIsOwed(LinkDesk& desk, const WriteInProgress* write, const Command& stop,
-                           size_t stopSent) {
+void NoteWhatTheLineIsOwed(LinkDesk& desk, const WriteInProgress* write, const RecoveryStop& stop) {
   UnsentTail& owed = desk.link.unsentTail;
   owed.forget();
   if (HalfSent(write)) {
-    owed.owe(write->bytes, write->sent);
-  } else if (stopSent > 0 && stopSent < stop.size) {
-    owed.owe(stop.view(), stopSent);
+    owed.owe(write->bytes, write->sent, write->echoes);
+  } else if (stop.sent > 0 && stop.sent < stop.command.size) {
+    owed.owe(stop.command.view(), stop.sent, stop.echoes);
   }
 }
 
@@ -85,13 +96,6 @@ void RefuseResumeWhileLost(LinkDesk& desk, LineFault fault, std::optional<EventR
   refused.emplace(desk.events, EventId::kF2);
   desk.keyboard.resumePressedLast = false;
 }
-
-// The STOP of a recovery and how much of it has gone out.
-struct RecoveryStop {
-  Command command = StopCommand();
-  size_t sent = 0;
-  bool echoed = false;
-};
 
 // One attempt once the line may answer: the channel opened if it is closed, the rest of a
 // half-sent command, then the STOP (echoed once, however many attempts it takes). Stops at the
@@ -106,13 +110,15 @@ LineResult TryToStop(LinkDesk& desk, const WriteInProgress* write, const std::st
   if (HalfSent(write)) {
     const TraceCause cause(desk, "recovery", origin);
     LineResult rest = line.writeChannel(write->bytes.subspan(write->sent));
+    desk.link.unsentEchoes.delivered(EchoesOf(write->echoes, write->sent, rest.sent));
     write->sent += rest.sent;
     if (!rest.done()) return rest;
   }
-  if (!stop.echoed) EchoStop(desk);
+  if (!stop.echoed) stop.echoes = EchoStop(desk);
   stop.echoed = true;
   const TraceCause cause(desk, "recovery");
   LineResult sent = line.writeChannel(stop.command.view().subspan(stop.sent));
+  desk.link.unsentEchoes.delivered(EchoesOf(stop.echoes, stop.sent, sent.sent));
   stop.sent += sent.sent;
   return sent;
 }
@@ -135,7 +141,7 @@ void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, LineFault fau
   if (fault == LineFault::kLost) line.closeChannel();
   RecoveryStop stop;
   for (;;) {
-    NoteWhatTheLineIsOwed(desk, write, stop.command, stop.sent);
+    NoteWhatTheLineIsOwed(desk, write, stop);
     if (fault == LineFault::kLost) {
       WaitBeforeReopening(desk);
     } else {

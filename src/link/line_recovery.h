@@ -10,10 +10,12 @@
 
 struct LinkDesk;
 
-/// A command string on its way to the line, and how many of its bytes have gone out.
+/// A command string on its way to the line, and how many of its bytes have gone out; `echoes`
+/// beside `bytes` are their echoes on the monitor (empty when not echoed).
 struct WriteInProgress {
   std::span<const uint8_t> bytes;
   size_t& sent;
+  std::span<const uint64_t> echoes;
 };
 
 /// Performs a step on the interface channel, an open or a write that tells how it ended. On a

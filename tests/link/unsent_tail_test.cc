@@ -17,12 +17,13 @@ class UnsentTailTest : public ::testing::Test {
 
   FakePlatform fake;
   UnsentTail owed;
+  UnsentEchoes echoes;
 };
 
 TEST_F(UnsentTailTest, OnlyTheRestOfAHalfSentCommandIsPaid) {
   owed.owe(Bytes{33, 7}, 1);
   EXPECT_FALSE(owed.empty());
-  EXPECT_TRUE(owed.pay(fake).done());
+  EXPECT_TRUE(owed.pay(fake, echoes).done());
   EXPECT_TRUE(owed.empty());
   EXPECT_EQ(fake.lineBytes(), (Bytes{7}));
 }
@@ -45,9 +46,9 @@ TEST_F(UnsentTailTest, WhatAFailedPaymentLeftUnsentStaysOwedAndGoesNextTime) {
     const size_t mark = fake.writes().size();
     owed.owe(Bytes{97, 97, 96}, 0);
     c.fail(fake);
-    EXPECT_EQ(owed.pay(fake).stop, c.stop);
+    EXPECT_EQ(owed.pay(fake, echoes).stop, c.stop);
     c.mend(fake);
-    EXPECT_TRUE(owed.pay(fake).done());
+    EXPECT_TRUE(owed.pay(fake, echoes).done());
     EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{97}, {97, 96}}));
   }
 }
@@ -55,21 +56,35 @@ TEST_F(UnsentTailTest, WhatAFailedPaymentLeftUnsentStaysOwedAndGoesNextTime) {
 TEST_F(UnsentTailTest, APaymentCutShortTellsWhyAfterPayingWhatWentOut) {
   owed.owe(Bytes{97, 97}, 0);
   fake.failWrites(1, 1);
-  const LineResult cutShort = owed.pay(fake);
+  const LineResult cutShort = owed.pay(fake, echoes);
   EXPECT_EQ(cutShort.stop, LineStop::kTimedOut);
   EXPECT_EQ(cutShort.sent, 1u);
-  EXPECT_TRUE(owed.pay(fake).done());
+  EXPECT_TRUE(owed.pay(fake, echoes).done());
   EXPECT_TRUE(owed.empty());
   EXPECT_EQ(fake.lineBytes(), (Bytes{97, 97}));
 }
 
+// The monitor shows each owed byte's echo; only those the line got stop waiting.
+TEST_F(UnsentTailTest, ThePaidBytesEchoesAreDeliveredTheOthersWait) {
+  const std::vector<uint64_t> numbers = {5, 6, 7};
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    echoes.echoed(numbers[i], 1 + 4 * static_cast<int>(i));
+  }
+  owed.owe(Bytes{97, 97, 96}, 0, numbers);
+  fake.failWrites(1, 1);
+  EXPECT_FALSE(owed.pay(fake, echoes).done());
+  EXPECT_EQ(echoes.shownColumns(8), (std::vector<int>{5, 9}));
+  EXPECT_TRUE(owed.pay(fake, echoes).done());
+  EXPECT_TRUE(echoes.shownColumns(8).empty());
+}
+
 TEST_F(UnsentTailTest, NothingOwedWritesNothing) {
-  EXPECT_TRUE(owed.pay(fake).done());
+  EXPECT_TRUE(owed.pay(fake, echoes).done());
   owed.owe(Bytes{33, 7}, 2);
-  EXPECT_TRUE(owed.pay(fake).done());
+  EXPECT_TRUE(owed.pay(fake, echoes).done());
   owed.owe(Bytes{33, 7}, 1);
   owed.forget();
-  EXPECT_TRUE(owed.pay(fake).done());
+  EXPECT_TRUE(owed.pay(fake, echoes).done());
   EXPECT_EQ(fake.writeAttempts(), 0);
 }
 

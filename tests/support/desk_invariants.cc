@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/events.h"
 #include "link/command_decoder.h"
+#include "link/command_monitor.h"
 #include "station/element_kinds.h"
 
 namespace {
@@ -269,6 +270,12 @@ void DeskInvariants::cellWritten(int row, int column) {
               std::to_string(column));
   }
   if (row != Console::kRows) return;
+  // The way out marks the bytes the line never got where the monitor shows them.
+  const Cell& written = desk_->console.cell(row, column);
+  if (desk_->link.quitting && written.foreground == kUnsentForeground &&
+      written.background == kUnsentBackground && column <= 72) {
+    return;
+  }
   // Only the monitor writes row 25: into the slot at monitorColumn and the blank slot after it,
   // never beyond column 76.
   const int slot = desk_->link.monitorColumn;
