@@ -27,11 +27,13 @@ uint64_t EchoByte(LinkDesk& desk, uint8_t byte) {
 
 void MarkUnsentEchoes(LinkDesk& desk) {
   for (int column : desk.link.unsentEchoes.shownColumns(desk.link.bytesEchoed)) {
-    for (int offset = 0; offset < kSlotWidth; ++offset) {
-      Cell cell = desk.console.cell(kMonitorRow, column + offset);
-      cell.foreground = kUnsentForeground;
-      cell.background = kUnsentBackground;
-      desk.console.restoreCell(kMonitorRow, column + offset, cell);
+    // Right before the number, which leaves at least the slot's first column blank.
+    int at = column;
+    while (at + 1 < column + kSlotWidth - 1 && desk.console.cell(kMonitorRow, at + 1).code == ' ') {
+      ++at;
     }
+    Cell cell = desk.console.cell(kMonitorRow, at);
+    cell.code = kUnsentMark;
+    desk.console.restoreCell(kMonitorRow, at, cell);
   }
 }

@@ -5,15 +5,15 @@
 
 struct LinkDesk;
 
-/// The look of a slot whose byte the line never got: white on red, which nothing else on the
-/// desk is drawn in.
-inline constexpr int8_t kUnsentForeground = 15;
-inline constexpr int8_t kUnsentBackground = 4;
+/// Marks a slot whose byte the line never got, right before the number (three digits at most,
+/// so there is always room). A glyph, not a colour: the last picture stays on the terminal as
+/// plain text.
+inline constexpr uint8_t kUnsentMark = '!';
 
 /// Writes one byte at the next monitor slot of row 25, right-aligned in four columns, blanks
 /// the following four and moves to the next of the 18 slots. Returns the echo's number (see
 /// UnsentEchoes); with the interface switch on, the byte waits for the line from now on.
 uint64_t EchoByte(LinkDesk& desk, uint8_t byte);
-/// Marks every slot that still shows a byte which never reached the line: it is written in white
-/// on red, digits kept, so that the monitor does not show it as sent.
+/// Marks every slot that still shows a byte which never reached the line (kUnsentMark), so that
+/// the monitor does not show it as sent; the cursor stays where it is.
 void MarkUnsentEchoes(LinkDesk& desk);

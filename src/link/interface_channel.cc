@@ -37,16 +37,6 @@ bool IsGo(std::span<const uint8_t> bytes) {
   return std::ranges::equal(bytes, go.view());
 }
 
-// As standard error tells it at the end: a lost line is the error 57 the desk then ends with.
-std::string WhyUndelivered(const LineResult& result) {
-  if (result.stop != LineStop::kLost) return result.reason;
-  std::string why = "error ";
-  why += std::to_string(error::kDeviceIoError);
-  why += ": ";
-  why += result.reason;
-  return why;
-}
-
 // One attempt while the desk ends: the channel opened if it is closed, what the line is still
 // owed, then the part of `bytes` after `sent`, to which it adds what of that went out. Stops at
 // the first step that does not go through: a fault while the rest is paid counts none of this
@@ -93,7 +83,7 @@ void WriteBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes,
       desk.link.undelivered.clear();
       return;
     }
-    desk.link.undelivered = WhyUndelivered(result);
+    desk.link.undelivered = result.reason;
     if (result.stop != LineStop::kLost) break;
     line.closeChannel();
     if (std::exchange(reopened, true)) break;

@@ -34,8 +34,11 @@ class LastPictureTest : public DeskFixture {
 
  protected:
   bool marked(int column) const {
-    const Cell& cell = desk->console.cell(kMonitorRow, column);
-    return cell.foreground == kUnsentForeground && cell.background == kUnsentBackground;
+    return desk->console.cell(kMonitorRow, column).code == kUnsentMark;
+  }
+  // A mark stands right before the number, within the slot that starts at `column`.
+  bool slotMarked(int column) const {
+    return text(kMonitorRow, column, column + 3).find('!') != std::string::npos;
   }
 
   // The bytes echoed since `mark`, each followed by '*' when its slot is marked as never sent,
@@ -47,18 +50,12 @@ class LastPictureTest : public DeskFixture {
       const int column = static_cast<int>((mark + i) % 18) * 4 + 1;
       if (!shown.empty()) shown += ' ';
       shown += std::to_string(values[i]);
-      bool whole = true;
-      bool none = true;
-      for (int offset = 0; offset < 4; ++offset) {
-        (marked(column + offset) ? none : whole) = false;
-      }
-      EXPECT_TRUE(whole || none) << "slot at column " << column << " marked in part";
-      if (whole) shown += '*';
+      if (slotMarked(column)) shown += '*';
     }
     return shown;
   }
 
-  int markedCells() const {
+  int markedSlots() const {
     int count = 0;
     for (int column = 1; column <= Console::kColumns; ++column) count += marked(column) ? 1 : 0;
     return count;
@@ -93,12 +90,12 @@ TEST_P(LastPictureOfAWayOut, MarksWhatNeverWentOut) {
   const WayOut& wayOut = GetParam();
   start(wayOut.interface ? WithInterface() : Settings{});
   const uint64_t mark = echoed();
-  const int goCells = markedCells();
+  const int before = markedSlots();
   EXPECT_EQ(wayOut.end(*this), wayOut.status);
   EXPECT_EQ(echoesSince(mark), wayOut.echoes);
-  EXPECT_EQ(goCells, 0);
-  EXPECT_EQ(markedCells(), 4 * static_cast<int>(std::count(
-                                   wayOut.echoes, wayOut.echoes + strlen(wayOut.echoes), '*')))
+  EXPECT_EQ(before, 0);
+  EXPECT_EQ(markedSlots(),
+            static_cast<int>(std::count(wayOut.echoes, wayOut.echoes + strlen(wayOut.echoes), '*')))
       << "a slot before the way out is marked";
   EXPECT_EQ(sayingUnderTheHalt(), wayOut.saying);
 }
@@ -171,7 +168,7 @@ TEST_F(LastPictureTest, OnlyASlotThatStillShowsTheByteIsMarked) {
       ASSERT_FALSE(send(SpeedCommand(5, 7, false)).has_value());
     }
     ShowWhatDidNotGoOut(*desk, false, false);
-    EXPECT_EQ(markedCells(), commandsAfter == 8 ? 4 : 0);
+    EXPECT_EQ(markedSlots(), commandsAfter == 8 ? 1 : 0);
     EXPECT_EQ(sayingUnderTheHalt(), "");
   }
 }

@@ -271,9 +271,8 @@ void DeskInvariants::cellWritten(int row, int column) {
   }
   if (row != Console::kRows) return;
   // The way out marks the bytes the line never got where the monitor shows them.
-  const Cell& written = desk_->console.cell(row, column);
-  if (desk_->link.quitting && written.foreground == kUnsentForeground &&
-      written.background == kUnsentBackground && column <= 72) {
+  if (desk_->link.quitting && desk_->console.cell(row, column).code == kUnsentMark &&
+      column % 4 != 0 && column <= 72) {
     return;
   }
   // Only the monitor writes row 25: into the slot at monitorColumn and the blank slot after it,
