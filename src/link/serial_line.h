@@ -48,8 +48,8 @@ class SerialLine {
   virtual LineResult openChannel(std::string_view configuration) = 0;
   /// Writes the bytes unchanged, with the handshake of the open configuration. Returns how many
   /// went out and, when not all did, why: a time-out (what was not sent is discarded, so that a
-  /// retry sends nothing twice) or the line lost. Raises a DeskError only for a fault that no
-  /// retry mends (no channel open, the device failing otherwise).
+  /// retry sends nothing twice) or the line lost. Raises a DeskError for any other fault: no
+  /// channel open, the device failing otherwise.
   virtual LineResult writeChannel(std::span<const uint8_t> bytes) = 0;
   virtual void closeChannel() = 0;
   virtual bool channelIsOpen() const = 0;
