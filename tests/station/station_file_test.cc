@@ -84,7 +84,8 @@ struct BadFile {
 
 TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
   const std::string kinds =
-      "turnout-down, turnout-up, signal, signal-two-green, signal-two-address, three-way, route";
+      "turnout-down, turnout-up, turnout-up-from-left, turnout-down-from-right, signal, "
+      "signal-two-green, signal-two-address, three-way, three-way-from-left, route";
   const std::string values =
       "give a whole number such as 12, a text in quotes such as \"signal\", or a list in [ ]";
   const std::vector<BadFile> cases = {
@@ -175,7 +176,8 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
        {"f:17:11: a route key switches no accessory; remove address"}},
       {"second address where the kind has none",
        Changed("address = 1", "address = 1\nsecond-address = 2"),
-       {"f:11:18: second-address is only for signal-two-address and three-way; remove it"}},
+       {"f:11:18: second-address is only for signal-two-address, three-way and "
+        "three-way-from-left; remove it"}},
       {"no second address where the kind needs one",
        Changed("\"turnout-down\"", "\"three-way\""),
        {"f:5:1: [[element]] has no second-address; give an accessory address 1 to 256",
