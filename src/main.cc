@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
     std::fputs(exit->output.c_str(), exit->status == 0 ? stdout : stderr);
     return exit->status;
   }
+  // Said before the desk takes the terminal, so that they stand above it when it ends.
+  std::fputs(settings.layoutNotes.c_str(), stderr);
   // Refused before anything is opened: nothing goes out on the line.
   if (const std::optional<std::string> reason = RefusalReason(InspectTerminal())) {
     std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(*reason).c_str());

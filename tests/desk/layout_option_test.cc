@@ -144,3 +144,34 @@ TEST(LayoutOptionTest, CheckNamesWhatLooksWrong) {
 }
 
 }  // namespace
+
+namespace {
+
+// The desk starts with a layout that has notes, and says them first; --check-layout lists them.
+TEST(LayoutOptionTest, NotesAreSaidAndTheDeskStartsAllTheSame) {
+  const std::filesystem::path file = testing::TempDir() + "layout_option_notes.toml";
+  std::ofstream(file) << "diagram = '''\n Lokschuppen\n'''\n[[element]]\nkey = 1\n"
+                         "kind = \"turnout-down-from-right\"\nrow = 2\ncolumn = 2\naddress = 1\n"
+                         "[locomotives]\nQ = 3\n[decoders]\nA = 4\n";
+  const std::string hides =
+      "the symbol of element 1 hides \"Loks\" of the diagram (screen row 2, columns 3 to 6); "
+      "move the element or the text";
+  Settings desk;
+  desk.layoutFile = file.string();
+  const std::optional<CommandLineExit> started = ApplyLayoutFile(desk);
+  Settings check;
+  check.layoutFile = file.string();
+  check.checkLayoutOnly = true;
+  const std::optional<CommandLineExit> checked = ApplyLayoutFile(check);
+  std::filesystem::remove(file);
+  EXPECT_FALSE(started);
+  EXPECT_NE(desk.station, nullptr);
+  EXPECT_EQ(desk.layoutNotes, "stellpult: " + file.string() + ":2:2: note: " + hides + "\n");
+  ASSERT_TRUE(checked);
+  EXPECT_EQ(checked->status, 0);
+  EXPECT_NE(checked->output.find("\nNotes:\n  " + file.string() + ":2:2: " + hides + "\n"),
+            std::string::npos)
+      << checked->output;
+}
+
+}  // namespace
