@@ -75,6 +75,9 @@ int RunOnTerminal(const Settings& settings, std::optional<DeviceHandle> device,
   for (const std::string& note : desk->wayOutNotes) {
     std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(note).c_str());
   }
+  // After the desk, whose last picture stays on the terminal: said before, they would stand
+  // above it, out of sight.
+  std::fputs(settings.layoutNotes.c_str(), stderr);
   return status;
 }
 
@@ -93,8 +96,6 @@ int main(int argc, char** argv) {
     std::fputs(exit->output.c_str(), exit->status == 0 ? stdout : stderr);
     return exit->status;
   }
-  // Said before the desk takes the terminal, so that they stand above it when it ends.
-  std::fputs(settings.layoutNotes.c_str(), stderr);
   // Refused before anything is opened: nothing goes out on the line.
   if (const std::optional<std::string> reason = RefusalReason(InspectTerminal())) {
     std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(*reason).c_str());
