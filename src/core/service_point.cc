@@ -4,10 +4,10 @@
 #include "core/desk_core.h"
 #include "core/keyboard.h"
 
-void ServeEvents(DeskCore& desk) {
-  desk.terminal.atServicePoint();
+void ServeEvents(DeskCore& desk, ServicePointSite where) {
+  desk.terminal.atServicePoint(where);
   DetectEvents(desk);
-  if (desk.hooks.watchLine) desk.hooks.watchLine();
+  if (desk.hooks.checkForHangUp) desk.hooks.checkForHangUp();
   desk.events.serveOne(desk);
 }
 

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "layout/element_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +11,6 @@
 #include "desk/desk.h"
 #include "desk/error_handling.h"
 #include "desk/halt.h"
-#include "layout/elements.h"
 #include "station/station.h"
 #include "station/station_file.h"
 #include "support/desk_fixture.h"

@@ -133,10 +133,10 @@ class ProbingPlatform : public FakePlatform {
   ProbingPlatform() : invariants(*this) {}
   float timeOfDay() override;
   double steadySeconds() override;
-  void atServicePoint() override;
+  void atServicePoint(const ServicePointSite& where) override;
   void waitForKeyOrDeadline(double deadline) override;
-  void writeChannel(std::span<const uint8_t> bytes) override;
-  void openChannel(std::string_view configuration) override;
+  LineResult writeChannel(std::span<const uint8_t> bytes) override;
+  LineResult openChannel(std::string_view configuration) override;
   bool channelHungUp() override;
   bool channelAnswers() override;
 

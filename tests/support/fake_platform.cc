@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 
 namespace {
 constexpr double kDay = 86400.0;
@@ -29,6 +31,13 @@ void FakePlatform::advance(double seconds) {
     node.mapped()();
   }
   if (target > steady_) steady_ = target;
+  if (steady_ - kStart > virtualSecondsAllowed_) {
+    char allowed[32];
+    std::snprintf(allowed, sizeof allowed, "%g", virtualSecondsAllowed_);
+    throw FakeClockRanOut(std::string("the virtual clock ran past the test's ") + allowed +
+                          " s after " + std::to_string(servicePoints_) +
+                          " service points; the last one: " + lastServicePoint());
+  }
 }
 
 float FakePlatform::timeOfDay() {
@@ -88,12 +97,23 @@ void FakePlatform::atTime(double steadyTime, std::function<void()> action) {
   timedActions_.emplace(steadyTime, std::move(action));
 }
 
-void FakePlatform::atServicePoint() {
+void FakePlatform::atServicePoint(const ServicePointSite& where) {
   ++servicePoints_;
+  lastServicePoint_ = where;
+  if (atEachServicePoint) atEachServicePoint();
   while (!servicePointActions_.empty() && servicePointActions_.begin()->first <= servicePoints_) {
     auto node = servicePointActions_.extract(servicePointActions_.begin());
     node.mapped()();
   }
+}
+
+std::string FakePlatform::lastServicePoint() const {
+  if (servicePoints_ == 0) return "none";
+  // The path from the source folder on, which is what a reader looks up.
+  std::string_view file = lastServicePoint_.file;
+  if (const size_t src = file.rfind("src/"); src != std::string_view::npos) file.remove_prefix(src);
+  return std::string(file) + ":" + std::to_string(lastServicePoint_.line) + " (" +
+         lastServicePoint_.function + ")";
 }
 
 void FakePlatform::waitForKeyOrDeadline(double deadline) {
@@ -123,20 +143,21 @@ bool FakePlatform::seesHangUp() {
   return true;
 }
 
-void FakePlatform::openChannel(std::string_view configuration) {
+LineResult FakePlatform::openChannel(std::string_view configuration) {
   openAttempts_.push_back(steady_);
   if (lineLost_) RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0, "fake device gone");
   if (openRefusal != 0) RaiseError(openRefusal, ErrorModule::kLink, 0, "fake device refused");
   if (failingOpens_ > 0) {
     --failingOpens_;
-    throw HandshakeTimeout("fake open timed out");
+    return LineResult::TimedOut(0, "fake open timed out");
   }
   open_ = true;
   hangUpSeen_ = false;
   channelLog_.push_back("open " + std::string(configuration));
+  return LineResult::Done();
 }
 
-void FakePlatform::writeChannel(std::span<const uint8_t> bytes) {
+LineResult FakePlatform::writeChannel(std::span<const uint8_t> bytes) {
   ++writeAttempts_;
   if (beforeWriteAttempt) beforeWriteAttempt();
   if (!open_) RaiseError(error::kChannelNotOpen, ErrorModule::kLink, 0, "channel not open");
@@ -145,7 +166,7 @@ void FakePlatform::writeChannel(std::span<const uint8_t> bytes) {
     if (taken > 0)
       writes_.push_back({std::vector<uint8_t>(bytes.begin(), bytes.begin() + taken), steady_});
     bytesTakenByFailingWrite_ = 0;  // the line is gone after these
-    throw LineLost("fake line gone", taken);
+    return LineResult::Lost(taken, "fake line gone");
   }
   if (failingWrites_ > 0) {
     --failingWrites_;
@@ -158,9 +179,10 @@ void FakePlatform::writeChannel(std::span<const uint8_t> bytes) {
     const size_t taken = std::min(bytesTakenByFailingWrite_, bytes.size());
     if (taken > 0)
       writes_.push_back({std::vector<uint8_t>(bytes.begin(), bytes.begin() + taken), steady_});
-    throw HandshakeTimeout("fake write timed out", taken);
+    return LineResult::TimedOut(taken, "fake write timed out");
   }
   writes_.push_back({std::vector<uint8_t>(bytes.begin(), bytes.end()), steady_});
+  return LineResult::Done(bytes.size());
 }
 
 void FakePlatform::closeChannel() {

@@ -6,15 +6,25 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/errors.h"
+#include "core/service_point.h"
 #include "core/terminal.h"
 #include "link/serial_line.h"
 
 /// Thrown when the desk would wait for ever on the fake (no key, no deadline, nothing scripted).
 struct FakeStalled {};
+
+/// Thrown when the virtual clock has run past the test's bound: the desk went round without
+/// ending, as a quit that is never seen would make it. No numbered error, so no way out of the
+/// desk catches it; the test fails with the message, which names the last service point.
+class FakeClockRanOut : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
 
 /// A deterministic machine for tests, terminal and line in one so that both run on one virtual
 /// clock. The clock only moves when the desk reads it (a little per read) or idles (straight to
@@ -28,6 +38,13 @@ class FakePlatform : public Terminal, public SerialLine {
   FakePlatform();
 
   // Clock.
+  /// How far the virtual clock may run in one test before FakeClockRanOut ends it: an hour of
+  /// operation, well past what a case needs and reached in well under a second of real time.
+  static constexpr double kDefaultVirtualSecondsAllowed = 3600.0;
+  /// Raises (or lowers) the bound, counted from the fake's creation; a soak of a day sets its
+  /// own.
+  void allowVirtualSeconds(double seconds) { virtualSecondsAllowed_ = seconds; }
+  double virtualSecondsAllowed() const { return virtualSecondsAllowed_; }
   /// Places the time of day; the steady clock is not affected.
   void setTimeOfDay(double secondsSinceMidnight);
   /// Moves the virtual clock on, running timed actions that fall due on the way.
@@ -75,7 +92,11 @@ class FakePlatform : public Terminal, public SerialLine {
   /// Runs `action` once the steady clock has reached `steadyTime`.
   void atTime(double steadyTime, std::function<void()> action);
   uint64_t servicePoints() const { return servicePoints_; }
-  void atServicePoint() override;
+  /// Runs at every service point, before the actions scheduled for it.
+  std::function<void()> atEachServicePoint;
+  void atServicePoint(const ServicePointSite& where) override;
+  /// "file:line (function)" of the last service point, "none" before the first.
+  std::string lastServicePoint() const;
 
   // Idling.
   void present(const Console&) override {
@@ -93,8 +114,8 @@ class FakePlatform : public Terminal, public SerialLine {
     std::vector<uint8_t> bytes;
     double steadyTime;
   };
-  void openChannel(std::string_view configuration) override;
-  void writeChannel(std::span<const uint8_t> bytes) override;
+  LineResult openChannel(std::string_view configuration) override;
+  LineResult writeChannel(std::span<const uint8_t> bytes) override;
   void closeChannel() override;
   bool channelIsOpen() const override { return open_; }
   void limitWaits(double deadline) override { waitLimit_ = deadline; }
@@ -117,7 +138,7 @@ class FakePlatform : public Terminal, public SerialLine {
   }
   /// The next `count` opens time out.
   void failOpens(int count) { failingOpens_ = count; }
-  /// The device goes away (adapter unplugged): writes fail with LineLost, each after the first
+  /// The device goes away (adapter unplugged): writes find the line lost, each after the first
   /// `bytesTaken` of its bytes went out, opens fail with error 68 until restoreLine(), asking
   /// the device finds it gone, and a wait for a key ends at once and sees the open channel
   /// hang up.
@@ -165,7 +186,10 @@ class FakePlatform : public Terminal, public SerialLine {
   /// the real terminal, later waits no longer watch it and end only for keys and deadlines.
   bool seesHangUp();
 
-  double steady_ = 1000.0;
+  static constexpr double kStart = 1000.0;
+  double steady_ = kStart;
+  double virtualSecondsAllowed_ = kDefaultVirtualSecondsAllowed;
+  ServicePointSite lastServicePoint_;
   double dayOffset_ = 0.0;  // time of day = fmod(steady_ + dayOffset_, 86400)
   std::deque<KeyText> pending_;
   std::function<KeyText(size_t)> floodKeyAt_;
