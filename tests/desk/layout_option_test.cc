@@ -32,7 +32,8 @@ TEST(LayoutOptionTest, PrintWithoutAFileIsTheBuiltInStation) {
 }
 
 // An own file, comments and order of its own, comes back in the desk's form: printed, loaded
-// and printed again it is the same text, and the same station as the file.
+// and printed again it is the same text, and the same station as the file; every hand of
+// turnout too.
 TEST(LayoutOptionTest, PrintedOwnFileRoundTrips) {
   const auto printed = [](const std::string& file) {
     Settings settings;
@@ -42,20 +43,24 @@ TEST(LayoutOptionTest, PrintedOwnFileRoundTrips) {
     EXPECT_EQ(settings.station, nullptr) << "a print starts no desk";
     return exit ? *exit : CommandLineExit{-1, ""};
   };
-  const CommandLineExit first = printed(kTalheim);
-  ASSERT_EQ(first.status, 0) << first.output;
-  EXPECT_NE(first.output, PrintLayout(BuiltinStation()));
-  const std::filesystem::path copy = testing::TempDir() + "layout_option_printed.toml";
-  std::ofstream(copy) << first.output;
-  const CommandLineExit second = printed(copy.string());
-  const LayoutLoad original = LoadLayoutFile(kTalheim);
-  const LayoutLoad reloaded = LoadLayoutFile(copy.string());
-  std::filesystem::remove(copy);
-  EXPECT_EQ(second.status, 0);
-  EXPECT_EQ(second.output, first.output);
-  ASSERT_TRUE(original.station);
-  ASSERT_TRUE(reloaded.station);
-  EXPECT_EQ(*reloaded.station, *original.station);
+  for (const std::string& file :
+       {kTalheim, std::string(STELLPULT_SOURCE_DIR) + "/tests/station/data/every_hand.toml"}) {
+    SCOPED_TRACE(file);
+    const CommandLineExit first = printed(file);
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_NE(first.output, PrintLayout(BuiltinStation()));
+    const std::filesystem::path copy = testing::TempDir() + "layout_option_printed.toml";
+    std::ofstream(copy) << first.output;
+    const CommandLineExit second = printed(copy.string());
+    const LayoutLoad original = LoadLayoutFile(file);
+    const LayoutLoad reloaded = LoadLayoutFile(copy.string());
+    std::filesystem::remove(copy);
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.output, first.output);
+    ASSERT_TRUE(original.station);
+    ASSERT_TRUE(reloaded.station);
+    EXPECT_EQ(*reloaded.station, *original.station);
+  }
 }
 
 TEST(LayoutOptionTest, SoundFileBecomesTheStation) {
