@@ -57,7 +57,9 @@ int RunOnTerminal(const Settings& settings, std::optional<DeviceHandle> device,
                   TraceWriter* trace) {
   const std::unique_ptr<TerminalPlatform> platform = MakeDeskTerminal();
   TerminalPlatform& terminal = *platform;
-  InterfaceLine line(settings.interfaceDevice, terminal, std::move(device));
+  const std::unique_ptr<InterfaceLine> interfaceLine =
+      MakeDeskLine(settings.interfaceDevice, terminal, std::move(device));
+  InterfaceLine& line = *interfaceLine;
   auto desk = std::make_unique<Desk>(terminal, line, settings);
   if (trace) desk->trace.attach(*trace, terminal.steadySeconds(), STELLPULT_VERSION);
   int status = 0;

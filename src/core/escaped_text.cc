@@ -43,11 +43,33 @@ bool IsC1(std::string_view character) {
          static_cast<uint8_t>(character[1]) <= 0x9f;
 }
 
+constexpr char kHexDigits[] = "0123456789abcdef";
+
 void AppendHexEscape(std::string& out, uint8_t byte) {
-  constexpr char kDigits[] = "0123456789abcdef";
   out += "\\x";
-  out += kDigits[byte >> 4];
-  out += kDigits[byte & 0x0f];
+  out += kHexDigits[byte >> 4];
+  out += kHexDigits[byte & 0x0f];
+}
+
+/// The code point of a well-formed three-byte character.
+char32_t ThreeByteCodePoint(std::string_view character) {
+  return (static_cast<char32_t>(character[0] & 0x0f) << 12) |
+         (static_cast<char32_t>(character[1] & 0x3f) << 6) |
+         static_cast<char32_t>(character[2] & 0x3f);
+}
+
+// Zero-width characters and the bidirectional embeddings, overrides and isolates: printed as
+// they are, they hide text or make a line read in another order than its bytes run.
+bool IsInvisibleFormatting(std::string_view character) {
+  if (character.size() != 3) return false;
+  const char32_t c = ThreeByteCodePoint(character);
+  return (c >= 0x200b && c <= 0x200f) || (c >= 0x202a && c <= 0x202e) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
+void AppendCodePointEscape(std::string& out, char32_t c) {
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[(c >> shift) & 0x0f];
 }
 
 void AppendAscii(std::string& out, char c) {
@@ -96,6 +118,8 @@ std::string EscapeControlCharacters(std::string_view text) {
     const std::string_view character = text.substr(i, length);
     if (IsC1(character)) {
       for (char b : character) AppendHexEscape(out, static_cast<uint8_t>(b));
+    } else if (IsInvisibleFormatting(character)) {
+      AppendCodePointEscape(out, ThreeByteCodePoint(character));
     } else {
       out += character;
     }

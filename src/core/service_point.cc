@@ -4,8 +4,8 @@
 #include "core/desk_core.h"
 #include "core/keyboard.h"
 
-void ServeEvents(DeskCore& desk) {
-  desk.terminal.atServicePoint();
+void ServeEvents(DeskCore& desk, ServicePointSite where) {
+  desk.terminal.atServicePoint(where);
   DetectEvents(desk);
   if (desk.hooks.watchLine) desk.hooks.watchLine();
   desk.events.serveOne(desk);

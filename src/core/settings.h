@@ -20,6 +20,8 @@ struct Settings {
   std::string layoutFile;
   /// Only check the layout file and describe it; no terminal, no line.
   bool checkLayoutOnly = false;
+  /// Only write the station (the layout file's, or the built-in one) as a layout file.
+  bool printLayoutOnly = false;
   /// The station of the layout file, once read; the built-in station when empty.
   std::shared_ptr<const Station> station;
 };

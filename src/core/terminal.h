@@ -7,6 +7,7 @@
 #include <string>
 
 class Console;
+struct ServicePointSite;
 
 /// One key press as the desk's keyboard delivers it: one character, or two characters of which
 /// the first is code 0 for an extended key (the second is the PC scan code, e.g. F1 is 0, 59).
@@ -57,8 +58,9 @@ class Terminal {
   virtual void presentWhenLineWaits(const Console& console) { present(console); }
   /// Gives up the processor until a key press is waiting or `deadline` (steadySeconds) passes.
   virtual void waitForKeyOrDeadline(double deadline) = 0;
-  /// Called at every service point; lets a test act at a chosen one.
-  virtual void atServicePoint() {}
+  /// Called at every service point, `where` being the call of ServeEvents; lets a test act at a
+  /// chosen one.
+  virtual void atServicePoint(const ServicePointSite& /*where*/) {}
 
   // Program end.
   /// True when the program's input and output are both a terminal.

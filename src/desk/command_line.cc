@@ -1,20 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desk/command_line.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
 #include "core/escaped_text.h"
-#include "screen/builtin_station.h"
-#include "station/station.h"
-#include "station/station_printer.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     "usage: stellpult [--interface DEVICE] [--no-monitor] [--layout FILE]\n"
     "                 [--trace FILE] [--help] [--version]\n"
-    "       stellpult --print-layout\n"
+    "       stellpult [--layout FILE] --print-layout\n"
     "       stellpult --check-layout FILE\n";
 
 constexpr std::string_view kHelp =
@@ -28,8 +26,8 @@ constexpr std::string_view kHelp =
     "  --layout FILE, --layout=FILE\n"
     "                     drive the station of the layout file FILE instead of the\n"
     "                     built-in Bahnhof Lindenbrunn; the file is checked first\n"
-    "  --print-layout     write the built-in station as a layout file, the start\n"
-    "                     for one's own, and exit\n"
+    "  --print-layout     write the station (the built-in one, or that of --layout)\n"
+    "                     as a layout file in the desk's own form, and exit\n"
     "  --check-layout FILE\n"
     "                     check the layout file FILE, show the desk it gives and\n"
     "                     what every key does, and exit; opens no terminal or line\n"
@@ -61,6 +59,8 @@ constexpr std::string_view kInterfaceOption = "--interface";
 constexpr std::string_view kLayoutOption = "--layout";
 constexpr std::string_view kCheckLayoutOption = "--check-layout";
 constexpr std::string_view kTraceOption = "--trace";
+constexpr std::string_view kNoMonitorOption = "--no-monitor";
+constexpr std::string_view kPrintLayoutOption = "--print-layout";
 
 /// The value of option `name` given as "NAME VALUE" or "NAME=VALUE" at args[i], moving i past
 /// it; nothing when args[i] is not that option. An option without its value gives "".
@@ -77,38 +77,86 @@ CommandLineExit UsageError(const std::string& complaint) {
                  "Try 'stellpult --help' for more information.\n"};
 }
 
+/// The options given, in the order of the command line, for the pairs that cannot go together.
+class GivenOptions {
+ public:
+  void add(std::string_view name) {
+    if (std::find(names_.begin(), names_.end(), name) == names_.end()) names_.push_back(name);
+  }
+
+  /// "--A and --B cannot be given together" for the first pair that clashes, in the order of
+  /// the command line: a check or a print drives nothing, so an option for driving would be
+  /// dropped without a word, and of a check and a print, or of a check and --layout, one would
+  /// be left undone.
+  std::optional<std::string> clash() const {
+    for (size_t later = 0; later < names_.size(); ++later) {
+      for (size_t first = 0; first < later; ++first) {
+        if (Clash(names_[first], names_[later])) {
+          return std::string(names_[first]) + " and " + std::string(names_[later]) +
+                 " cannot be given together";
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  static bool Clash(std::string_view a, std::string_view b) {
+    const auto either = [&](std::string_view x, std::string_view y) {
+      return (a == x && b == y) || (a == y && b == x);
+    };
+    for (std::string_view report : {kPrintLayoutOption, kCheckLayoutOption}) {
+      for (std::string_view driving : {kInterfaceOption, kTraceOption, kNoMonitorOption}) {
+        if (either(report, driving)) return true;
+      }
+    }
+    return either(kPrintLayoutOption, kCheckLayoutOption) ||
+           either(kCheckLayoutOption, kLayoutOption);
+  }
+
+  std::vector<std::string_view> names_;
+};
+
 }  // namespace
 
 std::variant<Settings, CommandLineExit> ParseCommandLine(const std::vector<std::string>& args,
                                                          const std::string& version) {
   Settings settings;
+  GivenOptions given;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h")
       return CommandLineExit{0, std::string(kUsage) + std::string(kHelp)};
     if (arg == "--version") return CommandLineExit{0, "stellpult " + version + "\n"};
-    if (arg == "--no-monitor") {
+    if (arg == kNoMonitorOption) {
       settings.monitorSwitch = false;
-    } else if (arg == "--print-layout") {
-      return CommandLineExit{0, PrintLayout(BuiltinStation())};
+      given.add(kNoMonitorOption);
+    } else if (arg == kPrintLayoutOption) {
+      settings.printLayoutOnly = true;
+      given.add(kPrintLayoutOption);
     } else if (const std::optional<std::string> device = OptionValue(args, i, kInterfaceOption)) {
       if (device->empty()) return UsageError("--interface needs a device");
       settings.interfaceSwitch = true;
       settings.interfaceDevice = *device;
+      given.add(kInterfaceOption);
     } else if (const std::optional<std::string> layout = OptionValue(args, i, kLayoutOption)) {
       if (layout->empty()) return UsageError("--layout needs a file");
       settings.layoutFile = *layout;
+      given.add(kLayoutOption);
     } else if (const std::optional<std::string> checked =
                    OptionValue(args, i, kCheckLayoutOption)) {
       if (checked->empty()) return UsageError("--check-layout needs a file");
       settings.layoutFile = *checked;
       settings.checkLayoutOnly = true;
+      given.add(kCheckLayoutOption);
     } else if (const std::optional<std::string> trace = OptionValue(args, i, kTraceOption)) {
       if (trace->empty()) return UsageError("--trace needs a file");
       settings.traceFile = *trace;
+      given.add(kTraceOption);
     } else {
       return UsageError("unknown argument '" + EscapeControlCharacters(arg) + "'");
     }
   }
+  if (const std::optional<std::string> clash = given.clash()) return UsageError(*clash);
   return settings;
 }

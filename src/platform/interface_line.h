@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,3 +34,9 @@ class InterfaceLine : public SerialLine {
   std::optional<DeviceHandle> checkedDevice_;
   TermiosSerial serial_;
 };
+
+/// The line the desk program drives. Each program links one definition, as for
+/// MakeDeskTerminal: the shipped one (src/main_terminal.cc) makes a plain InterfaceLine; the
+/// fault test build's can shorten the handshake time-out.
+std::unique_ptr<InterfaceLine> MakeDeskLine(std::string interfaceDevice, TerminalPlatform& terminal,
+                                            std::optional<DeviceHandle> checkedDevice);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/cp437.h"
+#include "core/escaped_text.h"
 #include "station/file_problem.h"
 
 namespace {
@@ -27,9 +28,11 @@ std::string NoGlyph(char32_t glyph) {
     shown = CodePoint(glyph);
     shown += " (a control character)";
   } else {
-    shown = "'";
-    AppendUtf8(shown, glyph);
-    shown += "' (";
+    std::string character;
+    AppendUtf8(character, glyph);
+    shown.push_back('\'');
+    shown.append(EscapeControlCharacters(character));
+    shown.append("' (");
     shown += CodePoint(glyph);
     shown += ')';
   }

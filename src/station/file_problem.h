@@ -7,7 +7,7 @@
 
 /// One thing wrong with a layout file (or, for a note, suspicious in it).
 struct LayoutProblem {
-  int line = 0;  ///< from 1; 0 where no place in the file fits, such as a missing key
+  int line = 0;  ///< from 1; 0 for a file that cannot be read and for "N more errors not shown"
   int column = 0;
   std::string message;
 

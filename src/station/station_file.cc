@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "station/station_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 
@@ -19,6 +21,7 @@
 #include "station/table_limits.h"
 #include "station/table_rows.h"
 #include "station/toml_parser.h"
+#include "station/toml_syntax_error.h"
 
 namespace {
 
@@ -47,6 +50,10 @@ struct Place {
   int line = 0;
   int column = 0;
 };
+
+/// Where a part that the whole file lacks is said to be missing: its start, which is also the
+/// only place an empty file has.
+constexpr Place kWholeFile{1, 1};
 
 Place PlaceOf(const toml::source_position& position) {
   return {static_cast<int>(position.line), static_cast<int>(position.column)};
@@ -183,6 +190,20 @@ std::vector<int16_t> Flattened(TableRowList rows) {
     values.insert(values.end(), row.values.begin(),
                   row.values.begin() + static_cast<long>(row.size));
   return values;
+}
+
+/// Why the file at hand cannot be a layout file, judged by what it is.
+std::optional<std::string> NotARegularFile(const struct stat& file) {
+  if (S_ISDIR(file.st_mode)) return "it is a directory";
+  if (S_ISFIFO(file.st_mode)) return "it is a FIFO, not a regular file";
+  if (!S_ISREG(file.st_mode)) return "it is a device or socket, not a regular file";
+  return std::nullopt;
+}
+
+/// A three-way turnout's ways are its two accessories' positions together; on a single accessory
+/// upper and lower would leave it in one and the same position.
+bool NeedsTwoAccessories(const ElementKind& kind) {
+  return kind.action == KeyAction::kApplyThreeWayTurnout;
 }
 
 int16_t Int16(int value) {
@@ -349,7 +370,7 @@ class LayoutChecker {
   void checkDiagram(const toml::table& root) {
     const toml::node* node = root.get("diagram");
     if (node == nullptr) {
-      error({},
+      error(kWholeFile,
             "no diagram; give the picture inside the desk frame as diagram = '''…''' (at "
             "most 10 lines of 78 characters)");
       return;
@@ -612,6 +633,15 @@ class LayoutChecker {
       element.secondAddress = *address;
       element.secondAddressAt = PlaceOf(*table.get("second-address"));
     }
+    if (NeedsTwoAccessories(*element.kind) && element.address > 0 &&
+        element.secondAddress == element.address) {
+      std::string message = "second-address ";
+      message += std::to_string(element.secondAddress);
+      message += " is the element's address too; a ";
+      message += element.kind->name;
+      message += " turnout sets its three ways on two accessories, so give another one";
+      error(element.secondAddressAt, std::move(message));
+    }
   }
 
   void checkOverlap(const ElementFound& first, const ElementFound& later) {
@@ -788,11 +818,12 @@ class LayoutChecker {
       }
     }
     if (given[0].line == 0 && (table != nullptr || node == nullptr)) {
-      error({}, (table == nullptr ? "no " + header + " table"
-                                  : header + " has no " + std::string(1, keys[0])) +
-                    "; the desk starts with the " + std::string(what) + " on " +
-                    std::string(1, keys[0]) + " selected, so give " + std::string(1, keys[0]) +
-                    " = " + allowed);
+      error(table == nullptr ? kWholeFile : PlaceOf(*table),
+            (table == nullptr ? "no " + header + " table"
+                              : header + " has no " + std::string(1, keys[0])) +
+                "; the desk starts with the " + std::string(what) + " on " +
+                std::string(1, keys[0]) + " selected, so give " + std::string(1, keys[0]) + " = " +
+                allowed);
     }
     noteRepeatedAddresses(addresses, given, keys, what);
     return addresses;
@@ -826,7 +857,10 @@ class LayoutChecker {
         if (element.address > 0) {
           uses.push_back({element.address, area, element.key, element.addressAt});
         }
-        if (element.secondAddress > 0) {
+        // One accessory twice is an error for such a kind, said at its second address.
+        const bool errorAlready = element.kind != nullptr && NeedsTwoAccessories(*element.kind) &&
+                                  element.secondAddress == element.address;
+        if (element.secondAddress > 0 && !errorAlready) {
           uses.push_back({element.secondAddress, area, element.key, element.secondAddressAt});
         }
       }
@@ -955,7 +989,7 @@ LayoutLoad ParseLayout(std::string_view text) {
   } catch (const toml::parse_error& error) {
     const Place at = PlaceOf(error.source());
     LayoutLoad load;
-    load.errors.push_back({at.line, at.column, EscapeControlCharacters(error.description())});
+    load.errors.push_back(SyntaxProblem(text, error.description(), at.line, at.column));
     return load;
   }
   return LayoutChecker(text).check(root);
@@ -967,14 +1001,40 @@ LayoutLoad LoadLayoutFile(const std::string& path) {
     load.errors.push_back({0, 0, "cannot read the layout file: " + std::move(why)});
     return load;
   };
-  std::error_code failure;
-  if (std::filesystem::is_directory(path, failure)) return unreadable("it is a directory");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return unreadable(std::strerror(errno));
-  std::string text(kLargestFile + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) return unreadable(std::strerror(errno));
-  text.resize(static_cast<size_t>(in.gcount()));
+  // Looked at before it is opened, so that a device named by mistake is not opened at all, and
+  // again once open, in case something else was put in its place meanwhile.
+  struct stat before {};
+  if (stat(path.c_str(), &before) == 0) {
+    if (const std::optional<std::string> why = NotARegularFile(before)) return unreadable(*why);
+  }
+  // O_NONBLOCK: a FIFO would otherwise hold the open until something writes into it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return unreadable(std::strerror(errno));
+  const auto closeFile = [fd] { ::close(fd); };
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0) {
+    const std::string why = std::string("it cannot be examined: ") + std::strerror(errno);
+    closeFile();
+    return unreadable(why);
+  }
+  if (const std::optional<std::string> why = NotARegularFile(opened)) {
+    closeFile();
+    return unreadable(*why);
+  }
+  std::string text;
+  char buffer[1 << 16];
+  while (text.size() <= kLargestFile) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const std::string why = std::strerror(errno);
+      closeFile();
+      return unreadable(why);
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  closeFile();
   if (text.size() > kLargestFile) {
     return unreadable("it is larger than 1 MiB, and a layout file has a few kilobytes");
   }

@@ -16,8 +16,10 @@
 struct LayoutLoad {
   /// The station, when the file has no errors.
   std::optional<Station> station;
-  /// Every error of the file, in the order of the file; those without a place last. A syntax
-  /// error, after which the file cannot be read on, comes alone.
+  /// Every error of the file, in the order of the file, each with its place (a part that the
+  /// file lacks at 1:1, a key that a table lacks at the table's header); only a file that cannot
+  /// be read at all has none. A syntax error, after which the file cannot be read on, comes
+  /// alone.
   std::vector<LayoutProblem> errors;
   /// What is sound but suspicious, such as two elements on one accessory address; the desk
   /// starts all the same.
@@ -27,6 +29,7 @@ struct LayoutLoad {
 /// Checks the text of a layout file and builds its station.
 LayoutLoad ParseLayout(std::string_view text);
 
-/// Reads the layout file at `path` and parses it; a file that cannot be read is an error
-/// without a place.
+/// Reads the layout file at `path` and parses it; a file that cannot be read, and anything that
+/// is not a regular file (a FIFO, a device, a directory), is an error without a place, said at
+/// once without waiting for a writer.
 LayoutLoad LoadLayoutFile(const std::string& path);

@@ -45,6 +45,14 @@ TEST(EscapedTextTest, ControlCharactersCannotReachTheTerminal) {
        "a",
        "\\xc3a"},
       {"four-byte character", "\xf0\x9f\x9a\x82", "\xf0\x9f\x9a\x82"},
+      // A right-to-left override makes "txt.exe" of "\u202eexe.txt"; a zero-width space hides
+      // where one name ends.
+      {"bidirectional override, embedding and isolate", "a\u202eexe.txt \u202a \u2066x\u2069",
+       "a\\u202eexe.txt \\u202a \\u2066x\\u2069"},
+      {"zero-width characters and marks", "Q\u200b\u200c\u200d\u200e\u200f",
+       "Q\\u200b\\u200c\\u200d\\u200e\\u200f"},
+      {"neighbours of the invisible ranges stay", "\u200a\u2010\u2029\u202f\u2065\u206a",
+       "\u200a\u2010\u2029\u202f\u2065\u206a"},
       {"past U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
       {"empty", "", ""},
   };

@@ -45,6 +45,7 @@ TEST(CommandLineTest, LayoutFilesAreNamedAndReadLater) {
     std::vector<std::string> args;
     std::string file;
     bool checkOnly;
+    bool printOnly = false;
   };
   const std::vector<LayoutCase> cases = {
       {{}, "", false},
@@ -52,6 +53,9 @@ TEST(CommandLineTest, LayoutFilesAreNamedAndReadLater) {
       {{"--layout=my.toml", "--no-monitor"}, "my.toml", false},
       {{"--check-layout", "my.toml"}, "my.toml", true},
       {{"--check-layout=a.toml"}, "a.toml", true},
+      {{"--print-layout"}, "", false, true},
+      {{"--layout", "my.toml", "--print-layout"}, "my.toml", false, true},
+      {{"--print-layout", "--layout=my.toml"}, "my.toml", false, true},
   };
   for (const LayoutCase& c : cases) {
     const auto parsed = ParseCommandLine(c.args, "1");
@@ -59,6 +63,7 @@ TEST(CommandLineTest, LayoutFilesAreNamedAndReadLater) {
     const Settings& s = std::get<Settings>(parsed);
     EXPECT_EQ(s.layoutFile, c.file) << testing::PrintToString(c.args);
     EXPECT_EQ(s.checkLayoutOnly, c.checkOnly) << testing::PrintToString(c.args);
+    EXPECT_EQ(s.printLayoutOnly, c.printOnly) << testing::PrintToString(c.args);
     EXPECT_EQ(s.station, nullptr) << "the file is only named here";
   }
 }
@@ -77,7 +82,6 @@ TEST(CommandLineTest, HelpVersionAndMistakesEndAtOnce) {
       {{"--version"}, 0, "stellpult 1.2.3\n"},
       {{"--interface"}, 2, "stellpult: --interface needs a device\nusage:"},
       {{"--interface="}, 2, "stellpult: --interface needs a device\n"},
-      {{"--print-layout"}, 0, "# A station for the Stellpult desk."},
       {{"--layout"}, 2, "stellpult: --layout needs a file\nusage:"},
       {{"--layout="}, 2, "stellpult: --layout needs a file\n"},
       {{"--check-layout"}, 2, "stellpult: --check-layout needs a file\n"},
@@ -100,6 +104,32 @@ TEST(CommandLineTest, HelpVersionAndMistakesEndAtOnce) {
     EXPECT_TRUE(exit.output.starts_with(c.outputStart))
         << testing::PrintToString(c.args) << ": " << exit.output;
     EXPECT_TRUE(exit.output.ends_with("\n")) << testing::PrintToString(c.args);
+  }
+}
+
+// A check or a print drives nothing: an option for driving would be dropped without a word.
+TEST(CommandLineTest, OptionsThatCannotGoTogetherAreNamedInTheirOrder) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--print-layout", "--check-layout", "a.toml"}, "--print-layout and --check-layout"},
+      {{"--check-layout=a.toml", "--print-layout"}, "--check-layout and --print-layout"},
+      {{"--check-layout", "a.toml", "--layout", "b.toml"}, "--check-layout and --layout"},
+      {{"--layout=b.toml", "--check-layout=a.toml"}, "--layout and --check-layout"},
+      {{"--print-layout", "--interface", "/dev/x"}, "--print-layout and --interface"},
+      {{"--trace", "t.jsonl", "--print-layout"}, "--trace and --print-layout"},
+      {{"--no-monitor", "--print-layout"}, "--no-monitor and --print-layout"},
+      {{"--check-layout", "a.toml", "--interface=/dev/x"}, "--check-layout and --interface"},
+      {{"--check-layout", "a.toml", "--trace=t"}, "--check-layout and --trace"},
+      {{"--check-layout", "a.toml", "--no-monitor"}, "--check-layout and --no-monitor"},
+      {{"--no-monitor", "--interface", "/dev/x", "--check-layout", "a.toml"},
+       "--no-monitor and --check-layout"},
+  };
+  for (const auto& [args, pair] : cases) {
+    const auto parsed = ParseCommandLine(args, "1");
+    ASSERT_TRUE(std::holds_alternative<CommandLineExit>(parsed)) << testing::PrintToString(args);
+    const CommandLineExit& exit = std::get<CommandLineExit>(parsed);
+    EXPECT_EQ(exit.status, 2) << testing::PrintToString(args);
+    EXPECT_TRUE(exit.output.starts_with("stellpult: " + pair + " cannot be given together\nusage:"))
+        << exit.output;
   }
 }
 

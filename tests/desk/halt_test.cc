@@ -211,20 +211,31 @@ TEST_F(HaltTest, AKeyPressedAsTheOtherKeysCommandLeavesDecidesTheState) {
 // halt pressed last must win. Served inside the resume, F1's STOP would go out before the GO
 // and the resume would set the running flag back to 1 with the layout running.
 TEST_F(HaltTest, F1PressedRightAfterF2HaltsTheDeskWithStopAfterGo) {
-  for (int servicePoint = 1; servicePoint <= 12; ++servicePoint) {
+  // The F1 press lands at each service point inside F2's handler in turn, until the handler
+  // has fewer.
+  for (int servicePoint = 1;; ++servicePoint) {
+    ASSERT_LE(servicePoint, 1000) << "the resume passes a thousand service points";
     fake.pressF2();
     runUntilIdle();
     const size_t mark = fake.lineBytes().size();
     fake.pressF2();
-    // The F1 press lands at one of the service points of the resume.
-    fake.afterServicePoints(servicePoint + 1, [&] { fake.pressF1(); });
+    int inside = 0;
+    fake.atEachServicePoint = [&] {
+      if (desk->events.running(EventId::kF2) && ++inside == servicePoint) fake.pressF1();
+    };
     runUntilIdle();
+    fake.atEachServicePoint = nullptr;
+    if (inside < servicePoint) {
+      ASSERT_GT(servicePoint, 1) << "F2's handler passes no service point";
+      break;
+    }
     const std::vector<uint8_t> line = fake.lineBytes();
     EXPECT_EQ(std::vector<uint8_t>(line.begin() + mark, line.end()),
               (std::vector<uint8_t>{96, 96, 97, 97}))
-        << "F1 at service point " << servicePoint;
-    EXPECT_EQ(desk->runningFlag, 0) << "F1 at service point " << servicePoint;
-    EXPECT_EQ(text(20, 33, 47), kHaltMessage) << "F1 at service point " << servicePoint;
+        << "F1 at the resume's service point " << servicePoint;
+    EXPECT_EQ(desk->runningFlag, 0) << "F1 at the resume's service point " << servicePoint;
+    EXPECT_EQ(text(20, 33, 47), kHaltMessage)
+        << "F1 at the resume's service point " << servicePoint;
   }
 }
 
@@ -279,8 +290,8 @@ TEST_F(HaltTest, NothingServedInsideF10UndoesItsStop) {
 
 TEST_F(HaltTest, F1DuringATwoByteEchoTakesTheSlotsBetweenItsBytes) {
   const uint64_t mark = echoed();
-  // Service points of the send: before its first step, before each byte.
-  fake.afterServicePoints(3, [&] { fake.pressF1(); });
+  // F1 comes while the first byte is echoed; the service point before the second serves it.
+  atNextEcho([&] { fake.pressF1(); });
   ASSERT_FALSE(send(SpeedCommand(5, 7, true)));
   EXPECT_EQ(echoedSince(mark), (std::vector<int>{23, 97, 97, 5}));
   // On the line each command stays whole.

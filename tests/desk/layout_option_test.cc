@@ -7,7 +7,10 @@
 #include <fstream>
 #include <string>
 
+#include "screen/builtin_station.h"
 #include "station/station.h"
+#include "station/station_file.h"
+#include "station/station_printer.h"
 
 namespace {
 
@@ -17,6 +20,42 @@ TEST(LayoutOptionTest, NoFileMeansTheBuiltInStation) {
   Settings settings;
   EXPECT_FALSE(ApplyLayoutFile(settings));
   EXPECT_EQ(settings.station, nullptr);
+}
+
+TEST(LayoutOptionTest, PrintWithoutAFileIsTheBuiltInStation) {
+  Settings settings;
+  settings.printLayoutOnly = true;
+  const std::optional<CommandLineExit> exit = ApplyLayoutFile(settings);
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->status, 0);
+  EXPECT_EQ(exit->output, PrintLayout(BuiltinStation()));
+}
+
+// An own file, comments and order of its own, comes back in the desk's form: printed, loaded
+// and printed again it is the same text, and the same station as the file.
+TEST(LayoutOptionTest, PrintedOwnFileRoundTrips) {
+  const auto printed = [](const std::string& file) {
+    Settings settings;
+    settings.layoutFile = file;
+    settings.printLayoutOnly = true;
+    const std::optional<CommandLineExit> exit = ApplyLayoutFile(settings);
+    EXPECT_EQ(settings.station, nullptr) << "a print starts no desk";
+    return exit ? *exit : CommandLineExit{-1, ""};
+  };
+  const CommandLineExit first = printed(kTalheim);
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_NE(first.output, PrintLayout(BuiltinStation()));
+  const std::filesystem::path copy = testing::TempDir() + "layout_option_printed.toml";
+  std::ofstream(copy) << first.output;
+  const CommandLineExit second = printed(copy.string());
+  const LayoutLoad original = LoadLayoutFile(kTalheim);
+  const LayoutLoad reloaded = LoadLayoutFile(copy.string());
+  std::filesystem::remove(copy);
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(second.output, first.output);
+  ASSERT_TRUE(original.station);
+  ASSERT_TRUE(reloaded.station);
+  EXPECT_EQ(*reloaded.station, *original.station);
 }
 
 TEST(LayoutOptionTest, SoundFileBecomesTheStation) {
@@ -38,11 +77,11 @@ TEST(LayoutOptionTest, EveryErrorOnALineOfItsOwnAndStatusTwo) {
   EXPECT_EQ(exit->status, 2);
   EXPECT_EQ(exit->output,
             "stellpult: " + file.string() +
-                ":3:5: Q 0 is out of range; allowed is a locomotive address 1 to 80\n"
+                ":1:1: no [decoders] table; the desk starts with the decoder on A selected, so "
+                "give A = a decoder address 1 to 80\n"
                 "stellpult: " +
                 file.string() +
-                ": no [decoders] table; the desk starts with the decoder on A selected, so give "
-                "A = a decoder address 1 to 80\n");
+                ":3:5: Q 0 is out of range; allowed is a locomotive address 1 to 80\n");
   EXPECT_EQ(settings.station, nullptr);
 }
 

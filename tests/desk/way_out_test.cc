@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/errors.h"
 #include "desk/error_handling.h"
 #include "support/desk_fixture.h"
@@ -38,7 +40,13 @@ TEST_F(WayOutTest, WithTheSolenoidAlreadyOffF10SendsOnlyItsStop) {
 
 TEST_F(WayOutTest, F10InTheMiddleOfARouteSwitchesTheLastSolenoidOff) {
   fake.type("7");
-  fake.afterServicePoints(40, [&] { fake.pressF10(); });
+  // F10 comes in the pause after the route's first step, a tenth of a second after its first
+  // command went out, while that command's solenoid is still energised.
+  bool pressed = false;
+  fake.beforeWriteAttempt = [&] {
+    if (std::exchange(pressed, true)) return;
+    fake.atTime(fake.steadyNow() + 0.1, [&] { fake.pressF10(); });
+  };
   EXPECT_EQ(runUntilIdle(), 0);
   const std::vector<Bytes> commands = CommandsSince(fake, mark);
   ASSERT_GE(commands.size(), 3u);

@@ -7,7 +7,11 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" || exit 1
 e2e_init "$@"
-E2E_TIMEOUT=60  # a stalled line answers only after the desk's 10 s handshake time-out
+# The desk of the test build, as shipped but for a handshake time-out of 3 s instead of 10: a
+# stalled line is waited out three times sooner.
+E2E_DESK=${4:?usage: script STELLPULT PTY_RECORDER STELLPULT_SIM STELLPULT_FAULTY}
+E2E_ENV=STELLPULT_TEST_CTS_MS=3000
+E2E_TIMEOUT=60
 
 RANDOM=${CHAOS_SEED:-10}
 keys=(x X y Y c v V 0 1 2 3 4 5 6 7 8 9 : a s d f g h j q w e r t z u i o p b n m Space Enter
@@ -55,12 +59,18 @@ line_count() { [ -f "$E2E_DIR/line" ] && wc -l < "$E2E_DIR/line" || echo 0; }
 # before the recorder has read anything and never change.
 line_grew_past() { [ "$(line_count)" -gt "$1" ]; }
 resumed() { e2e_text_is 20 33 "               "; }
-# Nothing new on the line for a second (a tick's switch-off or a route may still be under way).
+# Nothing new on the line for longer than a tick period (a tick's switch-off, a momentum step or
+# a route may still be under way), followed as the line goes: quiet_count and quiet_since keep
+# the last count and when it changed across the tries of one wait (unset them before it).
 line_quiet() {
-  local before
-  before=$(line_count)
-  sleep 1
-  [ "$(line_count)" = "$before" ]
+  local count now=${EPOCHREALTIME/./}
+  count=$(line_count)
+  if [ "$count" != "${quiet_count:-}" ]; then
+    quiet_count=$count
+    quiet_since=$now
+    return 1
+  fi
+  ((now - quiet_since >= 1100000))
 }
 
 earlier_lines=""
@@ -98,6 +108,7 @@ random_keys 150
 for round in 1 2; do
   e2e_send_keys F2
   e2e_wait_until "the desk to resume before the line drops ($round)" resumed
+  quiet_count=
   e2e_wait_until "a quiet line before it drops ($round)" line_quiet
   earlier_lines="$earlier_lines $(e2e_line_bytes)"
   e2e_unplug "$adapter"

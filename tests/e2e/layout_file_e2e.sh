@@ -13,6 +13,41 @@ LAYOUTS="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../layouts" && pwd)"
 cmp -s "$E2E_DIR/printed.toml" "$LAYOUTS/lindenbrunn.toml" ||
   e2e_fail "--print-layout differs from layouts/lindenbrunn.toml"
 
+# An own file comes back in the desk's form: printed, printed again from the print, the same
+# text, and the same keys as the file.
+"$E2E_DESK" --layout "$LAYOUTS/talheim.toml" --print-layout > "$E2E_DIR/talheim.printed.toml" ||
+  e2e_fail "--layout talheim.toml --print-layout ended with $?"
+"$E2E_DESK" --print-layout --layout="$E2E_DIR/talheim.printed.toml" > "$E2E_DIR/talheim.again.toml"
+cmp -s "$E2E_DIR/talheim.printed.toml" "$E2E_DIR/talheim.again.toml" ||
+  e2e_fail "a printed talheim.toml prints differently"
+"$E2E_DESK" --check-layout "$LAYOUTS/talheim.toml" > "$E2E_DIR/talheim.check"
+"$E2E_DESK" --check-layout "$E2E_DIR/talheim.printed.toml" > "$E2E_DIR/printed.check"
+cmp -s "$E2E_DIR/talheim.check" "$E2E_DIR/printed.check" ||
+  e2e_fail "the printed talheim.toml checks differently from the file"
+
+# What a print or a check would leave unused is a usage error that names both options.
+status=0
+"$E2E_DESK" --print-layout --interface /dev/null > "$E2E_DIR/clash.out" 2> "$E2E_DIR/clash.err" ||
+  status=$?
+[ "$status" = 2 ] || e2e_fail "--print-layout with --interface ended with $status, not 2"
+[ "$(head -1 "$E2E_DIR/clash.err")" = \
+  "stellpult: --print-layout and --interface cannot be given together" ] ||
+  e2e_fail "unexpected complaint: $(head -1 "$E2E_DIR/clash.err")"
+[ ! -s "$E2E_DIR/clash.out" ] || e2e_fail "a refused --print-layout printed a station"
+
+# Anything but a regular file is refused at once with its name: a FIFO that nobody writes
+# into would hold every program for ever.
+mkfifo "$E2E_DIR/fifo.toml"
+for program in "$E2E_DESK --layout" "$E2E_DESK --check-layout" "$3 --layout"; do
+  status=0
+  # shellcheck disable=SC2086 # the program and its option, split on purpose
+  timeout 10 $program "$E2E_DIR/fifo.toml" < /dev/null > /dev/null 2> "$E2E_DIR/fifo.err" ||
+    status=$?
+  [ "$status" = 2 ] || e2e_fail "$program with a FIFO ended with $status, not 2"
+  grep -q ": $E2E_DIR/fifo.toml: cannot read the layout file: it is a FIFO, not a regular file$" \
+    "$E2E_DIR/fifo.err" || e2e_fail "$program with a FIFO said: $(cat "$E2E_DIR/fifo.err")"
+done
+
 # --check-layout needs no terminal: standard input and output are files here.
 "$E2E_DESK" --check-layout "$LAYOUTS/talheim.toml" < /dev/null > "$E2E_DIR/check.out" ||
   e2e_fail "--check-layout of talheim.toml ended with $?"

@@ -50,6 +50,9 @@ e2e_init() {
     echo "SKIP: tmux is not installed (Debian package tmux); the end-to-end tests need it"
     exit 77
   fi
+  # A desk that dies of a signal, as some scripts make it, leaves no core file in the folder
+  # the tests run in.
+  ulimit -c 0
   E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/stellpult-e2e.XXXXXX")
   E2E_SOCKET="$E2E_DIR/tmux.sock"
   E2E_RECORDER_PID=

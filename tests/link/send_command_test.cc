@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "desk/error_handling.h"
 #include "support/desk_fixture.h"
 
@@ -42,10 +44,19 @@ TEST_F(SendCommandTest, WithTheMonitorOffNothingIsEchoedAndNoHoldIsTaken) {
   desk->console.placeCursor(3, 3);
   int holdsSeen = -1;
   desk->events.bind(EventId::kF1, [&] { holdsSeen = desk->events.tickHolds(); });
-  // The send's second service point lies between its two steps, after the echo would be.
-  fake.afterServicePoints(2, [&] { fake.pressF1(); });
+  // F1 at every service point of the send before its write: served at each, the last time
+  // after the echo would have been, it finds no hold in force.
+  const int writesBefore = fake.writeAttempts();
+  int mostHolds = -1;
+  fake.atEachServicePoint = [&] {
+    if (fake.writeAttempts() != writesBefore) return;
+    mostHolds = std::max(mostHolds, desk->events.tickHolds());
+    fake.pressF1();
+  };
   ASSERT_FALSE(send(StopCommand()));
+  fake.atEachServicePoint = nullptr;
   EXPECT_EQ(holdsSeen, 0);
+  EXPECT_EQ(mostHolds, 0);
   EXPECT_EQ(desk->console.cursor(), (CursorPosition{3, 3}));
   EXPECT_EQ(fake.lineBytes().back(), 97);
 }
@@ -65,8 +76,8 @@ TEST_F(SendCommandTest, ATickFallingDueDuringTheEchoRunsOnlyAfterIt) {
   uint64_t echoedWhenTheTickRan = 0;
   desk->events.bind(EventId::kTick, [&] { echoedWhenTheTickRan = desk->link.bytesEchoed; });
   const uint64_t mark = echoed();
-  // The tick falls due at the service point before the first byte.
-  fake.afterServicePoints(2, [&] { fake.advance(1.5); });
+  // The tick falls due while the first byte is echoed, before the service point that follows.
+  atNextEcho([&] { fake.advance(1.5); });
   ASSERT_FALSE(send(GoCommand()));
   EXPECT_EQ(echoedWhenTheTickRan, mark + 2);
 }

@@ -2,6 +2,7 @@
 #include "station/station_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -84,10 +85,12 @@ struct BadFile {
 TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
   const std::string kinds =
       "turnout-down, turnout-up, signal, signal-two-green, signal-two-address, three-way, route";
+  const std::string values =
+      "give a whole number such as 12, a text in quotes such as \"signal\", or a list in [ ]";
   const std::vector<BadFile> cases = {
       {"TOML syntax comes alone, whatever else is wrong",
        Changed("address = 1", "address = 0\nx = = 1"),
-       {"f:11:5: Error while parsing value: could not determine value type"}},
+       {"f:11:5: no value the layout file knows; " + values}},
       {"missing field",
        Changed("address = 1\n", ""),
        {"f:5:1: [[element]] has no address; give an accessory address 1 to 256"}},
@@ -152,6 +155,17 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
       {"accessory address out of range",
        Changed("address = 1", "address = 257"),
        {"f:10:11: address 257 is out of range; allowed is an accessory address 1 to 256"}},
+      // Taken as an int first, they would wrap to accessory 1 and locomotive 3.
+      {"numbers past the range of an int",
+       Changed("address = 1", "address = 4294967297", Changed("Q = 3", "Q = -4294967293")),
+       {"f:10:11: address 4294967297 is out of range; allowed is an accessory address 1 to 256",
+        "f:23:5: Q -4294967293 is out of range; allowed is a locomotive address 1 to 80"}},
+      {"a three-way turnout on one accessory twice",
+       Changed("\"turnout-down\"", "\"three-way\"",
+               Changed("address = 1", "address = 1\nsecond-address = 1",
+                       Changed("\"diverging\"", "\"upper\""))),
+       {"f:11:18: second-address 1 is the element's address too; a three-way turnout sets its "
+        "three ways on two accessories, so give another one"}},
       {"locomotive and decoder addresses out of range",
        Changed("A = 4", "A = 81", Changed("Q = 3", "Q = 0")),
        {"f:23:5: Q 0 is out of range; allowed is a locomotive address 1 to 80",
@@ -192,6 +206,11 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
        {"f:2:10: '★' (U+2605) is not a character the desk can show; use the characters of "
         "code page 437, such as the track lines ═ ║ ╔ ╗ ╚ ╝ ╦ ╩ ╬ ╞ ╡ ─ │ ┌ ┐ └ ┘, letters and "
         "digits"}},
+      {"a right-to-left isolate, shown escaped",
+       Changed("Bahnhof", "Bahnhof \u2067"),
+       {"f:2:10: '\\u2067' (U+2067) is not a character the desk can show; use the characters "
+        "of code page 437, such as the track lines ═ ║ ╔ ╗ ╚ ╝ ╦ ╩ ╬ ╞ ╡ ─ │ ┌ ┐ └ ┘, letters "
+        "and digits"}},
       {"a tab",
        Changed(" Bahnhof", "\tBahnhof"),
        {"f:2:1: a tab in the diagram; use spaces, a tab has no width of its own on the desk"}},
@@ -202,15 +221,16 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
         "character stands for itself"}},
       {"no diagram",
        Changed("diagram = '''\n Bahnhof Klein\n ╞═════════════════\n'''", "\n\n\n"),
-       {"f: no diagram; give the picture inside the desk frame as diagram = '''…''' (at most "
+       {"f:1:1: no diagram; give the picture inside the desk frame as diagram = '''…''' (at most "
         "10 lines of 78 characters)"}},
       {"no Q",
        Changed("Q = 3", "W = 3"),
-       {"f: [locomotives] has no Q; the desk starts with the locomotive on Q selected, so give "
+       {"f:22:1: [locomotives] has no Q; the desk starts with the locomotive on Q selected, so "
+        "give "
         "Q = a locomotive address 1 to 80"}},
       {"no decoders at all",
        Changed("[decoders]\nA = 4\n", ""),
-       {"f: no [decoders] table; the desk starts with the decoder on A selected, so give A = a "
+       {"f:1:1: no [decoders] table; the desk starts with the decoder on A selected, so give A = a "
         "decoder address 1 to 80"}},
       {"the same letter in both cases",
        Changed("Q = 3", "Q = 3\nq = 4"),
@@ -229,11 +249,96 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
       // Characters that the parser's own whitespace test once did not expect.
       {"an umlaut after a value",
        Changed("Q = 3", "Q = 3 ä"),
-       {"f:23:7: Error while parsing key-value pair: expected a comment or whitespace, saw 'ä'"}},
+       {"f:23:7: only a comment (# …) may follow a value on its line; found 'ä'"}},
       {"a variation selector where a key belongs",
        Changed("[decoders]", "\uFE0F\n[decoders]"),
-       {"f:25:1: Error while parsing root table: expected keys, tables, whitespace or comments, "
-        "saw '\uFE0F'"}},
+       {"f:25:1: a line holds key = value, a [table] or [[table]] header, or a # comment; found "
+        "'\uFE0F'"}},
+      {"an empty file lacks every part, at its start",
+       "",
+       {"f:1:1: no diagram; give the picture inside the desk frame as diagram = '''…''' (at "
+        "most 10 lines of 78 characters)",
+        "f:1:1: no [locomotives] table; the desk starts with the locomotive on Q selected, so "
+        "give Q = a locomotive address 1 to 80",
+        "f:1:1: no [decoders] table; the desk starts with the decoder on A selected, so give A "
+        "= a decoder address 1 to 80"}},
+      // TOML syntax in the desk's words, at the place to mend.
+      {"a string not closed on its line",
+       Changed("kind = \"turnout-down\"", "kind = \"turnout-down"),
+       {"f:7:21: a string is not closed on its line; end it with its quote, or write a text of "
+        "several lines between ''' and '''"}},
+      {"a string not closed at the end of the file",
+       std::string(kSmall) + "x = 'abc",
+       {"f:27:9: a string is not closed on its line; end it with its quote"}},
+      {"a diagram without its closing quotes, at the opening ones",
+       Changed("'''\n[[element]]", "\n[[element]]"),
+       {"f:1:11: the text that starts with ''' here is not closed; end it with ''', as the "
+        "diagram ends with a line of '''"}},
+      {"a key given twice, with the line of the first",
+       Changed("Q = 3", "Q = 3\nW = 4\n  Q = 5"),
+       {"f:25:3: Q is given twice (first at line 23)"}},
+      {"a field given twice in an [[element]]",
+       Changed("row = 4", "row = 4\nrow = 5"),
+       {"f:9:1: row is given twice (first at line 8)"}},
+      {"a field given twice in a step",
+       Changed("element = 1,", "element = 1, element = 2,"),
+       {"f:20:25: element is given twice (first at line 20)"}},
+      {"a table given twice",
+       std::string(kSmall) + "[locomotives]\nW = 4\n",
+       {"f:27:1: [locomotives] is given twice (first at line 22)"}},
+      {"a table where a list of tables is",
+       std::string(kSmall) + "[route]\nkey = 8\n",
+       {"f:27:1: [route] clashes with route (line 18); a name is given once, as a [table], as a "
+        "list of [[tables]] or as a value"}},
+      {"a text without quotes",
+       Changed("\"turnout-down\"", "turnout-down"),
+       {"f:7:9: no value the layout file knows; " + values}},
+      {"a number with letters",
+       Changed("row = 4", "row = 4a"),
+       {"f:8:8: a whole number is written in digits, without leading zeros, such as 12; found "
+        "'a'"}},
+      {"a number past 64 bits",
+       Changed("row = 4", "row = 99999999999999999999"),
+       {"f:8:27: a number far too large for any field; " + values}},
+      {"a key without =",
+       Changed("row = 4", "row 4"),
+       {"f:8:5: a key is followed by = and its value, as in key = 1; found '4'"}},
+      {"a table header not closed",
+       Changed("[decoders]", "[decoders"),
+       {"f:25:10: a table header is written on one line, as [locomotives] or [[element]]; found "
+        "the end of the line"}},
+      {"a step not closed on its line",
+       Changed("state = \"diverging\" }]", "state = \"diverging\"\n}]"),
+       {"f:20:44: a table in { } is written on one line, its fields separated by commas, as in "
+        "{ element = 1, state = \"straight\" }; found the end of the line"}},
+      {"a list of steps not closed before the next table",
+       Changed("state = \"diverging\" }]", "state = \"diverging\" },\n"),
+       {"f:23:2: a table header inside a list: the list in [ ] above it is not closed with ]"}},
+      {"a control character in a string",
+       Changed("\"turnout-down\"",
+               "\"turnout\x01"
+               "down\""),
+       {"f:7:16: a control character in a string ('\\x01'); a string holds printable "
+        "characters only"}},
+      {"an escape TOML does not know",
+       Changed("\"turnout-down\"", "\"turnout\\qdown\""),
+       {"f:7:17: an escape that TOML does not know; write \\\\ for a backslash, or the text "
+        "between ' quotes, where every character stands for itself"}},
+      {"bytes that are no UTF-8",
+       Changed("Bahnhof", "Bahnhof \xff"),
+       {"f:2:10: bytes that are not UTF-8; save the layout file as UTF-8 text"}},
+      {"a carriage return alone",
+       Changed("kind = \"turnout-down\"", "kind = \"turnout-down\"\r "),
+       {"f:7:23: a carriage return without a line feed; save the file with Unix (LF) or Windows "
+        "(CR LF) line ends"}},
+      {"what the desk has no words for keeps the parser's",
+       Changed("\"turnout-down\"", "\"\\ud800\""),
+       {"f:7:15: not valid TOML here: unicode surrogates (U+D800 - U+DFFF) are explicitly "
+        "prohibited"}},
+      {"bidirectional controls in a quoted key are shown escaped",
+       "\"Q\u202e1 = \" = 1\n" + std::string(kSmall),
+       {"f:1:1: unknown key 'Q\\u202e1 = '; a layout has diagram, [[element]], [[route]], "
+        "[[area]], [locomotives] and [decoders]"}},
       {"control characters in a quoted key are shown escaped",
        "\"a\\u001b[2J\" = 1\n" + std::string(kSmall),
        {"f:1:1: unknown key 'a\\x1b[2J'; a layout has diagram, [[element]], [[route]], "
@@ -401,6 +506,20 @@ TEST(LayoutFileTest, AnAccessoryInTwoAreasIsANote) {
                                       "(line 11)"}));
 }
 
+// Only the three-way turnout cannot set its ways on one accessory; a two-address signal on one
+// still shows its lamps.
+TEST(LayoutFileTest, TwoAddressSignalOnOneAccessoryIsANote) {
+  const LayoutLoad load =
+      ParseLayout(Changed("\"turnout-down\"", "\"signal-two-address\"",
+                          Changed("address = 1", "address = 1\nsecond-address = 1",
+                                  Changed("\"diverging\"", "\"clear\""))));
+  ASSERT_TRUE(load.station) << testing::PrintToString(Shown(load.errors));
+  EXPECT_EQ(Shown(load.notes),
+            (std::vector<std::string>{
+                "f:11:18: element 1 switches accessory 1, and so does its other address (line "
+                "10)"}));
+}
+
 TEST(LayoutFileTest, DiagramForms) {
   struct Form {
     std::string name;
@@ -452,6 +571,15 @@ TEST(LayoutFileTest, FilesThatCannotBeRead) {
   const LayoutLoad directory = LoadLayoutFile(dir.string());
   EXPECT_EQ(Shown(directory.errors),
             (std::vector<std::string>{"f: cannot read the layout file: it is a directory"}));
+  // Neither blocks: a FIFO without a writer and a device are refused before they are read.
+  const std::filesystem::path fifo = dir / "fifo.toml";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(Shown(LoadLayoutFile(fifo.string()).errors),
+            (std::vector<std::string>{
+                "f: cannot read the layout file: it is a FIFO, not a regular file"}));
+  EXPECT_EQ(Shown(LoadLayoutFile("/dev/null").errors),
+            (std::vector<std::string>{
+                "f: cannot read the layout file: it is a device or socket, not a regular file"}));
   { std::ofstream(dir / "huge.toml") << std::string((1 << 20) + 1, '#'); }
   const LayoutLoad huge = LoadLayoutFile((dir / "huge.toml").string());
   ASSERT_EQ(huge.errors.size(), 1u);

@@ -2,6 +2,7 @@
 #include "support/desk_fixture.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "core/waits.h"
 #include "desk/error_handling.h"
@@ -73,6 +74,17 @@ std::vector<int> DeskFixture::echoedSince(uint64_t mark) const {
   EXPECT_LE(total - mark, 17u) << "the monitor ring has come round";
   for (uint64_t i = mark; i < total; ++i) bytes.push_back(slots[i % 18]);
   return bytes;
+}
+
+void DeskFixture::atNextEcho(std::function<void()> action) {
+  echoWatch_.action = std::move(action);
+  desk->console.setObserver(&echoWatch_);
+}
+
+void DeskFixture::EchoWatch::cellWritten(int row, int /*column*/) {
+  constexpr int kMonitorRow = 25;
+  if (row != kMonitorRow || !action) return;
+  std::exchange(action, nullptr)();
 }
 
 std::string DeskFixture::text(int row, int first, int last) const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/desk_probe.h"
 #include "core/settings.h"
 #include "desk/desk.h"
 #include "link/commands.h"
@@ -50,10 +51,22 @@ class DeskFixture : public ::testing::Test {
   std::vector<int> echoedSince(uint64_t mark) const;
   /// Number of bytes echoed so far.
   uint64_t echoed() const { return desk->link.bytesEchoed; }
+  /// Runs `action` once, as the next echo begins: when the first cell of the command monitor
+  /// (row 25) is written, before the service point that follows that byte.
+  void atNextEcho(std::function<void()> action);
 
   /// Text of row `row`, columns first..last, as UTF-8 glyphs.
   std::string text(int row, int first, int last) const;
   int code(int row, int column) const { return desk->console.cell(row, column).code; }
+
+  /// Runs an action on the first write to the monitor row; first, so that it outlives the desk.
+  class EchoWatch : public ConsoleObserver {
+   public:
+    std::function<void()> action;
+    void cellWritten(int row, int column) override;
+    void scrolled() override {}
+  };
+  EchoWatch echoWatch_;
 
   FakePlatform fake;
   std::unique_ptr<Desk> desk;

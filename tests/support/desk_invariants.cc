@@ -442,8 +442,8 @@ double ProbingPlatform::steadySeconds() {
   return t;
 }
 
-void ProbingPlatform::atServicePoint() {
-  FakePlatform::atServicePoint();
+void ProbingPlatform::atServicePoint(const ServicePointSite& where) {
+  FakePlatform::atServicePoint(where);
   invariants.atServicePoint();
 }
 

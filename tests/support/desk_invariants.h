@@ -133,7 +133,7 @@ class ProbingPlatform : public FakePlatform {
   ProbingPlatform() : invariants(*this) {}
   float timeOfDay() override;
   double steadySeconds() override;
-  void atServicePoint() override;
+  void atServicePoint(const ServicePointSite& where) override;
   void waitForKeyOrDeadline(double deadline) override;
   void writeChannel(std::span<const uint8_t> bytes) override;
   void openChannel(std::string_view configuration) override;

@@ -187,6 +187,9 @@ ScriptRun PlayDeskScript(ProbingPlatform& fake, const DeskScript& script) {
   fake.atTime(at + 1.0, [&fake] { fake.type("xyxyxyxyxy"); });
   fake.atTime(at + 1.5, [&fake] { fake.pressF10(); });
   for (double later : {5.0, 10.0}) fake.atTime(at + later, [&fake] { fake.pressF10(); });
+  // A long script (the soak's day, a fuzz input of long waits) takes what it plays on top of
+  // what any run may take.
+  fake.allowVirtualSeconds(fake.virtualSecondsAllowed() + (at - begin));
   run.f10Pressed = true;
 
   try {

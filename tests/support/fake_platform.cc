@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 
 namespace {
 constexpr double kDay = 86400.0;
@@ -29,6 +31,13 @@ void FakePlatform::advance(double seconds) {
     node.mapped()();
   }
   if (target > steady_) steady_ = target;
+  if (steady_ - kStart > virtualSecondsAllowed_) {
+    char allowed[32];
+    std::snprintf(allowed, sizeof allowed, "%g", virtualSecondsAllowed_);
+    throw FakeClockRanOut(std::string("the virtual clock ran past the test's ") + allowed +
+                          " s after " + std::to_string(servicePoints_) +
+                          " service points; the last one: " + lastServicePoint());
+  }
 }
 
 float FakePlatform::timeOfDay() {
@@ -88,12 +97,23 @@ void FakePlatform::atTime(double steadyTime, std::function<void()> action) {
   timedActions_.emplace(steadyTime, std::move(action));
 }
 
-void FakePlatform::atServicePoint() {
+void FakePlatform::atServicePoint(const ServicePointSite& where) {
   ++servicePoints_;
+  lastServicePoint_ = where;
+  if (atEachServicePoint) atEachServicePoint();
   while (!servicePointActions_.empty() && servicePointActions_.begin()->first <= servicePoints_) {
     auto node = servicePointActions_.extract(servicePointActions_.begin());
     node.mapped()();
   }
+}
+
+std::string FakePlatform::lastServicePoint() const {
+  if (servicePoints_ == 0) return "none";
+  // The path from the source folder on, which is what a reader looks up.
+  std::string_view file = lastServicePoint_.file;
+  if (const size_t src = file.rfind("src/"); src != std::string_view::npos) file.remove_prefix(src);
+  return std::string(file) + ":" + std::to_string(lastServicePoint_.line) + " (" +
+         lastServicePoint_.function + ")";
 }
 
 void FakePlatform::waitForKeyOrDeadline(double deadline) {

@@ -6,15 +6,25 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/errors.h"
+#include "core/service_point.h"
 #include "core/terminal.h"
 #include "link/serial_line.h"
 
 /// Thrown when the desk would wait for ever on the fake (no key, no deadline, nothing scripted).
 struct FakeStalled {};
+
+/// Thrown when the virtual clock has run past the test's bound: the desk went round without
+/// ending, as a quit that is never seen would make it. No numbered error, so no way out of the
+/// desk catches it; the test fails with the message, which names the last service point.
+class FakeClockRanOut : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
 
 /// A deterministic machine for tests, terminal and line in one so that both run on one virtual
 /// clock. The clock only moves when the desk reads it (a little per read) or idles (straight to
@@ -28,6 +38,13 @@ class FakePlatform : public Terminal, public SerialLine {
   FakePlatform();
 
   // Clock.
+  /// How far the virtual clock may run in one test before FakeClockRanOut ends it: an hour of
+  /// operation, well past what a case needs and reached in well under a second of real time.
+  static constexpr double kDefaultVirtualSecondsAllowed = 3600.0;
+  /// Raises (or lowers) the bound, counted from the fake's creation; a soak of a day sets its
+  /// own.
+  void allowVirtualSeconds(double seconds) { virtualSecondsAllowed_ = seconds; }
+  double virtualSecondsAllowed() const { return virtualSecondsAllowed_; }
   /// Places the time of day; the steady clock is not affected.
   void setTimeOfDay(double secondsSinceMidnight);
   /// Moves the virtual clock on, running timed actions that fall due on the way.
@@ -75,7 +92,11 @@ class FakePlatform : public Terminal, public SerialLine {
   /// Runs `action` once the steady clock has reached `steadyTime`.
   void atTime(double steadyTime, std::function<void()> action);
   uint64_t servicePoints() const { return servicePoints_; }
-  void atServicePoint() override;
+  /// Runs at every service point, before the actions scheduled for it.
+  std::function<void()> atEachServicePoint;
+  void atServicePoint(const ServicePointSite& where) override;
+  /// "file:line (function)" of the last service point, "none" before the first.
+  std::string lastServicePoint() const;
 
   // Idling.
   void present(const Console&) override {
@@ -165,7 +186,10 @@ class FakePlatform : public Terminal, public SerialLine {
   /// the real terminal, later waits no longer watch it and end only for keys and deadlines.
   bool seesHangUp();
 
-  double steady_ = 1000.0;
+  static constexpr double kStart = 1000.0;
+  double steady_ = kStart;
+  double virtualSecondsAllowed_ = kDefaultVirtualSecondsAllowed;
+  ServicePointSite lastServicePoint_;
   double dayOffset_ = 0.0;  // time of day = fmod(steady_ + dayOffset_, 86400)
   std::deque<KeyText> pending_;
   std::function<KeyText(size_t)> floodKeyAt_;
