@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// desk_timing DESK COPY_KEY [IDLE_SECONDS] [TICKS]
+// desk_timing DESK COPY_KEY [IDLE_SECONDS] [TICKS] [F1_SAMPLES] [f1-only]
 //
 // Times the real desk from outside. DESK runs in a pseudo-terminal of its own (80 x 25), with a
 // second pseudo-terminal pair as its interface device; every byte that arrives on the line is
@@ -401,6 +401,10 @@ struct Setup {
   int ticks = 60;
   int keySamples = 200;
   int haltSamples = 10;
+  /// F1 -> STOP samples in each situation, each with a baseline sample beside it.
+  int f1Samples = 100;
+  /// Only the F1 figures: for a second run under load.
+  bool f1Only = false;
 };
 
 void MeasureIdle(const Setup& setup, Program& desk, Program& baseline) {
@@ -495,6 +499,48 @@ double HaltAndTime(Program& desk) {
   return stop.time - pressed;
 }
 
+/// The same key on the baseline: from the key's write to the first byte on its line.
+double BaselineLatency(Program& baseline, const std::string& keys) {
+  const size_t before = baseline.line().size();
+  const double pressed = baseline.press(keys);
+  SpinFrom spin(pressed);
+  if (!Pump(Now() + 2.0, [&] { return baseline.line().size() > before; })) {
+    errno = 0;
+    Fail("baseline: no byte on the line");
+  }
+  return baseline.line().at(before).time - pressed;
+}
+
+/// F1 -> STOP on the desk against the same key on the baseline, sample by sample.
+class HaltFigures {
+ public:
+  explicit HaltFigures(std::string name) : name_(std::move(name)) {}
+  /// Halts the desk and times it, and the baseline just before or after, on the same machine
+  /// state. Which goes first alternates: the second finds the pseudo-terminals' kernel workers
+  /// awake, which on a virtual machine saves tens of microseconds.
+  void sample(Program& desk, Program& baseline) {
+    const bool baselineFirst = desk_.size() % 2 == 1;
+    double base = baselineFirst ? BaselineLatency(baseline, kF1) : 0;
+    const double latency = HaltAndTime(desk);
+    if (!baselineFirst) base = BaselineLatency(baseline, kF1);
+    desk_.add(latency);
+    baseline_.add(base);
+    difference_.add(latency - base);
+  }
+  void print() const {
+    const std::string name = "f1_to_stop." + name_;
+    Figures(name + ".desk", desk_, "us");
+    Figures(name + ".baseline", baseline_, "us");
+    Figure(name + ".above_baseline.median", (desk_.median() - baseline_.median()) * 1e6, "us", 0);
+    Figure(name + ".above_baseline.p99", (desk_.p99() - baseline_.p99()) * 1e6, "us", 0);
+    Figures(name + ".above_baseline_paired", difference_, "us");
+  }
+
+ private:
+  std::string name_;
+  Samples desk_, baseline_, difference_;
+};
+
 void Resume(Program& desk) {
   const size_t before = desk.commands().size();
   desk.press(kF2);
@@ -509,14 +555,14 @@ void Resume(Program& desk) {
   PumpFor(0.02);
 }
 
-void MeasureHaltWhileIdle(const Setup& setup, Program& desk) {
-  Samples samples;
-  for (int i = 0; i < 2 * setup.haltSamples; ++i) {
+void MeasureHaltWhileIdle(const Setup& setup, Program& desk, Program& baseline) {
+  HaltFigures halts("idle");
+  for (int i = 0; i < setup.f1Samples; ++i) {
     PumpFor(0.02);
-    samples.add(HaltAndTime(desk));
+    halts.sample(desk, baseline);
     Resume(desk);
   }
-  Figures("f1_to_stop.idle", samples, "us");
+  halts.print();
 }
 
 /// The next solenoid command after the first `seen` commands, if one comes before `giveUpAt`;
@@ -576,23 +622,28 @@ void MeasureRoutes(const Setup& setup, Program& desk) {
   Figures("pause_excess.pulse_wait.route", pulseWaitExcess, "us");
 }
 
-void MeasureHaltInRoutePause(const Setup& setup, Program& desk) {
-  Samples samples;
-  for (int i = 0; i < setup.haltSamples; ++i) {
+/// F1 in the pause after a route's first step; then, with the route's next step held back until
+/// F2 (its running-flag wait), F1 once more.
+void MeasureHaltInRouteWaits(const Setup& setup, Program& desk, Program& baseline) {
+  HaltFigures inPause("route_step_pause"), inFlagWait("running_flag_wait");
+  for (int i = 0; i < setup.f1Samples; ++i) {
     const size_t before = desk.commands().size();
     desk.press("7");
     const Command first = WaitForCommand(desk, before, IsSolenoid, "route command");
     Pump(first.time + kRouteStepPause / 2);
-    samples.add(HaltAndTime(desk));
-    PumpFor(0.1);
+    inPause.sample(desk, baseline);
+    PumpFor(kRouteStepPause);  // the pause is over: the next step waits for the running flag
+    inFlagWait.sample(desk, baseline);
+    PumpFor(0.02);
     Resume(desk);
     WaitUntilQuiet(desk, 0.6);
   }
-  Figures("f1_to_stop.route_step_pause", samples, "us");
+  inPause.print();
+  inFlagWait.print();
 }
 
 void MeasurePulseWaits(const Setup& setup, Program& desk) {
-  Samples excess, halts;
+  Samples excess;
   for (int i = 0; i < setup.haltSamples; ++i) {
     PumpFor(kPulse + 0.05);
     size_t before = desk.commands().size();
@@ -603,18 +654,22 @@ void MeasurePulseWaits(const Setup& setup, Program& desk) {
     const Command second = WaitForCommand(desk, before, IsSolenoid, "second solenoid command");
     excess.add(second.time - first.time - kPulse);
   }
-  for (int i = 0; i < setup.haltSamples; ++i) {
+  Figures("pause_excess.pulse_wait", excess, "us");
+}
+
+void MeasureHaltInPulseWait(const Setup& setup, Program& desk, Program& baseline) {
+  HaltFigures halts("pulse_wait");
+  for (int i = 0; i < setup.f1Samples; ++i) {
     PumpFor(kPulse + 0.05);
     const size_t before = desk.commands().size();
     desk.press("11");
     const Command first = WaitForCommand(desk, before, IsSolenoid, "solenoid command");
     Pump(first.time + kPulse / 3);
-    halts.add(HaltAndTime(desk));
+    halts.sample(desk, baseline);
     Resume(desk);
     WaitUntilQuiet(desk, 0.3);
   }
-  Figures("pause_excess.pulse_wait", excess, "us");
-  Figures("f1_to_stop.pulse_wait", halts, "us");
+  halts.print();
 }
 
 bool IsStopStep(const Command& c) {
@@ -625,7 +680,7 @@ bool IsDirectionChange(const Command& c) {
 }
 
 void MeasureStopAndReverse(const Setup& setup, Program& desk) {
-  Samples stepZeroToFifteen, halts;
+  Samples stepZeroToFifteen;
   for (int i = 0; i < setup.haltSamples; ++i) {
     PumpFor(0.05);
     const size_t before = desk.commands().size();
@@ -635,20 +690,24 @@ void MeasureStopAndReverse(const Setup& setup, Program& desk) {
     const Command reverse = WaitForCommand(desk, before, IsDirectionChange, "step-15 command");
     stepZeroToFifteen.add(reverse.time - stop.time);
   }
-  for (int i = 0; i < setup.haltSamples; ++i) {
+  Figures("c.step0_to_step15", stepZeroToFifteen, "s");
+  Figure("pause_excess.c.median", (stepZeroToFifteen.median() - kStopPause) * 1e6, "us", 0);
+  Figure("pause_excess.c.p99", (stepZeroToFifteen.p99() - kStopPause) * 1e6, "us", 0);
+}
+
+void MeasureHaltInStopAndReverse(const Setup& setup, Program& desk, Program& baseline) {
+  HaltFigures halts("c_pause");
+  for (int i = 0; i < setup.f1Samples; ++i) {
     PumpFor(0.05);
     const size_t before = desk.commands().size();
     desk.press("c");
     const Command stop = WaitForCommand(desk, before, IsStopStep, "step-0 command");
     Pump(stop.time + kStopPause / 2);
-    halts.add(HaltAndTime(desk));
+    halts.sample(desk, baseline);
     Resume(desk);
     WaitForCommand(desk, before, IsDirectionChange, "step-15 command");
   }
-  Figures("c.step0_to_step15", stepZeroToFifteen, "s");
-  Figure("pause_excess.c.median", (stepZeroToFifteen.median() - kStopPause) * 1e6, "us", 0);
-  Figure("pause_excess.c.p99", (stepZeroToFifteen.p99() - kStopPause) * 1e6, "us", 0);
-  Figures("f1_to_stop.c_pause", halts, "us");
+  halts.print();
 }
 
 bool IsSwitchOff(const Command& c) {
@@ -690,6 +749,17 @@ void MeasureTicks(const Setup& setup, Program& desk) {
     afterF2.add(tick.time - pressed);
   }
   Figures("tick.first_after_f2", afterF2, "s");
+}
+
+/// F1 -> STOP with the desk idle and in each kind of wait a key can find it in: a route's
+/// pause, a step held back by the running flag, a solenoid's pulse, C's stop before reversing.
+/// A stalled line is left out: STOP cannot leave through it (F1 shows the halt at once, STOP
+/// follows once the line takes bytes again).
+void MeasureHalts(const Setup& setup, Program& desk, Program& baseline) {
+  MeasureHaltWhileIdle(setup, desk, baseline);
+  MeasureHaltInRouteWaits(setup, desk, baseline);
+  MeasureHaltInPulseWait(setup, desk, baseline);
+  MeasureHaltInStopAndReverse(setup, desk, baseline);
 }
 
 double StartToGo(Program& desk) {
@@ -738,6 +808,12 @@ int Run(const Setup& setup) {
   WaitUntilQuiet(desk, 0.3);
   PumpFor(0.3);
   Figure("terminal_bytes.start_up", static_cast<double>(desk.terminalBytes()), "bytes", 0);
+  if (setup.f1Only) {
+    MeasureHalts(setup, desk, baseline);
+    QuitDesk(desk);
+    running = {};
+    return 0;
+  }
 
   MeasureIdle(setup, desk, baseline);
   MeasureKeyToLine(setup, desk, baseline);
@@ -757,11 +833,10 @@ int Run(const Setup& setup) {
     }
     unlink(tracePath);
   }
-  MeasureHaltWhileIdle(setup, desk);
   MeasureRoutes(setup, desk);
-  MeasureHaltInRoutePause(setup, desk);
   MeasurePulseWaits(setup, desk);
   MeasureStopAndReverse(setup, desk);
+  MeasureHalts(setup, desk, baseline);
   MeasureTicks(setup, desk);
   const long peak = desk.peakResidentKiB();
   QuitDesk(desk);
@@ -776,7 +851,8 @@ int Run(const Setup& setup) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: desk_timing DESK COPY_KEY [IDLE_SECONDS] [TICKS]\n");
+    std::fprintf(
+        stderr, "usage: desk_timing DESK COPY_KEY [IDLE_SECONDS] [TICKS] [F1_SAMPLES] [f1-only]\n");
     return 2;
   }
   Setup setup;
@@ -784,6 +860,8 @@ int main(int argc, char** argv) {
   setup.copyKey = argv[2];
   if (argc > 3) setup.idleSeconds = std::atof(argv[3]);
   if (argc > 4) setup.ticks = std::atoi(argv[4]);
+  if (argc > 5) setup.f1Samples = std::max(1, std::atoi(argv[5]));
+  setup.f1Only = argc > 6 && std::string(argv[6]) == "f1-only";
   signal(SIGPIPE, SIG_IGN);
   try {
     return Run(setup);

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -17,6 +19,8 @@
 #include "platform/interface_device.h"
 #include "platform/interface_line.h"
 #include "platform/line_last_words.h"
+#include "platform/precise_wait.h"
+#include "platform/scheduler_slice.h"
 #include "platform/serial_config.h"
 #include "platform/terminal_check.h"
 #include "platform/terminal_platform.h"
@@ -25,8 +29,18 @@
 
 namespace {
 
-// At the end the writer gets this long to put the last lines on a slow medium.
-constexpr double kTraceFlushPatience = 2.0;
+// The trace writer's time for the last lines of the way out, and for its answer, once the
+// desk is done: until the way out's second is over, and never less than this. The way out's
+// bound is that second and this.
+constexpr double kTraceLastWords = 0.25;
+
+/// When the trace writer's answer is due at the latest.
+double TraceDeadline(double wayOutDeadline) {
+  const double now = precise_wait::SteadyNow();
+  // A way out that never began (an error end without an interface) has no deadline of its own.
+  if (!std::isfinite(wayOutDeadline)) wayOutDeadline = now;
+  return std::max(wayOutDeadline, now + kTraceLastWords);
+}
 
 constexpr int kTerminalUnusable = 1;
 // An exception nobody expected reached the top: a fault of the desk itself (sysexits'
@@ -53,8 +67,9 @@ std::variant<DeviceHandle, DeviceRefusal> OpenCheckedDevice(const std::string& d
   return opened;
 }
 
-int RunOnTerminal(const Settings& settings, std::optional<DeviceHandle> device,
-                  TraceWriter* trace) {
+/// Runs the desk; `wayOutDeadline` is set to the moment by which its way out had to be done.
+int RunOnTerminal(const Settings& settings, std::optional<DeviceHandle> device, TraceWriter* trace,
+                  double& wayOutDeadline) {
   const std::unique_ptr<TerminalPlatform> platform = MakeDeskTerminal();
   TerminalPlatform& terminal = *platform;
   const std::unique_ptr<InterfaceLine> interfaceLine =
@@ -71,6 +86,7 @@ int RunOnTerminal(const Settings& settings, std::optional<DeviceHandle> device,
     line_last_words::Send();
     throw;
   }
+  wayOutDeadline = desk->link.quitDeadline;
   terminal.shutdown(desk->console);
   if (!desk->errorReason.empty())
     std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(desk->errorReason).c_str());
@@ -100,7 +116,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(*reason).c_str());
     return 2;
   }
-  // A trace that cannot be written is refused before the device is touched.
+  // A trace that cannot be written is refused before the device is touched. Its writer process
+  // is started here, before any thread and the terminal, and never sees the device.
   std::unique_ptr<TraceWriter> trace;
   if (!settings.traceFile.empty()) {
     auto opened =
@@ -112,6 +129,8 @@ int main(int argc, char** argv) {
     }
     trace = std::get<std::unique_ptr<TraceWriter>>(std::move(opened));
   }
+  // After the trace writer's start: the writer has no need to be quick.
+  RequestShortSchedulerSlice();
   // It stays open for the first reset.
   std::optional<DeviceHandle> device;
   if (settings.interfaceSwitch) {
@@ -122,8 +141,9 @@ int main(int argc, char** argv) {
     device = std::get<DeviceHandle>(std::move(opened));
   }
   int status = kInternalError;
+  double wayOutDeadline = 0;
   try {
-    status = RunOnTerminal(settings, std::move(device), trace.get());
+    status = RunOnTerminal(settings, std::move(device), trace.get(), wayOutDeadline);
   } catch (const TerminalUnusable& e) {
     std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(e.what()).c_str());
     status = kTerminalUnusable;
@@ -132,6 +152,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stellpult: internal error: %s\n",
                  EscapeControlCharacters(e.what()).c_str());
   }
-  if (trace) trace->close(kTraceFlushPatience);
+  if (trace) {
+    const std::string note = trace->finish(TraceDeadline(wayOutDeadline));
+    if (!note.empty()) {
+      std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(note).c_str());
+    }
+  }
   return status;
 }

@@ -18,9 +18,9 @@
 /// What the event model calls above itself without knowing who answers: bound once, when the
 /// desk is put together, so that even start-up's first service point has them.
 struct CoreHooks {
-  /// At every service point, after the keys are read: a look at the line, which may start its
-  /// recovery.
-  std::function<void()> watchLine;
+  /// At every service point, after the keys are read: acts on a hang-up of the line that the
+  /// wait for a key has seen, which may start the line's recovery.
+  std::function<void()> checkForHangUp;
   /// Ends the desk as F10 does; never returns. For the line's recovery, which runs while no
   /// event may be served and so cannot serve F10 itself.
   std::function<void()> quit;

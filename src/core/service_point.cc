@@ -7,7 +7,7 @@
 void ServeEvents(DeskCore& desk, ServicePointSite where) {
   desk.terminal.atServicePoint(where);
   DetectEvents(desk);
-  if (desk.hooks.watchLine) desk.hooks.watchLine();
+  if (desk.hooks.checkForHangUp) desk.hooks.checkForHangUp();
   desk.events.serveOne(desk);
 }
 

@@ -12,6 +12,6 @@ Desk::Desk(Terminal& platform, SerialLine& device, Settings chosen)
       ScreenDesk(platform, this->settings),
       LocoDesk(platform, device, this->settings),
       LayoutDesk(platform, device, this->settings) {
-  hooks.watchLine = [this] { WatchLine(*this); };
+  hooks.checkForHangUp = [this] { CheckForHangUp(*this); };
   hooks.quit = [this] { QuitDesk(*this); };
 }

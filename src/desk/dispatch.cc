@@ -10,10 +10,12 @@
 #include "core/service_point.h"
 #include "desk/desk.h"
 #include "layout/control_areas.h"
-#include "layout/decoders.h"
-#include "layout/elements.h"
-#include "loco/driving.h"
+#include "layout/decoder_panel.h"
+#include "layout/element_keys.h"
+#include "loco/faster_slower.h"
+#include "loco/light.h"
 #include "loco/selection.h"
+#include "loco/stop_and_reverse.h"
 
 namespace {
 

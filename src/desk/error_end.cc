@@ -4,7 +4,7 @@
 #include "core/errors.h"
 #include "desk/desk.h"
 #include "desk/halt.h"
-#include "layout/accessories.h"
+#include "layout/solenoid_switch_off.h"
 
 namespace {
 constexpr std::string_view kKeyPrompt = "Beliebige Taste zum Fortsetzen drücken";

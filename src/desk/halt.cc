@@ -10,7 +10,7 @@
 #include "core/service_point.h"
 #include "desk/desk.h"
 #include "desk/reset_interface.h"
-#include "layout/accessories.h"
+#include "layout/solenoid_switch_off.h"
 #include "link/commands.h"
 #include "link/send_command.h"
 

@@ -5,7 +5,7 @@
 #include "core/tick_timer.h"
 #include "desk/desk.h"
 #include "desk/tick.h"
-#include "layout/accessories.h"
+#include "layout/accessory_defaults.h"
 #include "link/commands.h"
 #include "link/interface_channel.h"
 #include "link/send_command.h"

@@ -13,7 +13,7 @@
 #include "desk/error_handling.h"
 #include "desk/halt.h"
 #include "desk/reset_interface.h"
-#include "layout/decoders.h"
+#include "layout/decoder_panel.h"
 #include "loco/selection.h"
 #include "screen/desk_drawing.h"
 #include "screen/desk_tables.h"

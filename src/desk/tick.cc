@@ -5,13 +5,13 @@
 
 #include "core/service_point.h"
 #include "desk/desk.h"
-#include "layout/accessories.h"
+#include "layout/solenoid_switch_off.h"
 #include "link/line_watch.h"
-#include "loco/momentum.h"
+#include "loco/momentum_scan.h"
 
 void OneSecondTick(Desk& desk) {
   ServeEvents(desk);
-  LookAtLine(desk);
+  CheckLineAnswers(desk);
   ServeEvents(desk);
   EndSolenoidPulse(desk);
   ServeEvents(desk);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "layout/accessory_defaults.h"
+
 #include "core/service_point.h"
-#include "layout/accessories.h"
 #include "layout/layout_desk.h"
 
 void ApplyAccessoryDefaults(LayoutDesk& desk) {

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "layout/accessory_switching.h"
+
 #include <string>
 
 #include "core/errors.h"
 #include "core/service_point.h"
 #include "core/waits.h"
-#include "layout/accessories.h"
 #include "layout/layout_desk.h"
 #include "layout/pulse_timing.h"
 #include "link/commands.h"
@@ -52,6 +53,7 @@ void SendAccessoryCommand(LayoutDesk& desk, int16_t address, const std::string& 
                           int16_t pulseLength) {
   ServeEvents(desk);
   desk.layout.pulseEndTime = kNoPulsePending;
+  desk.layout.solenoidCommandGoingOut = false;
   ServeEvents(desk);
   const char c = FirstLetter(letter);
   const Command command = AccessoryCommand(address, letter);
@@ -64,12 +66,14 @@ void SendAccessoryCommand(LayoutDesk& desk, int16_t address, const std::string& 
   // below must still lie in the table whoever calls.
   RequireAccessoryAddress(address);
   desk.layout.energisedAccessory = address;
+  desk.layout.solenoidCommandGoingOut = true;
   SendCommand(desk, command);
   // Timed from the moment the command has been handed to the link.
   ServeEvents(desk);
   desk.layout.pulseEndTime = PulseEndTime(desk.terminal.timeOfDay(), pulseLength);
   desk.layout.pulseSteadyEnd =
       desk.terminal.steadySeconds() + PulseSeconds(pulseLength).value_or(0);
+  desk.layout.solenoidCommandGoingOut = false;
   ServeEvents(desk);
   desk.layout.accessories[address].lastLetter = c;
 }

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SetDecoderFunctions commands any function decoder by address with a text of letters "E" (on)
 // and "A" (off). It keeps its own record of the letters given, apart from the decoder panel.
+#include "layout/decoder_function_letters.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
 
 #include "core/service_point.h"
-#include "layout/decoders.h"
 #include "layout/layout_desk.h"
 #include "link/commands.h"
 #include "link/send_command.h"
@@ -14,8 +15,6 @@
 namespace {
 
 constexpr std::size_t kFunctions = 4;
-constexpr char kOn = 'E';
-constexpr char kOff = 'A';
 
 // Upper case, cut after the fourth character or filled up with blanks.
 std::string FourLetters(const std::string& text) {
@@ -37,8 +36,8 @@ void SetDecoderFunctions(LayoutDesk& desk, int16_t address, const std::string& t
   for (std::size_t i = 0; i < kFunctions; ++i) {
     ServeEvents(desk);
     // Any other character keeps the letter last given, so a text can change some functions only.
-    if (letters[i] == kOn || letters[i] == kOff) given[i + 1] = letters[i];
-    if (given[i + 1] == kOn) bits += FunctionBit(static_cast<int>(i + 1));
+    if (letters[i] == kOnLetter || letters[i] == kOffLetter) given[i + 1] = letters[i];
+    if (given[i + 1] == kOnLetter) bits += FunctionBit(static_cast<int>(i + 1));
   }
   ServeEvents(desk);
   SendCommand(desk, FunctionCommand(address, bits));

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Keys A, S, D select one of the three function decoders and F, G, H, J toggle its functions
 // F1 to F4; the panel shows the selected decoder's address and one indicator per function.
+#include "layout/decoder_panel.h"
+
 #include "core/key_assignments.h"
 #include "core/service_point.h"
 #include "core/waits.h"
-#include "layout/decoders.h"
 #include "layout/layout_desk.h"
 #include "link/commands.h"
 #include "link/send_command.h"

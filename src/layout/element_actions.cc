@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The element actions: each shows the element's stored state and switches its accessories, as
 // the state's row in the element kinds table (station/element_kinds.h) gives them.
+#include "layout/element_actions.h"
+
 #include "core/service_point.h"
 #include "layout/element_lookup.h"
 #include "layout/element_state_action.h"
-#include "layout/elements.h"
 #include "layout/layout_desk.h"
+#include "layout/route_keys.h"
 #include "station/element_kinds.h"
 #include "station/tables.h"
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "layout/element_keys.h"
+
 #include "core/key_assignments.h"
 #include "core/service_point.h"
+#include "layout/element_actions.h"
 #include "layout/element_lookup.h"
-#include "layout/elements.h"
 #include "layout/layout_desk.h"
 #include "layout/routes.h"
 #include "station/element_kinds.h"

@@ -5,7 +5,7 @@
 
 #include "core/service_point.h"
 #include "core/waits.h"
-#include "layout/accessories.h"
+#include "layout/accessory_switching.h"
 #include "layout/element_lookup.h"
 #include "layout/layout_desk.h"
 #include "station/element_kinds.h"

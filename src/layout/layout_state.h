@@ -21,7 +21,8 @@ struct DecoderState {
   int16_t selected = 0;                               ///< 1 to 3
   int16_t selectedAddress = 0;
   std::array<int16_t, 5> functionState{};  ///< F1 to F4 of the selected decoder, 1 = on
-  /// Last 'E' or 'A' given per address 0-80 and function 1-4 (only SetDecoderFunctions).
+  /// The letter last given, kOnLetter or kOffLetter, per address 0-80 and function 1-4 (only
+  /// by SetDecoderFunctions).
   std::array<std::array<char, 5>, 81> functionLetters{};
 };
 
@@ -41,7 +42,12 @@ struct LayoutState {
   /// and the switch-off go by it: a single-precision time of day resolves only to some
   /// milliseconds in the afternoon, and it jumps when the clock is set.
   double pulseSteadyEnd = 0.0;
-  /// The address of the last solenoid command; energised while pulseEndTime is not 0.
+  /// The address of the last solenoid command; energised while pulseEndTime is not 0 or its
+  /// command is going out.
   int16_t energisedAccessory = 0;
+  /// From the moment a solenoid command starts out until its pulse is timed. The desk passes
+  /// service points meanwhile, and a way out served there must switch the solenoid off although
+  /// no pulse is pending yet.
+  bool solenoidCommandGoingOut = false;
   DecoderState decoders;
 };

@@ -4,7 +4,6 @@
 #include "core/key_assignments.h"
 #include "core/service_point.h"
 #include "layout/element_lookup.h"
-#include "layout/elements.h"
 #include "layout/layout_desk.h"
 #include "station/element_kinds.h"
 

@@ -5,8 +5,8 @@
 #include "core/key_assignments.h"
 #include "core/service_point.h"
 #include "core/waits.h"
+#include "layout/element_actions.h"
 #include "layout/element_lookup.h"
-#include "layout/elements.h"
 #include "layout/layout_desk.h"
 #include "layout/route_keys.h"
 

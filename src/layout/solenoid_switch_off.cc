@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "layout/solenoid_switch_off.h"
+
 #include "core/service_point.h"
-#include "layout/accessories.h"
+#include "layout/accessory_switching.h"
 #include "layout/layout_desk.h"
 #include "layout/pulse_timing.h"
 
@@ -17,12 +19,18 @@ void EndSolenoidPulse(LayoutDesk& desk) {
   }
 }
 
+namespace {
+bool SolenoidMayBeEnergised(const LayoutDesk& desk) {
+  return desk.layout.pulseEndTime != kNoPulsePending || desk.layout.solenoidCommandGoingOut;
+}
+}  // namespace
+
 std::optional<int16_t> EnergisedAccessory(const LayoutDesk& desk) {
-  if (desk.layout.pulseEndTime == kNoPulsePending) return std::nullopt;
+  if (!SolenoidMayBeEnergised(desk)) return std::nullopt;
   return desk.layout.energisedAccessory;
 }
 
 void SwitchOffEnergisedSolenoid(LayoutDesk& desk) {
-  if (desk.layout.pulseEndTime == kNoPulsePending) return;
+  if (!SolenoidMayBeEnergised(desk)) return;
   SendAccessoryCommand(desk, 0, "Aus", -1);
 }

@@ -22,6 +22,11 @@ Command StopCommand();  ///< 97, 97
 /// first character counts, in either case ("Aus", "aus" and "A" are all 'A').
 char FirstLetter(const std::string& text);
 
+/// The letters of a function state, the locomotive's light included, as FirstLetter gives them:
+/// on as in "Ein", off as in "Aus".
+inline constexpr char kOnLetter = 'E';
+inline constexpr char kOffLetter = 'A';
+
 /// True for 1 <= address <= 80, the locomotive and function decoder addresses.
 bool IsLocoAddress(int address);
 

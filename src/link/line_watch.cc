@@ -26,10 +26,10 @@ void AwaitTheLine(LinkDesk& desk) {
 
 }  // namespace
 
-void WatchLine(LinkDesk& desk) {
+void CheckForHangUp(LinkDesk& desk) {
   if (Watching(desk) && desk.line.channelHungUp()) AwaitTheLine(desk);
 }
 
-void LookAtLine(LinkDesk& desk) {
+void CheckLineAnswers(LinkDesk& desk) {
   if (Watching(desk) && !desk.line.channelAnswers()) AwaitTheLine(desk);
 }

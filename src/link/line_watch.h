@@ -8,6 +8,6 @@ struct LinkDesk;
 /// writes; when it has gone, the desk halts and waits for it as after a failed write.
 
 /// At a service point: acts on a hang-up that the wait for a key has seen.
-void WatchLine(LinkDesk& desk);
+void CheckForHangUp(LinkDesk& desk);
 /// At the tick: asks the device itself, for the hang-ups that no wait was there to see.
-void LookAtLine(LinkDesk& desk);
+void CheckLineAnswers(LinkDesk& desk);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "loco/change_direction.h"
+
 #include "core/service_point.h"
 #include "link/commands.h"
-#include "loco/driving.h"
 #include "loco/loco_desk.h"
 #include "loco/momentum.h"
 #include "loco/speed_command.h"

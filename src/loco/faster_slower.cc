@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "loco/faster_slower.h"
+
 #include <algorithm>
 
 #include "core/service_point.h"
 #include "core/waits.h"
-#include "loco/driving.h"
+#include "loco/change_direction.h"
 #include "loco/loco_desk.h"
 #include "loco/loco_panel.h"
 #include "loco/speed_command.h"

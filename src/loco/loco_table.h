@@ -12,7 +12,7 @@ struct LocoRecord {
   float updateTime = 0.0f;
   int16_t valueRate = 0;
   int16_t speedStep = 0;
-  char light = '\0';  ///< 'E' = light on; anything else off
+  char light = '\0';  ///< kOnLetter = light on; anything else off
   bool operator==(const LocoRecord&) const = default;
 };
 

@@ -12,5 +12,3 @@ void SetMomentum(LocoDesk& desk, int16_t address, int16_t value);
 /// nothing. An operation of momentum that no key calls (X, Y and C set the step directly): kept
 /// for a caller that drives by targets; its tests are its only callers.
 void SetMomentumTarget(LocoDesk& desk, float address, float target);
-/// One pass over the records; sends at most `budget` speed commands (at least one).
-void MomentumScan(LocoDesk& desk, int16_t& budget);

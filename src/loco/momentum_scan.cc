@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "loco/momentum_scan.h"
+
 #include "core/service_point.h"
 #include "loco/loco_desk.h"
 #include "loco/momentum.h"

@@ -3,6 +3,7 @@
 
 #include "core/key_assignments.h"
 #include "core/service_point.h"
+#include "link/commands.h"
 #include "loco/loco_desk.h"
 #include "loco/loco_panel.h"
 
@@ -34,5 +35,5 @@ void ShowSelection(LocoDesk& desk) {
   ServeEvents(desk);
   DrawDial(desk, desk.loco.records[address].speedStep);
   ServeEvents(desk);
-  DrawLightIndicator(desk, desk.loco.records[address].light == 'E');
+  DrawLightIndicator(desk, desk.loco.records[address].light == kOnLetter);
 }

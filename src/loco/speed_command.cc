@@ -11,7 +11,7 @@ void SendSpeedCommand(LocoDesk& desk, int16_t address) {
   RequireLocoAddress(address);
   ServeEvents(desk);
   const LocoRecord& record = desk.loco.records[address];
-  const Command command = SpeedCommand(address, record.speedStep, record.light == 'E');
+  const Command command = SpeedCommand(address, record.speedStep, record.light == kOnLetter);
   ServeEvents(desk);
   SendCommand(desk, command);
 }

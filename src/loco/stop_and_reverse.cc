@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "loco/stop_and_reverse.h"
+
 #include "core/service_point.h"
 #include "core/waits.h"
-#include "loco/driving.h"
+#include "loco/change_direction.h"
 #include "loco/loco_desk.h"
 #include "loco/loco_panel.h"
 #include "loco/speed_command.h"

@@ -12,43 +12,6 @@
 
 namespace {
 
-/// Appends to an open file. A line cut short by a full disk is cut away again, so the file
-/// stays one whole object per line for a reader.
-class AppendedFile : public TraceOutput {
- public:
-  explicit AppendedFile(int fd) : fd_(fd) {}
-  ~AppendedFile() override { ::close(fd_); }
-  AppendedFile(const AppendedFile&) = delete;
-  AppendedFile& operator=(const AppendedFile&) = delete;
-
-  bool writeWhole(std::string_view text) override {
-    size_t written = 0;
-    while (written < text.size()) {
-      const ssize_t n = ::write(fd_, text.data() + written, text.size() - written);
-      if (n > 0) {
-        written += static_cast<size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else {
-        cutAway(written);
-        return false;
-      }
-    }
-    return true;
-  }
-
- private:
-  void cutAway(size_t written) {
-    if (written == 0) return;
-    const off_t end = ::lseek(fd_, 0, SEEK_CUR);
-    if (end >= static_cast<off_t>(written)) {
-      [[maybe_unused]] const int ignored = ::ftruncate(fd_, end - static_cast<off_t>(written));
-    }
-  }
-
-  const int fd_;
-};
-
 bool SameFile(const struct stat& a, const struct stat& b) {
   if (S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode)) return a.st_rdev == b.st_rdev;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -80,7 +43,7 @@ std::optional<std::string> Unusable(const struct stat& file,
 }
 
 std::string Refusal(const std::string& path, const std::string& why) {
-  return "cannot write the trace to '" + path + "': it " + why;
+  return "cannot write the trace to '" + path + "': " + why;
 }
 
 }  // namespace
@@ -89,7 +52,7 @@ std::variant<std::unique_ptr<TraceWriter>, std::string> OpenTraceFile(
     const std::string& path, const std::vector<ReservedFile>& reserved) {
   struct stat before {};
   if (stat(path.c_str(), &before) == 0) {
-    if (auto why = Unusable(before, reserved)) return Refusal(path, *why);
+    if (auto why = Unusable(before, reserved)) return Refusal(path, "it " + *why);
   }
   // O_NONBLOCK: a FIFO put in its place meanwhile makes the open fail instead of waiting.
   const int fd =
@@ -98,13 +61,16 @@ std::variant<std::unique_ptr<TraceWriter>, std::string> OpenTraceFile(
   struct stat opened {};
   std::optional<std::string> why;
   if (fstat(fd, &opened) != 0) {
-    why = std::string("cannot be examined: ") + std::strerror(errno);
+    why = std::string("it cannot be examined: ") + std::strerror(errno);
   } else {
     why = Unusable(opened, reserved);
+    if (why) why = "it " + *why;
   }
   if (why) {
     ::close(fd);
     return Refusal(path, *why);
   }
-  return std::make_unique<TraceWriter>(std::make_unique<AppendedFile>(fd));
+  auto started = TraceWriter::Start(std::make_unique<AppendedFile>(fd), path);
+  if (const auto* failure = std::get_if<std::string>(&started)) return Refusal(path, *failure);
+  return started;
 }

@@ -1,115 +1,217 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/trace_writer.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
+#include <array>
+#include <cerrno>
+#include <cstring>
 #include <utility>
+#include <vector>
 
-#include "core/record_line.h"
+#include "platform/precise_wait.h"
+#include "platform/trace_copier.h"
 
-struct TraceWriter::Shared {
-  struct Entry {
-    double t = 0;
-    std::string line;
-    /// Lines dropped right after this one because the queue was full.
-    uint64_t droppedAfter = 0;
-  };
+namespace {
 
-  Shared(std::unique_ptr<TraceOutput> out, size_t lines)
-      : output(std::move(out)), capacity(std::max<size_t>(lines, 1)) {}
+// Room for a few thousand lines while the file is slow; the kernel may allow less.
+constexpr int kPipeBytes = 1 << 20;
 
-  // Runs on the writer thread.
-  void run();
-  bool writeNote(uint64_t lines, double t);
+// The writer shares the desk's terminal and process group until it leaves them: what the
+// terminal sends the desk (Ctrl+C, Ctrl+Z, the hang-up) is not its business, and a full disk
+// or a file size limit shows as a failed write.
+constexpr std::array kWriterIgnores = {SIGINT,  SIGQUIT, SIGTSTP,  SIGTTIN, SIGTTOU, SIGHUP,
+                                       SIGPIPE, SIGXFSZ, SIGWINCH, SIGUSR1, SIGUSR2, SIGALRM};
 
-  const std::unique_ptr<TraceOutput> output;
-  const size_t capacity;
-
-  std::mutex mutex;
-  std::condition_variable wake;      // a line is queued, or the writer is to stop
-  std::condition_variable finished;  // the writer has stopped
-  std::deque<Entry> queue;
-  bool stopping = false;
-  bool done = false;
-  bool closed = false;
-  uint64_t lost = 0;
-};
-
-bool TraceWriter::Shared::writeNote(uint64_t lines, double t) {
-  const std::string note = RecordLine(t, kTraceDecimals)
-                               .text("event", "trace-lost")
-                               .number("lines", static_cast<int64_t>(lines))
-                               .finish();
-  return output->writeWhole(note + "\n");
-}
-
-void TraceWriter::Shared::run() {
-  // Lost since the last note; the note stands where the lines are missing and bears the time
-  // of the line before the gap.
-  uint64_t unreported = 0;
-  double gapTime = 0;
-  for (;;) {
-    Entry entry;
-    {
-      std::unique_lock lock(mutex);
-      wake.wait(lock, [&] { return !queue.empty() || stopping; });
-      if (queue.empty()) break;
-      entry = std::move(queue.front());
-      queue.pop_front();
-    }
-    if (unreported > 0 && writeNote(unreported, gapTime)) unreported = 0;
-    if (!output->writeWhole(entry.line + "\n")) {
-      ++unreported;
-      std::lock_guard lock(mutex);
-      ++lost;
-    }
-    unreported += entry.droppedAfter;
-    gapTime = entry.t;
+void CloseAllBut(std::vector<int> keep) {
+  std::sort(keep.begin(), keep.end());
+  unsigned first = 0;
+  for (const int fd : keep) {
+    if (fd < 0) continue;
+    if (static_cast<unsigned>(fd) > first) close_range(first, static_cast<unsigned>(fd) - 1, 0);
+    first = static_cast<unsigned>(fd) + 1;
   }
-  if (unreported > 0) writeNote(unreported, gapTime);
-  std::lock_guard lock(mutex);
-  done = true;
-  finished.notify_all();
+  close_range(first, ~0U, 0);
 }
 
-TraceWriter::TraceWriter(std::unique_ptr<TraceOutput> output, size_t queueLines)
-    : shared_(std::make_shared<Shared>(std::move(output), queueLines)) {
-  // The thread holds the shared state itself, so a thread left stuck in a write at the end
-  // never outlives what it uses.
-  std::thread([shared = shared_] { shared->run(); }).detach();
+[[noreturn]] void BeTheWriter(int input, int report, TraceOutput& output) {
+  for (const int signal : kWriterIgnores) ::signal(signal, SIG_IGN);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  // Out of the terminal's session: no signal of the terminal reaches it, and it never holds the
+  // terminal, the line or any other file of the desk's.
+  setsid();
+  prctl(PR_SET_NAME, "stellpult-trace");
+  CloseAllBut({input, report, output.descriptor()});
+  const std::string text = EncodeTraceReport(CopyTraceFrames(input, output));
+  [[maybe_unused]] const ssize_t ignored = ::write(report, text.data(), text.size());
+  _exit(0);
 }
+
+std::string Lines(uint64_t count) {
+  return std::to_string(count) + (count == 1 ? " line" : " lines");
+}
+
+}  // namespace
+
+std::variant<std::unique_ptr<TraceWriter>, std::string> TraceWriter::Start(
+    std::unique_ptr<TraceOutput> output, std::string name) {
+  int lines[2];
+  int report[2];
+  if (pipe2(lines, O_CLOEXEC) != 0) {
+    return std::string("no writer process: ") + std::strerror(errno);
+  }
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    const int error = errno;
+    ::close(lines[0]);
+    ::close(lines[1]);
+    return std::string("no writer process: ") + std::strerror(error);
+  }
+  const pid_t writer = fork();
+  if (writer == 0) BeTheWriter(lines[0], report[1], *output);
+  const int error = errno;
+  ::close(lines[0]);
+  ::close(report[1]);
+  output.reset();  // the file is the writer's
+  if (writer < 0) {
+    ::close(lines[1]);
+    ::close(report[0]);
+    return std::string("no writer process: ") + std::strerror(error);
+  }
+  fcntl(lines[1], F_SETPIPE_SZ, kPipeBytes);
+  fcntl(lines[1], F_SETFL, fcntl(lines[1], F_GETFL) | O_NONBLOCK);
+  // A writer that is gone makes the write fail, which is handled where it happens.
+  signal(SIGPIPE, SIG_IGN);
+  return std::unique_ptr<TraceWriter>(
+      new TraceWriter(lines[1], report[0], writer, std::move(name)));
+}
+
+TraceWriter::TraceWriter(int pipe, int report, pid_t writer, std::string name)
+    : pipe_(pipe), report_(report), writer_(writer), name_(std::move(name)) {}
 
 TraceWriter::~TraceWriter() {
-  close(0);
+  if (pipe_ >= 0) ::close(pipe_);
+  if (report_ >= 0) ::close(report_);
 }
 
 void TraceWriter::writeLine(double t, std::string line) {
-  std::lock_guard lock(shared_->mutex);
-  if (shared_->closed) return;
-  if (shared_->queue.size() >= shared_->capacity) {
-    // A full queue is never empty, so the gap has a line before it.
-    ++shared_->queue.back().droppedAfter;
-    ++shared_->lost;
+  if (finished_) return;
+  if (flushPending() && put(EncodeTraceFrame(t, dropped_, line), dropped_ + 1)) {
+    dropped_ = 0;
     return;
   }
-  shared_->queue.push_back({t, std::move(line)});
-  shared_->wake.notify_one();
+  ++dropped_;
+  if (!gone_) ++fellBehind_;
 }
 
-void TraceWriter::close(double patienceSeconds) {
-  std::unique_lock lock(shared_->mutex);
-  shared_->closed = true;
-  shared_->stopping = true;
-  shared_->wake.notify_one();
-  shared_->finished.wait_for(lock, std::chrono::duration<double>(patienceSeconds),
-                             [&] { return shared_->done; });
+bool TraceWriter::put(const std::string& frame, uint64_t lines) {
+  ssize_t n;
+  do {
+    n = ::write(pipe_, frame.data(), frame.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    if (errno != EAGAIN) gone_ = true;
+    return false;
+  }
+  // Only a frame longer than the pipe's atomic size can be taken in part.
+  if (static_cast<size_t>(n) < frame.size()) {
+    pending_ = frame.substr(static_cast<size_t>(n));
+    pendingLines_ = lines;
+  }
+  return true;
 }
 
-uint64_t TraceWriter::linesLost() const {
-  std::lock_guard lock(shared_->mutex);
-  return shared_->lost;
+bool TraceWriter::flushPending() {
+  if (gone_) return false;
+  while (!pending_.empty()) {
+    const ssize_t n = ::write(pipe_, pending_.data(), pending_.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (errno != EAGAIN) gone_ = true;
+      return false;
+    }
+    pending_.erase(0, static_cast<size_t>(n));
+  }
+  pendingLines_ = 0;
+  return true;
+}
+
+bool TraceWriter::awaitRoom(double deadline) const {
+  const auto timeout = precise_wait::TimeoutUntil(deadline, precise_wait::SteadyNow());
+  if (timeout && timeout->tv_sec == 0 && timeout->tv_nsec == 0) return false;
+  pollfd room{pipe_, POLLOUT, 0};
+  const int ready = ppoll(&room, 1, timeout ? &*timeout : nullptr, nullptr);
+  return ready > 0 || (ready < 0 && errno == EINTR);
+}
+
+std::optional<TraceWriterReport> TraceWriter::awaitReport(double deadline, bool& writerEnded) {
+  std::string text;
+  writerEnded = false;
+  for (;;) {
+    if (!text.empty() && text.back() == '\n') return DecodeTraceReport(text);
+    const auto timeout = precise_wait::TimeoutUntil(deadline, precise_wait::SteadyNow());
+    pollfd answer{report_, POLLIN, 0};
+    const int ready = ppoll(&answer, 1, timeout ? &*timeout : nullptr, nullptr);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return std::nullopt;
+    char buffer[256];
+    const ssize_t n = ::read(report_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      writerEnded = true;
+      return std::nullopt;
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+std::string TraceWriter::finish(double deadline) {
+  if (finished_) return {};
+  finished_ = true;
+  // Owed to the writer: the rest of a line cut in two, and the count of the last lines dropped
+  // for its note at the end. Here, and only here, the desk waits for room, as long as the end
+  // allows.
+  while (!gone_ && (!pending_.empty() || dropped_ > 0)) {
+    if (pending_.empty() && put(EncodeTraceFrame(0, dropped_, ""), dropped_)) {
+      dropped_ = 0;
+      continue;
+    }
+    if (!pending_.empty() && flushPending()) continue;
+    if (gone_ || !awaitRoom(deadline)) break;
+  }
+  ::close(pipe_);
+  pipe_ = -1;
+  const uint64_t unheard = dropped_ + pendingLines_;
+  bool writerEnded = false;
+  const std::optional<TraceWriterReport> report = awaitReport(deadline, writerEnded);
+  waitpid(writer_, nullptr, WNOHANG);
+  return note(report, writerEnded || gone_, unheard);
+}
+
+std::string TraceWriter::note(const std::optional<TraceWriterReport>& report, bool writerEnded,
+                              uint64_t unheard) const {
+  const std::string trace = "trace '" + name_ + "'";
+  if (!report) {
+    std::string text =
+        trace + " may be incomplete: " +
+        (writerEnded ? "its writer ended early" : "its writer did not finish within the way out");
+    if (unheard > 0) text += "; " + Lines(unheard) + " not written";
+    return text;
+  }
+  const uint64_t lost = report->notWritten + report->afterRemoval + unheard;
+  if (lost == 0) return {};
+  std::vector<std::string> reasons;
+  if (fellBehind_ > 0) reasons.emplace_back("the writer fell behind");
+  if (report->lastError != 0) reasons.emplace_back(std::strerror(report->lastError));
+  if (report->afterRemoval > 0) reasons.emplace_back("the file was removed while the desk ran");
+  std::string text = trace + ": " + Lines(lost) + " not written";
+  for (size_t i = 0; i < reasons.size(); ++i) text += (i == 0 ? ": " : "; ") + reasons[i];
+  return text;
 }

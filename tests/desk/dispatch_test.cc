@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "link/commands.h"
 #include "support/desk_fixture.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST_F(DispatchTest, EveryKeyReachesTheHandlerOfItsRow) {
     KeyText key;
     std::function<bool(const Snapshot& before, const Snapshot& after)> acted;
   };
-  const auto lightOn = [](const Snapshot&, const Snapshot& a) { return a.light == 'E'; };
+  const auto lightOn = [](const Snapshot&, const Snapshot& a) { return a.light == kOnLetter; };
   const auto decoder = [](int16_t n) {
     return [n](const Snapshot&, const Snapshot& a) { return a.selectedDecoder == n; };
   };

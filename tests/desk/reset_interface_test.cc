@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "desk/startup.h"
+#include "link/commands.h"
 #include "support/desk_fixture.h"
 
 namespace {
@@ -51,7 +52,7 @@ TEST_F(ResetInterfaceTest, DefaultsAreAppliedOnceAndNeverOverwritten) {
     ASSERT_EQ(desk->layout.accessories[address], kDefaultAccessoryRecord) << address;
   }
   desk->loco.records[21].speedStep = 9;
-  desk->loco.records[21].light = 'E';
+  desk->loco.records[21].light = kOnLetter;
   desk->layout.accessories[256].lastLetter = 'G';
   const auto locos = desk->loco.records;
   const auto accessories = desk->layout.accessories;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <utility>
 
 #include "core/errors.h"
@@ -120,6 +121,20 @@ TEST_F(WayOutTest, F10AfterPartOfACommandKeepsRestStopAndSwitchOffWholeAndInOrde
   }
 }
 
+// A solenoid command cut short by the line energises its solenoid once the way out has paid
+// its rest: the switch-off must follow the STOP then too.
+TEST_F(WayOutTest, F10WhileASolenoidCommandIsHalfSentSwitchesItOffOnceItsRestIsPaid) {
+  fake.failWrites(1, 1);  // turnout 1's address byte times out
+  int attempt = 0;
+  fake.beforeWriteAttempt = [&] {
+    if (++attempt == 2) fake.pressF10();  // the recovery's attempt at the rest
+  };
+  fake.type("1");
+  EXPECT_EQ(runUntilIdle(), 0);
+  // The recovery stops the layout once the line answers; the way out then sends its own STOP.
+  EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{33}, {1}, {97, 97}, {97, 97}, {32}}));
+}
+
 // After F2's GO the layout runs; an error end then leaves it unattended unless it stops it.
 TEST_F(WayOutTest, AnErrorEndAfterF2StopsTheLayoutBeforeItGoes) {
   fake.pressF2();
@@ -178,5 +193,33 @@ TEST_F(WayOutTest, TheTickRunsOnWhileTheTerminalIsTooSmall) {
   runFor(1.5);
   EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{33, 1}, {32}}));
 }
+
+// From the moment a solenoid command starts out until its pulse is timed, the desk passes
+// service points; F10 served at any of them must still switch that solenoid off after STOP.
+class SolenoidSwitchingWayOutTest : public WayOutTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SolenoidSwitchingWayOutTest, F10JustAfterTheSolenoidCommandsWriteStillSwitchesItOff) {
+  int servicePointsAfterWrite = -1;
+  fake.beforeWriteAttempt = [&] {
+    if (servicePointsAfterWrite < 0) servicePointsAfterWrite = 0;
+  };
+  bool pressed = false;
+  fake.atEachServicePoint = [&] {
+    if (servicePointsAfterWrite < 0 || pressed) return;
+    if (++servicePointsAfterWrite == GetParam()) pressed = (fake.pressF10(), true);
+  };
+  fake.type("1");
+  std::optional<int> status = runUntilIdle();
+  // Past the last service point of the key's procedure, F10 comes while the desk is idle.
+  if (!pressed) {
+    fake.pressF10();
+    status = runUntilIdle();
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{33, 1}, {97, 97}, {32}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryServicePointUntilThePulseIsTimed, SolenoidSwitchingWayOutTest,
+                         ::testing::Range(1, 7));
 
 }  // namespace

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "layout/accessory_switching.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -7,7 +9,6 @@
 
 #include "desk/desk.h"
 #include "desk/error_handling.h"
-#include "layout/accessories.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"
 

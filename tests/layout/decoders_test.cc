@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "layout/decoders.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,8 @@
 #include "desk/error_handling.h"
 #include "desk/halt.h"
 #include "desk/startup.h"
+#include "layout/decoder_function_letters.h"
+#include "layout/decoder_panel.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"
 

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "layout/element_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -6,7 +8,6 @@
 #include "desk/desk.h"
 #include "desk/error_handling.h"
 #include "desk/halt.h"
-#include "layout/elements.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"
 

@@ -6,7 +6,7 @@
 #include "desk/desk.h"
 #include "desk/error_handling.h"
 #include "desk/halt.h"
-#include "layout/accessories.h"
+#include "layout/accessory_switching.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"
 

@@ -97,8 +97,8 @@ TEST(LineWatchWithoutInterfaceTest, ADeskWithoutALineNeverAsksForIt) {
   Desk desk(fake, fake, Settings{});
   ASSERT_FALSE(RunGuarded(desk, [&] { StartUp(desk); }));
   fake.loseLine();
-  for (int i = 0; i < 3; ++i) LookAtLine(desk);
-  WatchLine(desk);
+  for (int i = 0; i < 3; ++i) CheckLineAnswers(desk);
+  CheckForHangUp(desk);
   EXPECT_EQ(fake.lineQueries(), 0);
   EXPECT_EQ(desk.runningFlag, 1);
 }

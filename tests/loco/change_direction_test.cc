@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "loco/change_direction.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <vector>
 
 #include "desk/error_handling.h"
-#include "loco/driving.h"
+#include "link/commands.h"
 #include "support/line_commands.h"
 #include "support/loco_fixture.h"
 
@@ -21,11 +23,11 @@ TEST_F(ChangeDirectionTest, SendsTheDirectionChangeAndLeavesTheRecordForTheScan)
     Commands commands;
   };
   const std::vector<Case> cases = {
-      {0, 'A', {{15, 80}}},
-      {400, 'E', {{31, 80}}},
+      {0, kOffLetter, {{15, 80}}},
+      {400, kOnLetter, {{31, 80}}},
       // A negative value is first set to 0, which sends the standing step.
-      {-200, 'A', {{0, 80}, {15, 80}}},
-      {-200, 'E', {{16, 80}, {31, 80}}},
+      {-200, kOffLetter, {{0, 80}, {15, 80}}},
+      {-200, kOnLetter, {{16, 80}, {31, 80}}},
   };
   for (const Case& c : cases) {
     startDesk();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "desk/startup.h"
-#include "loco/driving.h"
+#include "link/commands.h"
 #include "support/loco_fixture.h"
 
 namespace {
@@ -35,15 +35,15 @@ TEST_F(FasterSlowerTest, StepsOnceAndRedrawsOneDialPosition) {
   };
   const std::vector<Case> cases = {
       {'X', 0, '\0', 1, 1, 178, 1},
-      {'X', 6, 'E', 7, 7, 178, 23},
-      {'X', 13, 'A', 14, 14, 178, 14},
-      {'X', 14, 'A', 14, 14, 178, 14},  // at the top: the same step is sent again
-      {'x', 2, 'A', 3, 3, 178, 3},
-      {'Y', 5, 'A', 4, 5, 176, 4},
-      {'Y', 14, 'E', 13, 14, 176, 29},
-      {'Y', 1, 'A', 0, 1, 176, 0},
-      {'Y', 0, 'A', 0, 1, 176, 0},  // at the bottom: the same step is sent again
-      {'y', 9, 'A', 8, 9, 176, 8},
+      {'X', 6, kOnLetter, 7, 7, 178, 23},
+      {'X', 13, kOffLetter, 14, 14, 178, 14},
+      {'X', 14, kOffLetter, 14, 14, 178, 14},  // at the top: the same step is sent again
+      {'x', 2, kOffLetter, 3, 3, 178, 3},
+      {'Y', 5, kOffLetter, 4, 5, 176, 4},
+      {'Y', 14, kOnLetter, 13, 14, 176, 29},
+      {'Y', 1, kOffLetter, 0, 1, 176, 0},
+      {'Y', 0, kOffLetter, 0, 1, 176, 0},  // at the bottom: the same step is sent again
+      {'y', 9, kOffLetter, 8, 9, 176, 8},
   };
   startDesk();
   for (const Case& c : cases) {

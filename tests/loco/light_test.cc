@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "loco/light.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -7,7 +9,7 @@
 
 #include "desk/error_handling.h"
 #include "desk/halt.h"
-#include "loco/driving.h"
+#include "link/commands.h"
 #include "support/line_commands.h"
 #include "support/loco_fixture.h"
 
@@ -21,12 +23,12 @@ TEST_F(LightTest, VSwitchesTheLightOnAndOffWithTheIndicator) {
   typeAndRun("XXXXXXX");
   size_t mark = commandMark();
   typeAndRun("V");
-  EXPECT_EQ(selected().light, 'E');
+  EXPECT_EQ(selected().light, kOnLetter);
   EXPECT_EQ(lightIndicator(), 2);
   EXPECT_EQ(commandsSince(mark), (Commands{{23, 5}}));
   mark = commandMark();
   typeAndRun("v");
-  EXPECT_EQ(selected().light, 'A');
+  EXPECT_EQ(selected().light, kOffLetter);
   EXPECT_EQ(lightIndicator(), 32);
   EXPECT_EQ(commandsSince(mark), (Commands{{7, 5}}));
 }
@@ -38,9 +40,16 @@ TEST_F(LightTest, SetLightTakesTheFirstLetterInEitherCaseAndAlwaysSends) {
     char after;
   };
   const std::vector<Case> cases = {
-      {'A', "e", 'E'},    {'A', "Ein", 'E'},      {'E', "a", 'A'}, {'E', "Aus", 'A'},
-      {'E', "", 'E'},     {'A', "", 'A'},         {'E', "x", 'E'}, {'A', "1", 'A'},
-      {'\0', " E", '\0'}, {'E', "\xC3\xA4", 'E'},  // only the first byte counts
+      {kOffLetter, "e", kOnLetter},
+      {kOffLetter, "Ein", kOnLetter},
+      {kOnLetter, "a", kOffLetter},
+      {kOnLetter, "Aus", kOffLetter},
+      {kOnLetter, "", kOnLetter},
+      {kOffLetter, "", kOffLetter},
+      {kOnLetter, "x", kOnLetter},
+      {kOffLetter, "1", kOffLetter},
+      {'\0', " E", '\0'},
+      {kOnLetter, "\xC3\xA4", kOnLetter},  // only the first byte counts
   };
   startDesk();
   record(22).speedStep = 3;
@@ -49,7 +58,7 @@ TEST_F(LightTest, SetLightTakesTheFirstLetterInEitherCaseAndAlwaysSends) {
     const size_t mark = commandMark();
     ASSERT_FALSE(RunGuarded(*desk, [&] { SetLight(*desk, 22, c.text); }));
     EXPECT_EQ(record(22).light, c.after) << '"' << c.text << '"';
-    const uint8_t first = c.after == 'E' ? 19 : 3;
+    const uint8_t first = c.after == kOnLetter ? 19 : 3;
     EXPECT_EQ(commandsSince(mark), (Commands{{first, 22}})) << '"' << c.text << '"';
   }
 }
@@ -78,7 +87,7 @@ TEST_F(LightTest, DuringAHaltVChangesNothingUntilResume) {
   });
   ASSERT_FALSE(RunGuarded(*desk, [&] { ToggleLight(*desk); }));
   EXPECT_EQ(commandsSince(mark), (Commands{{96, 96}, {16, 5}}));
-  EXPECT_EQ(selected().light, 'E');
+  EXPECT_EQ(selected().light, kOnLetter);
   EXPECT_EQ(lightIndicator(), 2);
   // F2 left the cursor below the halt field; the indicator did not follow it there.
   EXPECT_EQ(code(21, 1), belowHaltField);

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "loco/momentum_scan.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>

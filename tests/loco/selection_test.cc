@@ -11,6 +11,7 @@
 #include "core/service_point.h"
 #include "desk/error_handling.h"
 #include "desk/startup.h"
+#include "link/commands.h"
 #include "support/loco_fixture.h"
 
 namespace {
@@ -87,12 +88,12 @@ TEST_F(SelectionTest, ShowsTheDialAndTheLightOfTheRecord) {
   };
   const std::vector<Case> cases = {
       {0, '\0', dialShowing(0), 32},
-      {1, 'A', dialShowing(1), 32},
-      {7, 'E', dialShowing(7), 2},
-      {13, 'E', dialShowing(13), 2},
-      {14, 'A', dialShowing(14), 32},
+      {1, kOffLetter, dialShowing(1), 32},
+      {7, kOnLetter, dialShowing(7), 2},
+      {13, kOnLetter, dialShowing(13), 2},
+      {14, kOffLetter, dialShowing(14), 32},
       // A pending direction change: the locomotive stands, and no 15th position exists.
-      {15, 'E', dialShowing(0), 2},
+      {15, kOnLetter, dialShowing(0), 2},
   };
   startDesk();
   for (const Case& c : cases) {

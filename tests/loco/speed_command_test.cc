@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "desk/error_handling.h"
+#include "link/commands.h"
 #include "support/line_commands.h"
 #include "support/loco_fixture.h"
 
@@ -22,8 +23,8 @@ TEST_F(SpeedCommandTest, SendsTheStepWithTheLightBitAndTheAddress) {
     std::vector<uint8_t> bytes;
   };
   const std::vector<Case> cases = {
-      {5, 7, 'E', {23, 5}},  {5, 7, 'A', {7, 5}},     {80, 15, 'E', {31, 80}},
-      {1, 0, '\0', {0, 1}},  {59, 14, 'E', {30, 59}}, {59, 14, 'A', {14, 59}},
+      {5, 7, kOnLetter, {23, 5}}, {5, 7, kOffLetter, {7, 5}},    {80, 15, kOnLetter, {31, 80}},
+      {1, 0, '\0', {0, 1}},       {59, 14, kOnLetter, {30, 59}}, {59, 14, kOffLetter, {14, 59}},
       {22, 3, 'e', {3, 22}},  // only the stored upper-case E means on
   };
   startDesk();
@@ -41,7 +42,7 @@ TEST_F(SpeedCommandTest, SendsTheStepWithTheLightBitAndTheAddress) {
 TEST_F(SpeedCommandTest, IsEchoedOnTheCommandMonitor) {
   startDesk(Settings{});
   record(5).speedStep = 7;
-  record(5).light = 'E';
+  record(5).light = kOnLetter;
   const uint64_t mark = echoed();
   ASSERT_FALSE(RunGuarded(*desk, [&] { SendSpeedCommand(*desk, 5); }));
   EXPECT_EQ(echoedSince(mark), (std::vector<int>{23, 5}));

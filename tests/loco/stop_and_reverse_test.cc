@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "desk/startup.h"
-#include "loco/driving.h"
+#include "link/commands.h"
 #include "support/loco_fixture.h"
 
 namespace {
@@ -17,7 +17,8 @@ TEST_F(StopAndReverseTest, StopsPausesClearsTheDialAndReverses) {
     char light;
     Commands commands;
   };
-  const std::vector<Case> cases = {{'A', {{0, 5}, {15, 5}}}, {'E', {{16, 5}, {31, 5}}}};
+  const std::vector<Case> cases = {{kOffLetter, {{0, 5}, {15, 5}}},
+                                   {kOnLetter, {{16, 5}, {31, 5}}}};
   for (const Case& c : cases) {
     startDesk();
     typeAndRun("XXXXXXX");

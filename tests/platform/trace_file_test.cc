@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/precise_wait.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -45,7 +47,7 @@ TEST_F(TraceFileTest, AppendsToWhatTheFileHeldAndCreatesAMissingOne) {
         << std::get<std::string>(opened);
     auto& writer = std::get<std::unique_ptr<TraceWriter>>(opened);
     writer->writeLine(1, "{\"line\": 1}");
-    writer->close(30);
+    EXPECT_EQ(writer->finish(precise_wait::SteadyNow() + 30), "");
   }
   EXPECT_EQ(Contents(kept), "{\"earlier\": true}\n{\"line\": 1}\n");
   EXPECT_EQ(Contents(Path("new.jsonl")), "{\"line\": 1}\n");

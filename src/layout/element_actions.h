@@ -5,12 +5,10 @@
 
 struct LayoutDesk;
 
-void PressElementKey(LayoutDesk& desk, int16_t keyCode);  ///< keys 0 to 9 and ':'
 void ApplyTurnout(LayoutDesk& desk, int16_t element);
 void ApplySignal(LayoutDesk& desk, int16_t element);
 void ApplyTwoAddressSignal(LayoutDesk& desk, int16_t element);
 void ApplyThreeWayTurnout(LayoutDesk& desk, int16_t element);
-void RedrawRouteKeys(LayoutDesk& desk);
 /// The action of the element's kind on its stored state, as a key press or a route step runs it
 /// after storing the state; nothing for a route key or a type the desk does not know.
 void ApplyElementAction(LayoutDesk& desk, int16_t element);

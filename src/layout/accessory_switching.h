@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 struct LayoutDesk;
@@ -16,15 +15,3 @@ void SwitchAccessory(LayoutDesk& desk, int16_t address, const std::string& lette
 /// "Aus") the switch-off byte 32 alone, touching no record. Any other letter raises error 255.
 void SendAccessoryCommand(LayoutDesk& desk, int16_t address, const std::string& letter,
                           int16_t pulseLength);
-void ApplyAccessoryDefaults(LayoutDesk& desk);
-
-/// The tick's part in solenoid switching: switches the solenoid energised last off once its
-/// pulse is over (a pulse without a timed end at once, a timed pulse at the first tick after
-/// its end). Sends nothing while no pulse is pending or a timed pulse still runs.
-void EndSolenoidPulse(LayoutDesk& desk);
-
-/// On the way out: switches the solenoid energised last off at once if no switch-off has
-/// followed its command yet, whether or not its pulse is over. A solenoid left on burns out.
-void SwitchOffEnergisedSolenoid(LayoutDesk& desk);
-/// The accessory whose solenoid SwitchOffEnergisedSolenoid would switch off, if any.
-std::optional<int16_t> EnergisedAccessory(const LayoutDesk& desk);
