@@ -157,6 +157,9 @@ void drawDesk(Console& console, Tables& tables, const Station* station, size_t a
   } else {
     drawBuiltinDiagram(console, tables);
   }
+  // The loaders fill only the entries the rows give: the keys another area uses stay empty.
+  tables.elements = {};
+  tables.routes = {};
   loadElementTable(tables, rows.elementPlacement);
   for (int key = 0; key <= kLastDrawnElementKey; ++key) drawElement(console, tables, key);
   loadRouteTable(tables, rows.routes);

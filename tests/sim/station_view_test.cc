@@ -115,7 +115,8 @@ TEST_P(StationViewTest, AfterEveryKeyTheDiagramAgreesWithTheDesks) {
 
 INSTANTIATE_TEST_SUITE_P(Stations, StationViewTest,
                          ::testing::Values(StationCase{"Builtin", nullptr},
-                                           StationCase{"Talheim", "talheim.toml"}),
+                                           StationCase{"Talheim", "talheim.toml"},
+                                           StationCase{"Bergheim", "bergheim.toml"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
