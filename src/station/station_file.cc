@@ -370,9 +370,12 @@ class LayoutChecker {
   void checkDiagram(const toml::table& root) {
     const toml::node* node = root.get("diagram");
     if (node == nullptr) {
-      error(kWholeFile,
-            "no diagram; give the picture inside the desk frame as diagram = '''…''' (at "
-            "most 10 lines of 78 characters)");
+      // An area lacks it at its header, a station of one area in the whole file.
+      const bool area = !section_.empty();
+      error(area ? area_.at : kWholeFile,
+            std::string(area ? "[[area]] has no diagram" : "no diagram") +
+                "; give the picture inside the desk frame as diagram = '''…''' (at most 10 "
+                "lines of 78 characters)");
       return;
     }
     const toml::value<std::string>* text = node->as_string();

@@ -480,6 +480,10 @@ TEST(LayoutFileTest, AreaFaultsAreNamedWithTheirPlace) {
        ChangedAreas("name = \"Talheim\"\n", ""),
        {"f:1:1: [[area]] has no name; a station of two or more areas names each, with 1 to 30 "
         "characters, as name = \"Schattenbahnhof\""}},
+      {"an area without a diagram",
+       ChangedAreas("diagram = '''\n Schattenbahnhof\n'''\n", ""),
+       {"f:13:1: [[area]] has no diagram; give the picture inside the desk frame as diagram = "
+        "'''…''' (at most 10 lines of 78 characters)"}},
       {"an unknown field in an area",
        ChangedAreas("name = \"Talheim\"", "name = \"Talheim\"\ntitle = \"T\""),
        {"f:3:1: unknown field 'title' in [[area]]; allowed: name, diagram, element, route"}},
