@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 
 /// Error numbers that the desk raises itself or maps device faults to.
 namespace error {
@@ -24,8 +23,9 @@ inline constexpr int16_t kOutOfRange = 255;  ///< an address or letter outside a
 /// first half of "an Adresse SSSS:OOOO".
 enum class ErrorModule : uint16_t { kCore = 1, kLink = 2, kLoco = 3, kLayout = 4, kScreen = 5 };
 
-/// A numbered error. It unwinds to the top of the program, which takes the error end; only the
-/// handshake time-out (24) is caught where it happens so the interrupted step can go on.
+/// A numbered error. It unwinds to the top of the program, which takes the error end. A line that
+/// times out (24) or is lost is no such error: the serial line returns it as the result of the open
+/// or write, and the link halts and waits where it happened until the line answers.
 class DeskError : public std::runtime_error {
  public:
   /// `value` is what the failed step was given (an address, a letter, a position); it becomes
@@ -43,34 +43,6 @@ class DeskError : public std::runtime_error {
 
 [[noreturn]] void RaiseError(int16_t number, ErrorModule module, int value,
                              std::string detail = {});
-
-/// The serial line did not signal readiness (CTS) within its time-out.
-class HandshakeTimeout : public std::runtime_error {
- public:
-  /// `bytesSent`: how many bytes of the write had left before the time-out; the rest were
-  /// discarded.
-  explicit HandshakeTimeout(const std::string& what, size_t bytesSent = 0)
-      : std::runtime_error(what), bytesSent_(bytesSent) {}
-  size_t bytesSent() const { return bytesSent_; }
-
- private:
-  size_t bytesSent_;
-};
-
-/// The line to the interface has gone (a write or a modem-line query failed with EIO, ENXIO or
-/// ENODEV: the USB adapter was unplugged or reset). Error 57 where nothing survives it; a write
-/// on the interface channel waits for the device to come back instead.
-class LineLost : public DeskError {
- public:
-  /// `bytesSent`: how many bytes of the write had been handed over before the line went.
-  explicit LineLost(std::string detail, size_t bytesSent = 0)
-      : DeskError(error::kDeviceIoError, ErrorModule::kLink, 0, std::move(detail)),
-        bytesSent_(bytesSent) {}
-  size_t bytesSent() const { return bytesSent_; }
-
- private:
-  size_t bytesSent_;
-};
 
 /// Thrown to end the program from wherever F10 or the error end was served.
 struct ProgramEnd {

@@ -13,6 +13,7 @@
 #include "layout/solenoid_switch_off.h"
 #include "link/commands.h"
 #include "link/send_command.h"
+#include "link/way_out_notice.h"
 
 namespace {
 // However the line behaves, the desk is gone this long after the way out began.
@@ -74,10 +75,14 @@ bool StopAndSwitchOffBeforeTheEnd(Desk& desk) {
   // the STOP.
   if (energised && switchOffFailure.empty()) stopFailure.clear();
   if (!stopFailure.empty()) desk.wayOutNotes.push_back("STOP not delivered: " + stopFailure);
-  if (energised && !switchOffFailure.empty()) {
+  const bool switchOffUndelivered = energised && !switchOffFailure.empty();
+  if (switchOffUndelivered) {
     desk.wayOutNotes.push_back("switch-off not delivered: " + switchOffFailure + "; accessory " +
                                std::to_string(*energised) + " may still be energised");
   }
+  // Written after the last command, against the rule that nothing more is written at the end:
+  // the last picture would otherwise show a STOP as sent that the interface never got.
+  ShowWhatDidNotGoOut(desk, !stopFailure.empty(), switchOffUndelivered);
   return stopFailure.empty() && switchOffFailure.empty();
 }
 

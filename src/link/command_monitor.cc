@@ -11,12 +11,29 @@ constexpr int kSlotWidth = 4;
 constexpr int kSlots = 18;  // columns 1 to 72; the slot at 69 also blanks 73 to 76
 }  // namespace
 
-void EchoByte(LinkDesk& desk, uint8_t byte) {
+uint64_t EchoByte(LinkDesk& desk, uint8_t byte) {
   char field[2 * kSlotWidth + 1];
   std::snprintf(field, sizeof field, "%4u    ", static_cast<unsigned>(byte));
-  desk.console.placeCursor(kMonitorRow, desk.link.monitorColumn + 1);
+  const int column = desk.link.monitorColumn + 1;
+  desk.console.placeCursor(kMonitorRow, column);
   desk.console.writeText(field);
   desk.link.monitorColumn =
       static_cast<int16_t>((desk.link.monitorColumn + kSlotWidth) % (kSlots * kSlotWidth));
-  ++desk.link.bytesEchoed;
+  const uint64_t echo = desk.link.bytesEchoed++;
+  // Without an interface the monitor is the output: a byte has gone out once it is shown.
+  if (desk.settings.interfaceSwitch) desk.link.unsentEchoes.echoed(echo, column);
+  return echo;
+}
+
+void MarkUnsentEchoes(LinkDesk& desk) {
+  for (int column : desk.link.unsentEchoes.shownColumns(desk.link.bytesEchoed)) {
+    // Right before the number, which leaves at least the slot's first column blank.
+    int at = column;
+    while (at + 1 < column + kSlotWidth - 1 && desk.console.cell(kMonitorRow, at + 1).code == ' ') {
+      ++at;
+    }
+    Cell cell = desk.console.cell(kMonitorRow, at);
+    cell.code = kUnsentMark;
+    desk.console.restoreCell(kMonitorRow, at, cell);
+  }
 }

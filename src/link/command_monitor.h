@@ -5,6 +5,15 @@
 
 struct LinkDesk;
 
+/// Marks a slot whose byte the line never got, right before the number (three digits at most,
+/// so there is always room). A glyph, not a colour: the last picture stays on the terminal as
+/// plain text.
+inline constexpr uint8_t kUnsentMark = '!';
+
 /// Writes one byte at the next monitor slot of row 25, right-aligned in four columns, blanks
-/// the following four and moves to the next of the 18 slots.
-void EchoByte(LinkDesk& desk, uint8_t byte);
+/// the following four and moves to the next of the 18 slots. Returns the echo's number (see
+/// UnsentEchoes); with the interface switch on, the byte waits for the line from now on.
+uint64_t EchoByte(LinkDesk& desk, uint8_t byte);
+/// Marks every slot that still shows a byte which never reached the line (kUnsentMark), so that
+/// the monitor does not show it as sent; the cursor stays where it is.
+void MarkUnsentEchoes(LinkDesk& desk);

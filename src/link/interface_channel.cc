@@ -15,17 +15,15 @@ void OpenInterfaceChannel(LinkDesk& desk, std::string_view configuration) {
   desk.link.openConfiguration = std::string(configuration);
   RepeatUntilLineAnswers(desk, [&] {
     // A recovery after a time-out of this open has opened the channel already.
-    if (desk.line.channelIsOpen()) return;
+    if (desk.line.channelIsOpen()) return LineResult::Done();
     try {
-      desk.line.openChannel(desk.link.openConfiguration);
-    } catch (const LineLost&) {
-      throw;
+      return desk.line.openChannel(desk.link.openConfiguration);
     } catch (const DeskError& error) {
       // Refused at start-up is a wrong device name; refused later (missing, in use, replaced
       // by something that is no serial line) is an adapter unplugged or swapped: the desk
       // halts and waits for it, as for any lost line, instead of ending with the layout
       // running.
-      if (desk.link.openedOnce) throw LineLost(error.what());
+      if (desk.link.openedOnce) return LineResult::Lost(0, error.what());
       throw;
     }
   });
@@ -39,52 +37,66 @@ bool IsGo(std::span<const uint8_t> bytes) {
   return std::ranges::equal(bytes, go.view());
 }
 
+// One attempt while the desk ends: the channel opened if it is closed, what the line is still
+// owed, then the part of `bytes` after `sent`, to which it adds what of that went out. Stops at
+// the first step that does not go through: a fault while the rest is paid counts none of this
+// command's bytes, even one that took the whole rest leaves the command unstarted.
+LineResult AttemptBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes,
+                               std::span<const uint64_t> echoes, size_t& sent) {
+  SerialLine& line = desk.line;
+  if (!line.channelIsOpen()) {
+    LineResult opened = line.openChannel(desk.link.openConfiguration);
+    if (!opened.done()) return opened;
+  }
+  {
+    const TraceCause cause(desk, "recovery");
+    LineResult paid = desk.link.unsentTail.pay(line, desk.link.unsentEchoes);
+    if (!paid.done()) return paid;
+  }
+  LineResult result = line.writeChannel(bytes.subspan(sent));
+  desk.link.unsentEchoes.delivered(EchoesOf(echoes, sent, result.sent));
+  sent += result.sent;
+  return result;
+}
+
 // While the desk ends, nobody waits for a lost or stalled line: the write, after what the line
 // is still owed, gets one attempt on the open channel and, if that finds the line gone, one
 // more on the device opened again; the line bounds both by the quit's deadline. What did not
 // go out is noted for the operator, and stays owed behind the rest, so that a later write (the
 // switch-off after the STOP) sends it first or not at all.
-void WriteBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes) {
+void WriteBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes,
+                       std::span<const uint64_t> echoes) {
   SerialLine& line = desk.line;
   UnsentTail& owed = desk.link.unsentTail;
   desk.link.undelivered.clear();
   bool reopened = !line.channelIsOpen();
   size_t sent = 0;
   for (;;) {
-    // A fault while the rest is paid counts the rest's bytes, none of this command's: even one
-    // that took the whole rest leaves the command unstarted.
-    bool writingCommand = false;
+    LineResult result;
     try {
-      if (!line.channelIsOpen()) line.openChannel(desk.link.openConfiguration);
-      {
-        const TraceCause cause(desk, "recovery");
-        owed.payOrThrow(line);
-      }
-      writingCommand = true;
-      line.writeChannel(bytes.subspan(sent));
-      desk.link.undelivered.clear();
-      return;
-    } catch (const HandshakeTimeout& timeout) {
-      if (writingCommand) sent += timeout.bytesSent();
-      desk.link.undelivered = timeout.what();
-    } catch (const LineLost& lost) {
-      if (writingCommand) sent += lost.bytesSent();
-      desk.link.undelivered = lost.what();
-      line.closeChannel();
-      if (!std::exchange(reopened, true)) continue;
+      result = AttemptBeforeTheEnd(desk, bytes, echoes, sent);
     } catch (const DeskError& error) {
       desk.link.undelivered = error.what();
+      break;
     }
-    owed.oweAlso(bytes, sent);
-    return;
+    if (result.done()) {
+      desk.link.undelivered.clear();
+      return;
+    }
+    desk.link.undelivered = result.reason;
+    if (result.stop != LineStop::kLost) break;
+    line.closeChannel();
+    if (std::exchange(reopened, true)) break;
   }
+  owed.oweAlso(bytes, sent, echoes);
 }
 
 }  // namespace
 
-void WriteInterfaceChannel(LinkDesk& desk, std::span<const uint8_t> bytes) {
+void WriteInterfaceChannel(LinkDesk& desk, std::span<const uint8_t> bytes,
+                           std::span<const uint64_t> echoes) {
   if (desk.link.quitting) {
-    WriteBeforeTheEnd(desk, bytes);
+    WriteBeforeTheEnd(desk, bytes, echoes);
     return;
   }
   // The write may wait for the interface: the echo must be in view by then.
@@ -92,29 +104,23 @@ void WriteInterfaceChannel(LinkDesk& desk, std::span<const uint8_t> bytes) {
   // A retry sends only what has not gone out: repeating a byte the interface already has would
   // pair it with the wrong partner and make a different command.
   size_t sent = 0;
-  const WriteInProgress write{bytes, sent};
+  const WriteInProgress write{bytes, sent, echoes};
   const uint64_t faultsBefore = desk.link.lineFaults;
   RepeatUntilLineAnswers(
       desk,
       [&] {
-        if (sent == bytes.size()) return;
+        if (sent == bytes.size()) return LineResult::Done();
         // The line failed under a GO and got STOP since: starting the layout again now would
         // run it behind the halt on the screen. F2 sends the next GO.
         if (sent == 0 && desk.link.lineFaults != faultsBefore && IsGo(bytes)) {
           sent = bytes.size();
-          return;
+          return LineResult::Done();
         }
-        try {
-          desk.line.writeChannel(bytes.subspan(sent));
-        } catch (const HandshakeTimeout& timeout) {
-          sent += timeout.bytesSent();
-          desk.link.unsentTail.owe(bytes, sent);
-          throw;
-        } catch (const LineLost& lost) {
-          sent += lost.bytesSent();
-          desk.link.unsentTail.owe(bytes, sent);
-          throw;
-        }
+        LineResult result = desk.line.writeChannel(bytes.subspan(sent));
+        desk.link.unsentEchoes.delivered(EchoesOf(echoes, sent, result.sent));
+        sent += result.sent;
+        if (!result.done()) desk.link.unsentTail.owe(bytes, sent, echoes);
+        return result;
       },
       &write);
   // The desk may have begun to end inside the recovery; what the line is still owed then

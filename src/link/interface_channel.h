@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -13,5 +14,7 @@ inline constexpr std::string_view kChannelConfiguration = "COM1:2400,N,8,2,cs100
 /// message, sets the running flag to 0 and repeats the failed step until it succeeds; F10
 /// pressed meanwhile ends the desk between two attempts.
 void OpenInterfaceChannel(LinkDesk& desk, std::string_view configuration);
-void WriteInterfaceChannel(LinkDesk& desk, std::span<const uint8_t> bytes);
+/// `echoes`: the numbers of the bytes' echoes on the monitor, empty when they were not echoed.
+void WriteInterfaceChannel(LinkDesk& desk, std::span<const uint8_t> bytes,
+                           std::span<const uint64_t> echoes = {});
 void CloseInterfaceChannel(LinkDesk& desk);

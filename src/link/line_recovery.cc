@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/halt_field.h"
@@ -20,6 +21,10 @@ namespace {
 constexpr double kReopenInterval = 0.5;
 
 enum class LineFault { kTimeout, kLost };
+
+LineFault FaultOf(const LineResult& result) {
+  return result.stop == LineStop::kLost ? LineFault::kLost : LineFault::kTimeout;
+}
 
 void TraceFault(LinkDesk& desk, LineFault fault) {
   TraceEventWithCause(desk, fault == LineFault::kLost ? "line-lost" : "line-timeout");
@@ -46,13 +51,24 @@ void WaitBeforeReopening(LinkDesk& desk) {
   }
 }
 
-void EchoStop(LinkDesk& desk) {
-  if (!desk.settings.monitorSwitch) return;
+// Returns the echoes' numbers; none with the monitor switch off.
+std::vector<uint64_t> EchoStop(LinkDesk& desk) {
+  std::vector<uint64_t> echoes;
+  if (!desk.settings.monitorSwitch) return echoes;
   const CursorPosition remembered = desk.console.cursor();
   const Command stop = StopCommand();
-  for (uint8_t byte : stop.view()) EchoByte(desk, byte);
+  for (uint8_t byte : stop.view()) echoes.push_back(EchoByte(desk, byte));
   desk.console.restoreCursor(remembered);
+  return echoes;
 }
+
+// The STOP of a recovery, how much of it has gone out, and its echoes on the monitor.
+struct RecoveryStop {
+  Command command = StopCommand();
+  size_t sent = 0;
+  bool echoed = false;
+  std::vector<uint64_t> echoes;
+};
 
 // The interface still holds the first byte of a half-sent command and takes the next byte on
 // the line as its partner: the rest must go before anything else.
@@ -62,14 +78,13 @@ bool HalfSent(const WriteInProgress* write) {
 
 // What the interface still needs before the next command can be read right: the rest of a
 // half-sent command, or of a half-sent STOP. F10 pressed meanwhile sends it before its own STOP.
-void NoteWhatTheLineIsOwed(LinkDesk& desk, const WriteInProgress* write, const Command& stop,
-                           size_t stopSent) {
+void NoteWhatTheLineIsOwed(LinkDesk& desk, const WriteInProgress* write, const RecoveryStop& stop) {
   UnsentTail& owed = desk.link.unsentTail;
   owed.forget();
   if (HalfSent(write)) {
-    owed.owe(write->bytes, write->sent);
-  } else if (stopSent > 0 && stopSent < stop.size) {
-    owed.owe(stop.view(), stopSent);
+    owed.owe(write->bytes, write->sent, write->echoes);
+  } else if (stop.sent > 0 && stop.sent < stop.command.size) {
+    owed.owe(stop.command.view(), stop.sent, stop.echoes);
   }
 }
 
@@ -80,6 +95,32 @@ void RefuseResumeWhileLost(LinkDesk& desk, LineFault fault, std::optional<EventR
   if (fault != LineFault::kLost || refused) return;
   refused.emplace(desk.events, EventId::kF2);
   desk.keyboard.resumePressedLast = false;
+}
+
+// One attempt once the line may answer: the channel opened if it is closed, the rest of a
+// half-sent command, then the STOP (echoed once, however many attempts it takes). Stops at the
+// first step that does not go through; what went out of each is counted.
+LineResult TryToStop(LinkDesk& desk, const WriteInProgress* write, const std::string& origin,
+                     RecoveryStop& stop) {
+  SerialLine& line = desk.line;
+  if (!line.channelIsOpen()) {
+    LineResult opened = line.openChannel(desk.link.openConfiguration);
+    if (!opened.done()) return opened;
+  }
+  if (HalfSent(write)) {
+    const TraceCause cause(desk, "recovery", origin);
+    LineResult rest = line.writeChannel(write->bytes.subspan(write->sent));
+    desk.link.unsentEchoes.delivered(EchoesOf(write->echoes, write->sent, rest.sent));
+    write->sent += rest.sent;
+    if (!rest.done()) return rest;
+  }
+  if (!stop.echoed) stop.echoes = EchoStop(desk);
+  stop.echoed = true;
+  const TraceCause cause(desk, "recovery");
+  LineResult sent = line.writeChannel(stop.command.view().subspan(stop.sent));
+  desk.link.unsentEchoes.delivered(EchoesOf(stop.echoes, stop.sent, sent.sent));
+  stop.sent += sent.sent;
+  return sent;
 }
 
 // The layout ran unattended while the line was gone or took no byte: once the device answers,
@@ -98,11 +139,9 @@ void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, LineFault fau
   notice.show(desk.console);
   SerialLine& line = desk.line;
   if (fault == LineFault::kLost) line.closeChannel();
-  const Command stop = StopCommand();
-  size_t stopSent = 0;
-  bool stopEchoed = false;
+  RecoveryStop stop;
   for (;;) {
-    NoteWhatTheLineIsOwed(desk, write, stop, stopSent);
+    NoteWhatTheLineIsOwed(desk, write, stop);
     if (fault == LineFault::kLost) {
       WaitBeforeReopening(desk);
     } else {
@@ -110,61 +149,40 @@ void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, LineFault fau
       desk.terminal.present(desk.console);
       QuitIfF10Pressed(desk);
     }
-    size_t* progress = &stopSent;
+    std::optional<LineResult> result;
     try {
-      if (!line.channelIsOpen()) line.openChannel(desk.link.openConfiguration);
-      if (HalfSent(write)) {
-        const TraceCause cause(desk, "recovery", origin);
-        progress = &write->sent;
-        line.writeChannel(write->bytes.subspan(write->sent));
-        write->sent = write->bytes.size();
-        progress = &stopSent;
-      }
-      if (!stopEchoed) EchoStop(desk);
-      stopEchoed = true;
-      {
-        const TraceCause cause(desk, "recovery");
-        line.writeChannel(stop.view().subspan(stopSent));
-      }
-      desk.link.unsentTail.forget();
-      notice.hide(desk.console);
-      TraceEvent(desk, "line-back");
-      return;
-    } catch (const HandshakeTimeout& timeout) {
-      *progress += timeout.bytesSent();  // the line is there, only slow: keep it open
-      fault = LineFault::kTimeout;
-      TraceFault(desk, fault);
-    } catch (const LineLost& lost) {
-      *progress += lost.bytesSent();
-      line.closeChannel();
-      fault = LineFault::kLost;
-      TraceFault(desk, fault);
+      result = TryToStop(desk, write, origin, stop);
     } catch (const DeskError&) {
-      line.closeChannel();  // not back yet
-      fault = LineFault::kLost;
+      // The device is refused (missing, in use, no serial line): not back yet.
     }
+    if (result && result->done()) break;
+    fault = result ? FaultOf(*result) : LineFault::kLost;
+    // A time-out: the line is there, only slow, and stays open.
+    if (fault == LineFault::kLost) line.closeChannel();
+    // Not back yet is no new fault.
+    if (result) TraceFault(desk, fault);
     RefuseResumeWhileLost(desk, fault, resumeRefused);
   }
+  desk.link.unsentTail.forget();
+  notice.hide(desk.console);
+  TraceEvent(desk, "line-back");
 }
 
 }  // namespace
 
-void RepeatUntilLineAnswers(LinkDesk& desk, const std::function<void()>& step,
+void RepeatUntilLineAnswers(LinkDesk& desk, const std::function<LineResult()>& step,
                             const WriteInProgress* write) {
   const std::string origin(desk.trace.cause());
   for (bool again = false;; again = true) {
-    LineFault fault = LineFault::kTimeout;
-    try {
+    LineResult result;
+    {
       std::optional<TraceCause> retry;
       if (again) retry.emplace(desk, "retry", origin);
-      step();
-      return;
-    } catch (const HandshakeTimeout&) {
-      if (desk.link.quitting) return;
-    } catch (const LineLost&) {
-      if (desk.link.quitting) return;
-      fault = LineFault::kLost;
+      result = step();
     }
+    // While the desk ends, nothing is waited for: the way out notes what did not go out.
+    if (result.done() || desk.link.quitting) return;
+    const LineFault fault = FaultOf(result);
     ++desk.link.lineFaults;
     TraceFault(desk, fault);
     ErrorHandlerRunning handling(desk.events);

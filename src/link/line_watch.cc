@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/line_watch.h"
 
-#include "core/errors.h"
 #include "link/line_recovery.h"
 #include "link/link_desk.h"
 
@@ -19,8 +18,9 @@ void AwaitTheLine(LinkDesk& desk) {
   const TraceCause cause(desk, "recovery");
   RepeatUntilLineAnswers(desk, [&] {
     if (desk.line.channelHungUp() || !desk.line.channelAnswers()) {
-      throw LineLost("the interface's device has gone");
+      return LineResult::Lost(0, "the interface's device has gone");
     }
+    return LineResult::Done();
   });
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "link/unsent_echoes.h"
 #include "link/unsent_tail.h"
 
 struct LinkState {
@@ -15,6 +16,8 @@ struct LinkState {
   /// Bytes echoed on the monitor so far; tells a reader of the ring where the newest byte is.
   /// Only tests read it.
   uint64_t bytesEchoed = 0;
+  /// The echoes still shown of bytes that have not reached the line.
+  UnsentEchoes unsentEchoes;
   /// The configuration the channel was last opened with; the channel is reopened with it when
   /// the line comes back.
   std::string openConfiguration;

@@ -1,9 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
+
+/// Why a step on the line stopped short. A stalled or lost line is part of a line's life, not an
+/// error: the desk halts and waits for it where the step was, so the step reports it.
+enum class LineStop : uint8_t {
+  kNone,      ///< the step went through
+  kTimedOut,  ///< the interface was not ready in time, or the desk cut the wait short (F1, F10)
+  kLost,      ///< the device has gone: the adapter unplugged, a pseudo-terminal's other side closed
+};
+
+/// How an open or a write on the line ended: how many of the write's bytes went out, and why it
+/// stopped when it did not go through.
+struct [[nodiscard]] LineResult {
+  LineStop stop = LineStop::kNone;
+  /// Bytes handed over before the step ended; all of them when it went through, 0 for an open.
+  size_t sent = 0;
+  /// What stopped it, as the operator is told; empty when it went through.
+  std::string reason;
+
+  bool done() const { return stop == LineStop::kNone; }
+  static LineResult Done(size_t sent = 0) { return {LineStop::kNone, sent, {}}; }
+  static LineResult TimedOut(size_t sent, std::string reason) {
+    return {LineStop::kTimedOut, sent, std::move(reason)};
+  }
+  static LineResult Lost(size_t sent, std::string reason) {
+    return {LineStop::kLost, sent, std::move(reason)};
+  }
+};
 
 /// The serial line to the command interface. The desk logic reaches the interface through
 /// nothing else: production wires in a termios device, tests a recording fake.
@@ -12,13 +42,15 @@ class SerialLine {
   virtual ~SerialLine() = default;
 
   /// Opens the channel with a configuration text such as "COM1:2400,N,8,2,cs10000"; the port
-  /// named in it stands for the device chosen on the command line. Raises a DeskError on a
-  /// device fault and throws HandshakeTimeout when the line does not become ready in time.
-  virtual void openChannel(std::string_view configuration) = 0;
-  /// Writes the bytes unchanged, with the handshake of the open configuration. Throws
-  /// HandshakeTimeout on a time-out, having discarded what was not sent; it tells how many
-  /// bytes had gone out.
-  virtual void writeChannel(std::span<const uint8_t> bytes) = 0;
+  /// named in it stands for the device chosen on the command line. Returns a time-out when the
+  /// line does not become ready in time; raises a DeskError when the device is missing, refused
+  /// or does not take the settings.
+  virtual LineResult openChannel(std::string_view configuration) = 0;
+  /// Writes the bytes unchanged, with the handshake of the open configuration. Returns how many
+  /// went out and, when not all did, why: a time-out (what was not sent is discarded, so that a
+  /// retry sends nothing twice) or the line lost. Raises a DeskError for any other fault: no
+  /// channel open, the device failing otherwise.
+  virtual LineResult writeChannel(std::span<const uint8_t> bytes) = 0;
   virtual void closeChannel() = 0;
   virtual bool channelIsOpen() const = 0;
   /// From now on no open or write waits for the interface past `deadline` (on the terminal's

@@ -1,22 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/traced_line.h"
 
-#include "core/errors.h"
 #include "link/command_trace.h"
 #include "link/link_desk.h"
 
-void TracedLine::writeChannel(std::span<const uint8_t> bytes) {
-  if (!desk_.trace.recording()) return device_.writeChannel(bytes);
-  try {
-    device_.writeChannel(bytes);
-  } catch (const HandshakeTimeout& timeout) {
-    took(bytes.first(timeout.bytesSent()));
-    throw;
-  } catch (const LineLost& lost) {
-    took(bytes.first(lost.bytesSent()));
-    throw;
-  }
-  took(bytes);
+LineResult TracedLine::writeChannel(std::span<const uint8_t> bytes) {
+  LineResult result = device_.writeChannel(bytes);
+  if (desk_.trace.recording()) took(bytes.first(result.sent));
+  return result;
 }
 
 void TracedLine::took(std::span<const uint8_t> bytes) {

@@ -19,8 +19,10 @@ class TracedLine : public SerialLine {
  public:
   TracedLine(LinkDesk& desk, SerialLine& device) : desk_(desk), device_(device) {}
 
-  void openChannel(std::string_view configuration) override { device_.openChannel(configuration); }
-  void writeChannel(std::span<const uint8_t> bytes) override;
+  LineResult openChannel(std::string_view configuration) override {
+    return device_.openChannel(configuration);
+  }
+  LineResult writeChannel(std::span<const uint8_t> bytes) override;
   void closeChannel() override { device_.closeChannel(); }
   bool channelIsOpen() const override { return device_.channelIsOpen(); }
   void limitWaits(double deadline) override { device_.limitWaits(deadline); }

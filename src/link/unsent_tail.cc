@@ -1,31 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/unsent_tail.h"
 
-#include "core/errors.h"
-#include "link/serial_line.h"
-
-void UnsentTail::owe(std::span<const uint8_t> bytes, size_t sent) {
-  bytes_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(sent), bytes.end());
+void UnsentTail::owe(std::span<const uint8_t> bytes, size_t sent,
+                     std::span<const uint64_t> echoes) {
+  forget();
+  oweAlso(bytes, sent, echoes);
 }
 
-void UnsentTail::oweAlso(std::span<const uint8_t> bytes, size_t sent) {
-  bytes_.insert(bytes_.end(), bytes.begin() + static_cast<std::ptrdiff_t>(sent), bytes.end());
-}
-
-void UnsentTail::payOrThrow(SerialLine& line) {
-  if (bytes_.empty()) return;
-  try {
-    line.writeChannel(bytes_);
-    bytes_.clear();
-  } catch (const HandshakeTimeout& timeout) {
-    paid(timeout.bytesSent());
-    throw;
-  } catch (const LineLost& lost) {
-    paid(lost.bytesSent());
-    throw;
+void UnsentTail::oweAlso(std::span<const uint8_t> bytes, size_t sent,
+                         std::span<const uint64_t> echoes) {
+  for (size_t i = sent; i < bytes.size(); ++i) {
+    bytes_.push_back(bytes[i]);
+    echoes_.push_back(i < echoes.size() ? echoes[i] : UnsentEchoes::kNoEcho);
   }
 }
 
-void UnsentTail::paid(size_t count) {
-  bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(count));
+LineResult UnsentTail::pay(SerialLine& line, UnsentEchoes& delivered) {
+  if (bytes_.empty()) return LineResult::Done();
+  LineResult result = line.writeChannel(bytes_);
+  const auto paid = static_cast<std::ptrdiff_t>(result.sent);
+  delivered.delivered(std::span(echoes_).first(result.sent));
+  bytes_.erase(bytes_.begin(), bytes_.begin() + paid);
+  echoes_.erase(echoes_.begin(), echoes_.begin() + paid);
+  return result;
 }

@@ -16,7 +16,7 @@ InterfaceLine::InterfaceLine(std::string interfaceDevice, TerminalPlatform& term
   serial_.setGiveUp([this] { return terminal_.haltOrQuitWaiting(); });
 }
 
-void InterfaceLine::openChannel(std::string_view configuration) {
+LineResult InterfaceLine::openChannel(std::string_view configuration) {
   const SerialSettings settings = ParseSerialConfiguration(configuration);
   if (interfaceDevice_.empty()) {
     RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0, "no interface device given");
@@ -30,14 +30,15 @@ void InterfaceLine::openChannel(std::string_view configuration) {
     serial_.open(interfaceDevice_, settings);
   }
   terminal_.watchForHangUp(serial_.descriptor());
+  return LineResult::Done();
 }
 
-void InterfaceLine::writeChannel(std::span<const uint8_t> bytes) {
+LineResult InterfaceLine::writeChannel(std::span<const uint8_t> bytes) {
   // The bytes go first: copying the screen to the terminal takes longer than handing a byte to
   // the line, and can wait for the terminal. Only a line that makes the write wait gets the
   // screen shown meanwhile; otherwise the next idle presents it.
   const Console* screen = terminal_.takeScreenForLineWait();
-  serial_.write(bytes, [&] {
+  return serial_.write(bytes, [&] {
     if (screen != nullptr) terminal_.present(*std::exchange(screen, nullptr));
   });
 }

@@ -20,8 +20,8 @@ class InterfaceLine : public SerialLine {
   InterfaceLine(std::string interfaceDevice, TerminalPlatform& terminal,
                 std::optional<DeviceHandle> checkedDevice = std::nullopt);
 
-  void openChannel(std::string_view configuration) override;
-  void writeChannel(std::span<const uint8_t> bytes) override;
+  LineResult openChannel(std::string_view configuration) override;
+  LineResult writeChannel(std::span<const uint8_t> bytes) override;
   void closeChannel() override;
   bool channelIsOpen() const override { return serial_.isOpen(); }
   void limitWaits(double deadline) override { serial_.limitWaits(deadline); }

@@ -3,6 +3,13 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+
+#include "link/serial_line.h"
+
+/// What a look at the line found: yes, not now, or nothing more ever, because the device has
+/// gone (the adapter unplugged, a pseudo-terminal's other side closed).
+enum class LineAnswer : uint8_t { kNotNow, kYes, kGone };
 
 /// What the write handshake needs from a serial line. The termios channel is the real one;
 /// tests drive the handshake on a fake line with a virtual clock.
@@ -11,12 +18,14 @@ class HandshakeLine {
   virtual ~HandshakeLine() = default;
   /// Seconds on a clock that never jumps.
   virtual double now() = 0;
-  /// True while the device raises CTS, and always for a line without modem lines.
-  virtual bool clearToSend() = 0;
-  /// Hands one byte to the driver; false when the driver has no room for it now.
-  virtual bool offerByte(uint8_t byte) = 0;
-  /// True when every byte handed over has left the driver's output queue.
-  virtual bool outputDrained() = 0;
+  /// Yes while the device raises CTS, and always for a line without modem lines.
+  virtual LineAnswer clearToSend() = 0;
+  /// Hands one byte to the driver; not now when the driver has no room for it.
+  virtual LineAnswer offerByte(uint8_t byte) = 0;
+  /// Yes when every byte handed over has left the driver's output queue.
+  virtual LineAnswer outputDrained() = 0;
+  /// What was asked and what the device said, once an answer was kGone.
+  virtual std::string whyGone() const { return "the line has gone"; }
   /// Waits until the driver may take a byte again, or at most until `deadline`.
   virtual void waitForRoom(double deadline) = 0;
   /// Waits a short moment, at most until `deadline`, before the line is looked at again.
@@ -31,7 +40,8 @@ class HandshakeLine {
 /// Writes `bytes` in order, all within one `deadline` (HandshakeLine::now seconds). With
 /// `checkCts` every byte waits for CTS before it is handed over and for the output queue to
 /// drain after it, because the interface drops CTS while it is busy and several USB adapters
-/// ignore hardware flow control. On a time-out, and when the line's shouldGiveUp says so, the
-/// unsent bytes are discarded (a retry then sends nothing twice) and HandshakeTimeout is thrown.
-void WriteWithHandshake(HandshakeLine& line, std::span<const uint8_t> bytes, bool checkCts,
-                        double deadline);
+/// ignore hardware flow control. Returns how many bytes went out and why it stopped short: on a
+/// time-out, and when the line's shouldGiveUp says so, the unsent bytes are discarded (a retry
+/// then sends nothing twice); a line found gone stops the write where it was.
+LineResult WriteWithHandshake(HandshakeLine& line, std::span<const uint8_t> bytes, bool checkCts,
+                              double deadline);

@@ -70,13 +70,6 @@ bool NoModemLines(int errorNumber) {
   RaiseError(number, ErrorModule::kLink, errorNumber, what + ": " + std::strerror(errorNumber));
 }
 
-// The adapter gone is survived: the desk waits for it to come back. Any other fault of the
-// line is error 57.
-[[noreturn]] void RaiseLineFault(const std::string& what, int errorNumber) {
-  if (LineFailed(errorNumber)) throw LineLost(what + ": " + std::strerror(errorNumber));
-  RaiseForErrno(error::kDeviceIoError, what, errorNumber);
-}
-
 // A failed settings call is the device refusing them, unless the line itself has gone.
 [[noreturn]] void RaiseSettingsFault(const std::string& what, int errorNumber) {
   RaiseForErrno(LineFailed(errorNumber) ? error::kDeviceIoError : error::kDeviceFault, what,
@@ -196,28 +189,30 @@ class TermiosLine : public HandshakeLine {
 
   double now() override { return SteadyNow(); }
 
-  bool clearToSend() override {
+  LineAnswer clearToSend() override {
     int lines = 0;
-    if (ioctl(fd_, TIOCMGET, &lines) == 0) return (lines & TIOCM_CTS) != 0;
-    if (NoModemLines(errno)) return true;
-    RaiseLineFault("reading the modem lines", errno);
+    if (ioctl(fd_, TIOCMGET, &lines) == 0) return Answer((lines & TIOCM_CTS) != 0);
+    if (NoModemLines(errno)) return LineAnswer::kYes;
+    return Failed("reading the modem lines", errno);
   }
 
-  bool offerByte(uint8_t byte) override {
+  LineAnswer offerByte(uint8_t byte) override {
     for (;;) {
       const ssize_t written = ::write(fd_, &byte, 1);
-      if (written == 1) return true;
-      if (written == 0 || errno == EAGAIN || errno == EWOULDBLOCK) return false;
-      if (errno != EINTR) RaiseLineFault("writing to the interface", errno);
+      if (written == 1) return LineAnswer::kYes;
+      if (written == 0 || errno == EAGAIN || errno == EWOULDBLOCK) return LineAnswer::kNotNow;
+      if (errno != EINTR) return Failed("writing to the interface", errno);
     }
   }
 
-  bool outputDrained() override {
+  LineAnswer outputDrained() override {
     int queued = 0;
-    if (ioctl(fd_, TIOCOUTQ, &queued) == 0) return queued == 0;
-    if (NoModemLines(errno)) return true;
-    RaiseLineFault("reading the output queue", errno);
+    if (ioctl(fd_, TIOCOUTQ, &queued) == 0) return Answer(queued == 0);
+    if (NoModemLines(errno)) return LineAnswer::kYes;
+    return Failed("reading the output queue", errno);
   }
+
+  std::string whyGone() const override { return whyGone_; }
 
   void waitForRoom(double deadline) override {
     aboutToWait();
@@ -244,10 +239,21 @@ class TermiosLine : public HandshakeLine {
     if (beforeWaiting_) beforeWaiting_();
   }
 
+  static LineAnswer Answer(bool yes) { return yes ? LineAnswer::kYes : LineAnswer::kNotNow; }
+
+  // The adapter gone is survived: the desk waits for it to come back. Any other fault of the
+  // line is error 57.
+  LineAnswer Failed(const std::string& what, int errorNumber) {
+    if (!LineFailed(errorNumber)) RaiseForErrno(error::kDeviceIoError, what, errorNumber);
+    whyGone_ = what + ": " + std::strerror(errorNumber);
+    return LineAnswer::kGone;
+  }
+
   int fd_;
   const std::function<void()>& beforeWaiting_;
   const std::function<bool()>& giveUp_;
   bool waited_ = false;
+  std::string whyGone_;
 };
 
 }  // namespace
@@ -302,8 +308,8 @@ void TermiosSerial::configure(Descriptor channel, const std::string& name,
   line_last_words::SetLine(channel_.fd);
 }
 
-void TermiosSerial::write(std::span<const uint8_t> bytes,
-                          const std::function<void()>& beforeWaiting) {
+LineResult TermiosSerial::write(std::span<const uint8_t> bytes,
+                                const std::function<void()>& beforeWaiting) {
   if (!isOpen()) {
     RaiseError(error::kChannelNotOpen, ErrorModule::kLink, 0, "the interface channel is not open");
   }
@@ -312,17 +318,11 @@ void TermiosSerial::write(std::span<const uint8_t> bytes,
   const bool checkCts = settings_.ctsTimeoutMs > 0;
   const int limitMs = checkCts ? settings_.ctsTimeoutMs : settings_.openTimeoutMs;
   TermiosLine line(channel_.fd, beforeWaiting, giveUp_);
-  try {
-    WriteWithHandshake(line, bytes, checkCts, std::min(line.now() + limitMs / 1000.0, waitLimit_));
-  } catch (const HandshakeTimeout& timeout) {
-    line_last_words::Note(bytes.first(timeout.bytesSent()), bytes.subspan(timeout.bytesSent()));
-    throw;
-  } catch (const LineLost& lost) {
-    line_last_words::Note(bytes.first(lost.bytesSent()), bytes.subspan(lost.bytesSent()));
-    lineLost_ = true;
-    throw;
-  }
-  line_last_words::Note(bytes);
+  LineResult result = WriteWithHandshake(line, bytes, checkCts,
+                                         std::min(line.now() + limitMs / 1000.0, waitLimit_));
+  line_last_words::Note(bytes.first(result.sent), bytes.subspan(result.sent));
+  if (result.stop == LineStop::kLost) lineLost_ = true;
+  return result;
 }
 
 void TermiosSerial::close() {

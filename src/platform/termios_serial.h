@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "link/serial_line.h"
 #include "platform/interface_device.h"
 #include "platform/serial_config.h"
 
@@ -28,12 +29,12 @@ class TermiosSerial {
   void open(const std::string& device, const SerialSettings& settings);
   /// The same with `device` opened and checked beforehand under `name`.
   void open(DeviceHandle device, const std::string& name, const SerialSettings& settings);
-  /// Writes `bytes` with the CTS handshake of the open settings. Raises error 52 when no channel
-  /// is open and 57 when the line fails; throws HandshakeTimeout, with the unsent bytes
-  /// discarded, when the interface is not ready within the CTS time-out. A device without modem
-  /// lines (a pseudo-terminal) counts as always ready. `beforeWaiting` runs when the write first
-  /// has to wait for the line.
-  void write(std::span<const uint8_t> bytes, const std::function<void()>& beforeWaiting = {});
+  /// Writes `bytes` with the CTS handshake of the open settings and returns how far it got: a
+  /// time-out, with the unsent bytes discarded, when the interface is not ready within the CTS
+  /// time-out, and the line lost when the device has gone. Raises error 52 when no channel is
+  /// open and 57 when the line fails otherwise. A device without modem lines (a pseudo-terminal)
+  /// counts as always ready. `beforeWaiting` runs when the write first has to wait for the line.
+  LineResult write(std::span<const uint8_t> bytes, const std::function<void()>& beforeWaiting = {});
   /// Ends the channel. The device stays open and locked until the next open (an interface reset
   /// closes and reopens the channel, and no other desk may get in meanwhile), unless the line
   /// has been lost.

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <ranges>
 #include <span>
 #include <string_view>
+#include <vector>
 
 // Every kind of panel element, one row each: its type code in the element table, its name in
 // the layout file, its states, how many accessories it switches, how it is drawn, what a key
@@ -117,7 +117,13 @@ struct ElementKind {
   std::span<const KindState> states;
   std::span<const PositionReading> readings;
 
-  constexpr auto stateNames() const { return states | std::views::transform(&KindState::name); }
+  // A loop, not a transform view: clang 14, which builds the fuzzers, cannot take the standard
+  // library's views over a span.
+  std::vector<std::string_view> stateNames() const {
+    std::vector<std::string_view> names;
+    for (const KindState& state : states) names.push_back(state.name);
+    return names;
+  }
 };
 
 namespace element_looks {

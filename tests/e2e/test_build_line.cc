@@ -19,8 +19,8 @@ std::unique_ptr<InterfaceLine> MakeDeskLine(std::string interfaceDevice, Termina
                                          std::move(checkedDevice));
 }
 
-void TestBuildLine::openChannel(std::string_view configuration) {
-  InterfaceLine::openChannel(WithCtsTimeout(configuration, ctsMilliseconds_));
+LineResult TestBuildLine::openChannel(std::string_view configuration) {
+  return InterfaceLine::openChannel(WithCtsTimeout(configuration, ctsMilliseconds_));
 }
 
 std::string WithCtsTimeout(std::string_view configuration, const std::string& milliseconds) {

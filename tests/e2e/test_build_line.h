@@ -14,7 +14,7 @@ class TestBuildLine : public InterfaceLine {
  public:
   TestBuildLine(std::string interfaceDevice, TerminalPlatform& terminal,
                 std::optional<DeviceHandle> checkedDevice = std::nullopt);
-  void openChannel(std::string_view configuration) override;
+  LineResult openChannel(std::string_view configuration) override;
 
  private:
   std::string ctsMilliseconds_;

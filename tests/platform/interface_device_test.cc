@@ -259,7 +259,7 @@ TEST(PseudoTerminalTest, OneThatASessionHasIsRefusedUntouchedInEveryModeAndAnyOt
       TermiosSerial serial;
       serial.open(std::move(*device), pty.follower(), settings);
       const std::vector<uint8_t> bytes = {10, 13, 17, 96};
-      serial.write(bytes);
+      EXPECT_TRUE(serial.write(bytes).done()) << what;
       EXPECT_EQ(pty.written(), "\n\r\x11`") << what << ": not set up as a line";
       EXPECT_EQ(pty.modes().c_lflag & (ICANON | ECHO | ISIG), 0u) << what;
     }

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 #include <vector>
-
-#include "core/errors.h"
 
 namespace {
 
@@ -19,9 +19,10 @@ class FakeLine : public HandshakeLine {
   double busyAfterByte = 0;
   bool ctsRaised = true;  ///< outside the busy windows
   bool hasModemLines = true;
-  double roomFrom = 0;      ///< the driver takes no byte before this time
-  bool queueStuck = false;  ///< handed bytes never leave the driver
-  double giveUpFrom = 1e9;  ///< F1, F10 or a quit signal waits from this time on
+  double roomFrom = 0;                ///< the driver takes no byte before this time
+  bool queueStuck = false;            ///< handed bytes never leave the driver
+  double giveUpFrom = 1e9;            ///< F1, F10 or a quit signal waits from this time on
+  size_t goneAfterHanded = SIZE_MAX;  ///< the device goes once this many bytes were handed over
 
   struct Handed {
     uint8_t byte;
@@ -34,22 +35,26 @@ class FakeLine : public HandshakeLine {
   int drainChecks = 0;
 
   double now() override { return t; }
-  bool clearToSend() override {
+  LineAnswer clearToSend() override {
     Update();
-    return !hasModemLines || (ctsRaised && t >= busyUntil_);
+    if (gone()) return LineAnswer::kGone;
+    return Answer(!hasModemLines || (ctsRaised && t >= busyUntil_));
   }
-  bool offerByte(uint8_t byte) override {
+  LineAnswer offerByte(uint8_t byte) override {
     Update();
-    if (t < roomFrom) return false;
-    handed.push_back({byte, t, clearToSend()});
+    if (gone()) return LineAnswer::kGone;
+    if (t < roomFrom) return LineAnswer::kNotNow;
+    handed.push_back({byte, t, clearToSend() == LineAnswer::kYes});
     queue_.push_back({byte, t + byteTime});
-    return true;
+    return LineAnswer::kYes;
   }
-  bool outputDrained() override {
+  LineAnswer outputDrained() override {
     ++drainChecks;
     Update();
-    return queue_.empty();
+    if (gone()) return LineAnswer::kGone;
+    return Answer(queue_.empty());
   }
+  std::string whyGone() const override { return "unplugged"; }
   // A key or a quit signal wakes the wait as room in the driver does.
   void waitForRoom(double deadline) override {
     t = std::min({std::max(t, roomFrom), deadline, std::max(t, giveUpFrom)});
@@ -62,6 +67,9 @@ class FakeLine : public HandshakeLine {
   bool shouldGiveUp() override { return t >= giveUpFrom; }
 
  private:
+  static LineAnswer Answer(bool yes) { return yes ? LineAnswer::kYes : LineAnswer::kNotNow; }
+  bool gone() const { return handed.size() >= goneAfterHanded; }
+
   struct Queued {
     uint8_t byte;
     double arrives;
@@ -81,7 +89,9 @@ const std::vector<uint8_t> kStop = {97, 97};
 
 TEST(SerialHandshakeTest, AReadyLineTakesTheBytesInOrder) {
   FakeLine line;
-  WriteWithHandshake(line, std::vector<uint8_t>{10, 13, 0}, true, 10.0);
+  const LineResult result = WriteWithHandshake(line, std::vector<uint8_t>{10, 13, 0}, true, 10.0);
+  EXPECT_TRUE(result.done());
+  EXPECT_EQ(result.sent, 3u);
   EXPECT_EQ(line.arrived, (std::vector<uint8_t>{10, 13, 0}));
   EXPECT_EQ(line.discards, 0);
 }
@@ -91,7 +101,7 @@ TEST(SerialHandshakeTest, EachByteWaitsForTheBusyInterface) {
   // a check once per command would let it through at once.
   FakeLine line;
   line.busyAfterByte = 0.5;
-  WriteWithHandshake(line, kStop, true, 10.0);
+  EXPECT_TRUE(WriteWithHandshake(line, kStop, true, 10.0).done());
   EXPECT_EQ(line.arrived, kStop);
   ASSERT_EQ(line.handed.size(), 2u);
   for (const FakeLine::Handed& h : line.handed) EXPECT_TRUE(h.cts);
@@ -101,7 +111,10 @@ TEST(SerialHandshakeTest, EachByteWaitsForTheBusyInterface) {
 TEST(SerialHandshakeTest, CtsNeverRaisedTimesOutWithNothingSent) {
   FakeLine line;
   line.ctsRaised = false;
-  EXPECT_THROW(WriteWithHandshake(line, kStop, true, 10.0), HandshakeTimeout);
+  const LineResult result = WriteWithHandshake(line, kStop, true, 10.0);
+  EXPECT_EQ(result.stop, LineStop::kTimedOut);
+  EXPECT_EQ(result.sent, 0u);
+  EXPECT_EQ(result.reason, "the interface was not ready in time, after 0 of 2 bytes");
   EXPECT_TRUE(line.handed.empty());
   EXPECT_EQ(line.discards, 1);
   EXPECT_DOUBLE_EQ(line.t, 10.0);
@@ -111,8 +124,9 @@ TEST(SerialHandshakeTest, OneDeadlineCoversTheWholeCommand) {
   // Each single wait (0.6 s) is shorter than the deadline (1 s), their sum is not.
   FakeLine line;
   line.busyAfterByte = 0.6;
-  EXPECT_THROW(WriteWithHandshake(line, std::vector<uint8_t>{1, 2, 3}, true, 1.0),
-               HandshakeTimeout);
+  const LineResult result = WriteWithHandshake(line, std::vector<uint8_t>{1, 2, 3}, true, 1.0);
+  EXPECT_EQ(result.stop, LineStop::kTimedOut);
+  EXPECT_EQ(result.sent, 2u);
   EXPECT_EQ(line.arrived, (std::vector<uint8_t>{1, 2}));
   EXPECT_EQ(line.discards, 1);
 }
@@ -122,7 +136,7 @@ TEST(SerialHandshakeTest, AQueueThatNeverDrainsIsDiscarded) {
   // not go out later behind the retry.
   FakeLine line;
   line.queueStuck = true;
-  EXPECT_THROW(WriteWithHandshake(line, kStop, true, 2.0), HandshakeTimeout);
+  EXPECT_EQ(WriteWithHandshake(line, kStop, true, 2.0).stop, LineStop::kTimedOut);
   EXPECT_EQ(line.handed.size(), 1u);
   EXPECT_EQ(line.discards, 1);
 }
@@ -131,14 +145,14 @@ TEST(SerialHandshakeTest, ALineWithoutModemLinesCountsAsReady) {
   FakeLine line;
   line.ctsRaised = false;
   line.hasModemLines = false;
-  WriteWithHandshake(line, kStop, true, 10.0);
+  EXPECT_TRUE(WriteWithHandshake(line, kStop, true, 10.0).done());
   EXPECT_EQ(line.arrived, kStop);
 }
 
 TEST(SerialHandshakeTest, WithoutCtsCheckNeitherCtsNorDrainIsAwaited) {
   FakeLine line;
   line.ctsRaised = false;
-  WriteWithHandshake(line, kStop, false, 10.0);
+  EXPECT_TRUE(WriteWithHandshake(line, kStop, false, 10.0).done());
   EXPECT_EQ(line.handed.size(), 2u);
   EXPECT_EQ(line.drainChecks, 0);
   EXPECT_DOUBLE_EQ(line.t, 0.0);
@@ -152,7 +166,7 @@ TEST(SerialHandshakeTest, ATimeOutForRoomInTheDriverDiscardsNothingAlreadySent) 
     FakeLine line;
     line.hasModemLines = false;  // a pseudo-terminal
     line.roomFrom = 12.0;
-    EXPECT_THROW(WriteWithHandshake(line, kStop, checkCts, 10.0), HandshakeTimeout);
+    EXPECT_EQ(WriteWithHandshake(line, kStop, checkCts, 10.0).stop, LineStop::kTimedOut);
     EXPECT_EQ(line.discards, 0) << "checkCts " << checkCts;
   }
 }
@@ -165,11 +179,12 @@ TEST(SerialHandshakeTest, AFullDriverIsWaitedForWithinTheDeadline) {
   for (const Case c : {Case{3.0, false}, Case{12.0, true}}) {
     FakeLine line;
     line.roomFrom = c.roomFrom;
+    const LineResult result = WriteWithHandshake(line, kStop, false, 10.0);
     if (c.timesOut) {
-      EXPECT_THROW(WriteWithHandshake(line, kStop, false, 10.0), HandshakeTimeout);
+      EXPECT_EQ(result.stop, LineStop::kTimedOut);
       EXPECT_TRUE(line.handed.empty());
     } else {
-      WriteWithHandshake(line, kStop, false, 10.0);
+      EXPECT_TRUE(result.done());
       EXPECT_EQ(line.handed.size(), 2u);
     }
   }
@@ -195,13 +210,36 @@ TEST(SerialHandshakeTest, AWaitThatTheDeskCutsShortEndsAsATimeOut) {
     line.roomFrom = c.roomFrom;
     line.giveUpFrom = 0.3;
     const std::vector<uint8_t> bytes{7, 5};
-    try {
-      WriteWithHandshake(line, bytes, true, 10.0);
-      ADD_FAILURE() << "no time-out";
-    } catch (const HandshakeTimeout& timeout) {
-      EXPECT_EQ(timeout.bytesSent(), c.sentBefore);
-    }
+    const LineResult result = WriteWithHandshake(line, bytes, true, 10.0);
+    EXPECT_EQ(result.stop, LineStop::kTimedOut);
+    EXPECT_EQ(result.sent, c.sentBefore);
     EXPECT_LT(line.t, 0.4);
+  }
+}
+
+// The device goes while a command is on its way: the write stops there and says how far it got,
+// with nothing discarded (there is no driver left to hold anything).
+TEST(SerialHandshakeTest, ALineThatGoesStopsTheWriteWhereItWas) {
+  struct Case {
+    const char* when;
+    bool checkCts;
+    size_t goneAfterHanded;
+    size_t sent;
+  };
+  const Case cases[] = {
+      {"before the first byte", true, 0, 0},
+      {"while the first byte drains", true, 1, 0},
+      {"after the first byte, without a CTS check", false, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    FakeLine line;
+    line.goneAfterHanded = c.goneAfterHanded;
+    const LineResult result = WriteWithHandshake(line, kStop, c.checkCts, 10.0);
+    EXPECT_EQ(result.stop, LineStop::kLost);
+    EXPECT_EQ(result.sent, c.sent);
+    EXPECT_EQ(result.reason, "unplugged");
+    EXPECT_EQ(line.discards, 0);
   }
 }
 

@@ -84,7 +84,7 @@ TEST_F(PtyTest, EveryByteArrivesUnchanged) {
   for (const SerialSettings& settings : {kGoSettings, kCtsSettings}) {
     TermiosSerial serial;
     serial.open(slavePath_, settings);
-    serial.write(bytes);
+    EXPECT_TRUE(serial.write(bytes).done());
     EXPECT_EQ(ReadMaster(bytes.size()), bytes);
     EXPECT_TRUE(MasterIsEmpty());
   }
@@ -116,9 +116,9 @@ TEST_F(PtyTest, TheLineTakesItsSettings) {
 TEST_F(PtyTest, ReopeningSwitchesTheSettings) {
   TermiosSerial serial;
   serial.open(slavePath_, kGoSettings);
-  serial.write(std::vector<uint8_t>{96, 96});
+  EXPECT_TRUE(serial.write(std::vector<uint8_t>{96, 96}).done());
   serial.open(slavePath_, kCtsSettings);
-  serial.write(std::vector<uint8_t>{97, 97});
+  EXPECT_TRUE(serial.write(std::vector<uint8_t>{97, 97}).done());
   EXPECT_EQ(ReadMaster(4), (std::vector<uint8_t>{96, 96, 97, 97}));
   EXPECT_TRUE(SlaveSettings().c_cflag & CRTSCTS);
 }
@@ -128,7 +128,7 @@ TEST_F(PtyTest, ADeviceCheckedBeforeTheTerminalIsSetUpServesTheFirstOpen) {
   ASSERT_TRUE(std::holds_alternative<DeviceHandle>(checked));
   TermiosSerial serial;
   serial.open(std::get<DeviceHandle>(std::move(checked)), slavePath_, kGoSettings);
-  serial.write(std::vector<uint8_t>{96, 96});
+  EXPECT_TRUE(serial.write(std::vector<uint8_t>{96, 96}).done());
   EXPECT_EQ(ReadMaster(2), (std::vector<uint8_t>{96, 96}));
   EXPECT_FALSE(SlaveSettings().c_cflag & CRTSCTS);
   // It is still held against a second desk.
@@ -144,9 +144,9 @@ TEST_F(PtyTest, ALineThatTakesNoByteTimesOutAndTheRetrySendsOnce) {
   const int slave = open(slavePath_.c_str(), O_RDWR | O_NOCTTY);
   ASSERT_EQ(tcflow(slave, TCOOFF), 0);
   const std::vector<uint8_t> stop = {97, 97};
-  EXPECT_THROW(serial.write(stop), HandshakeTimeout);
+  EXPECT_EQ(serial.write(stop).stop, LineStop::kTimedOut);
   ASSERT_EQ(tcflow(slave, TCOON), 0);
-  serial.write(stop);
+  EXPECT_TRUE(serial.write(stop).done());
   EXPECT_EQ(ReadMaster(2), stop);
   EXPECT_TRUE(MasterIsEmpty());
   close(slave);
@@ -157,13 +157,10 @@ TEST_F(PtyTest, AVanishedLineIsALostLine) {
   serial.open(slavePath_, kCtsSettings);
   close(master_);
   master_ = -1;
-  try {
-    serial.write(std::vector<uint8_t>{96, 96});
-    ADD_FAILURE() << "the write went through";
-  } catch (const LineLost& e) {
-    EXPECT_EQ(e.number(), error::kDeviceIoError);  // where it is not survived
-    EXPECT_EQ(e.bytesSent(), 0u);
-  }
+  const LineResult result = serial.write(std::vector<uint8_t>{96, 96});
+  EXPECT_EQ(result.stop, LineStop::kLost);
+  EXPECT_EQ(result.sent, 0u);
+  EXPECT_NE(result.reason.find("Input/output error"), std::string::npos) << result.reason;
 }
 
 // Still holding a device that has gone would keep its name taken: the adapter plugged in again
@@ -210,10 +207,10 @@ TEST_F(PtyTest, ASecondChannelOnTheSameDeviceIsRefusedUntilTheFirstCloses) {
     EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
   }
   EXPECT_FALSE(second.isOpen());
-  first.write(std::vector<uint8_t>{97, 97});
+  EXPECT_TRUE(first.write(std::vector<uint8_t>{97, 97}).done());
   first.releaseDevice();
   second.open(slavePath_, kCtsSettings);
-  second.write(std::vector<uint8_t>{96, 96});
+  EXPECT_TRUE(second.write(std::vector<uint8_t>{96, 96}).done());
   EXPECT_EQ(ReadMaster(4), (std::vector<uint8_t>{97, 97, 96, 96}));
 }
 
@@ -259,7 +256,7 @@ TEST_F(PtyTest, TheDeviceStaysLockedFromTheCloseToTheReopen) {
   EXPECT_TRUE(exclusive()) << "the refused desk cleared the exclusive mode";
 
   serial.open(slavePath_, kCtsSettings);
-  serial.write(std::vector<uint8_t>{96, 96});
+  EXPECT_TRUE(serial.write(std::vector<uint8_t>{96, 96}).done());
   EXPECT_EQ(ReadMaster(2), (std::vector<uint8_t>{96, 96}));
   serial.releaseDevice();
   EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
@@ -284,7 +281,7 @@ TEST_F(PtyTest, ANameThatLeadsToAnotherDeviceOpensThatOne) {
   unlink(link.c_str());
   ASSERT_EQ(symlink(ptsname(master), link.c_str()), 0);
   serial.open(link, kCtsSettings);
-  serial.write(std::vector<uint8_t>{97, 97});
+  EXPECT_TRUE(serial.write(std::vector<uint8_t>{97, 97}).done());
   EXPECT_EQ(ReadMaster(master, 2), (std::vector<uint8_t>{97, 97}));
   EXPECT_TRUE(MasterIsEmpty()) << "the first device got the bytes";
   const int first = open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -301,7 +298,7 @@ TEST_F(PtyTest, AWriteAfterCloseIsAWriteToAChannelNotOpen) {
   serial.open(slavePath_, kCtsSettings);
   serial.close();
   try {
-    serial.write(std::vector<uint8_t>{96});
+    static_cast<void>(serial.write(std::vector<uint8_t>{96}));
     ADD_FAILURE() << "no error";
   } catch (const DeskError& e) {
     EXPECT_EQ(e.number(), error::kChannelNotOpen);
@@ -318,13 +315,13 @@ TEST_F(PtyTest, WhatShouldShowWhileTheLineWaitsRunsOnlyWhenItWaits) {
   serial.open(slavePath_, quick);
   int calls = 0;
   const auto count = [&] { ++calls; };
-  serial.write(std::vector<uint8_t>{96, 96}, count);
+  EXPECT_TRUE(serial.write(std::vector<uint8_t>{96, 96}, count).done());
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(ReadMaster(2), (std::vector<uint8_t>{96, 96}));
 
   const int slave = open(slavePath_.c_str(), O_RDWR | O_NOCTTY);
   ASSERT_EQ(tcflow(slave, TCOOFF), 0);
-  EXPECT_THROW(serial.write(std::vector<uint8_t>{97, 97}, count), HandshakeTimeout);
+  EXPECT_EQ(serial.write(std::vector<uint8_t>{97, 97}, count).stop, LineStop::kTimedOut);
   EXPECT_EQ(calls, 1) << "once per write, before its first wait";
   ASSERT_EQ(tcflow(slave, TCOON), 0);
   close(slave);
@@ -373,7 +370,7 @@ TEST(TermiosSerialTest, DeviceFaultsRaiseTheirErrors) {
     TermiosSerial serial;
     try {
       if (!c.device.empty()) serial.open(c.device, kCtsSettings);
-      serial.write(std::vector<uint8_t>{96, 96});
+      static_cast<void>(serial.write(std::vector<uint8_t>{96, 96}));
       ADD_FAILURE() << c.name << ": no error";
     } catch (const DeskError& e) {
       EXPECT_EQ(e.number(), c.number) << c.name;

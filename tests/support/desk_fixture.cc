@@ -62,7 +62,9 @@ std::vector<int> DeskFixture::monitorSlots() const {
   std::vector<int> slots;
   for (int slot = 0; slot < 18; ++slot) {
     const std::string field = text(25, slot * 4 + 1, slot * 4 + 4);
-    slots.push_back(field == "    " ? -1 : std::atoi(field.c_str()));
+    // A byte that never went out is marked right before its number.
+    const size_t digits = field.find_first_of("0123456789");
+    slots.push_back(digits == std::string::npos ? -1 : std::atoi(field.c_str() + digits));
   }
   return slots;
 }

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/events.h"
 #include "link/command_decoder.h"
+#include "link/command_monitor.h"
 #include "station/element_kinds.h"
 
 namespace {
@@ -269,6 +270,11 @@ void DeskInvariants::cellWritten(int row, int column) {
               std::to_string(column));
   }
   if (row != Console::kRows) return;
+  // The way out marks the bytes the line never got where the monitor shows them.
+  if (desk_->link.quitting && desk_->console.cell(row, column).code == kUnsentMark &&
+      column % 4 != 0 && column <= 72) {
+    return;
+  }
   // Only the monitor writes row 25: into the slot at monitorColumn and the blank slot after it,
   // never beyond column 76.
   const int slot = desk_->link.monitorColumn;
@@ -452,26 +458,22 @@ void ProbingPlatform::waitForKeyOrDeadline(double deadline) {
   FakePlatform::waitForKeyOrDeadline(deadline);
 }
 
-void ProbingPlatform::writeChannel(std::span<const uint8_t> bytes) {
-  try {
-    FakePlatform::writeChannel(bytes);
+LineResult ProbingPlatform::writeChannel(std::span<const uint8_t> bytes) {
+  LineResult result = FakePlatform::writeChannel(bytes);
+  if (result.done()) {
     invariants.atWriteThrough();
-  } catch (const HandshakeTimeout&) {
+  } else {
     invariants.atWriteTimeout();
-    throw;
-  } catch (const LineLost&) {
-    invariants.atWriteTimeout();
-    invariants.atLineLost();
-    throw;
+    if (result.stop == LineStop::kLost) invariants.atLineLost();
   }
+  return result;
 }
 
-void ProbingPlatform::openChannel(std::string_view configuration) {
+LineResult ProbingPlatform::openChannel(std::string_view configuration) {
   try {
-    FakePlatform::openChannel(configuration);
-  } catch (const HandshakeTimeout&) {
-    invariants.atWriteTimeout();
-    throw;
+    LineResult result = FakePlatform::openChannel(configuration);
+    if (!result.done()) invariants.atWriteTimeout();
+    return result;
   } catch (const DeskError& error) {
     // The device is gone: after the first open the desk takes this for a lost line.
     if (error.number() == error::kDeviceUnavailable) invariants.atLineLost();

@@ -135,8 +135,8 @@ class ProbingPlatform : public FakePlatform {
   double steadySeconds() override;
   void atServicePoint(const ServicePointSite& where) override;
   void waitForKeyOrDeadline(double deadline) override;
-  void writeChannel(std::span<const uint8_t> bytes) override;
-  void openChannel(std::string_view configuration) override;
+  LineResult writeChannel(std::span<const uint8_t> bytes) override;
+  LineResult openChannel(std::string_view configuration) override;
   bool channelHungUp() override;
   bool channelAnswers() override;
 

@@ -143,20 +143,21 @@ bool FakePlatform::seesHangUp() {
   return true;
 }
 
-void FakePlatform::openChannel(std::string_view configuration) {
+LineResult FakePlatform::openChannel(std::string_view configuration) {
   openAttempts_.push_back(steady_);
   if (lineLost_) RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0, "fake device gone");
   if (openRefusal != 0) RaiseError(openRefusal, ErrorModule::kLink, 0, "fake device refused");
   if (failingOpens_ > 0) {
     --failingOpens_;
-    throw HandshakeTimeout("fake open timed out");
+    return LineResult::TimedOut(0, "fake open timed out");
   }
   open_ = true;
   hangUpSeen_ = false;
   channelLog_.push_back("open " + std::string(configuration));
+  return LineResult::Done();
 }
 
-void FakePlatform::writeChannel(std::span<const uint8_t> bytes) {
+LineResult FakePlatform::writeChannel(std::span<const uint8_t> bytes) {
   ++writeAttempts_;
   if (beforeWriteAttempt) beforeWriteAttempt();
   if (!open_) RaiseError(error::kChannelNotOpen, ErrorModule::kLink, 0, "channel not open");
@@ -165,7 +166,7 @@ void FakePlatform::writeChannel(std::span<const uint8_t> bytes) {
     if (taken > 0)
       writes_.push_back({std::vector<uint8_t>(bytes.begin(), bytes.begin() + taken), steady_});
     bytesTakenByFailingWrite_ = 0;  // the line is gone after these
-    throw LineLost("fake line gone", taken);
+    return LineResult::Lost(taken, "fake line gone");
   }
   if (failingWrites_ > 0) {
     --failingWrites_;
@@ -178,9 +179,10 @@ void FakePlatform::writeChannel(std::span<const uint8_t> bytes) {
     const size_t taken = std::min(bytesTakenByFailingWrite_, bytes.size());
     if (taken > 0)
       writes_.push_back({std::vector<uint8_t>(bytes.begin(), bytes.begin() + taken), steady_});
-    throw HandshakeTimeout("fake write timed out", taken);
+    return LineResult::TimedOut(taken, "fake write timed out");
   }
   writes_.push_back({std::vector<uint8_t>(bytes.begin(), bytes.end()), steady_});
+  return LineResult::Done(bytes.size());
 }
 
 void FakePlatform::closeChannel() {

@@ -114,8 +114,8 @@ class FakePlatform : public Terminal, public SerialLine {
     std::vector<uint8_t> bytes;
     double steadyTime;
   };
-  void openChannel(std::string_view configuration) override;
-  void writeChannel(std::span<const uint8_t> bytes) override;
+  LineResult openChannel(std::string_view configuration) override;
+  LineResult writeChannel(std::span<const uint8_t> bytes) override;
   void closeChannel() override;
   bool channelIsOpen() const override { return open_; }
   void limitWaits(double deadline) override { waitLimit_ = deadline; }
@@ -138,7 +138,7 @@ class FakePlatform : public Terminal, public SerialLine {
   }
   /// The next `count` opens time out.
   void failOpens(int count) { failingOpens_ = count; }
-  /// The device goes away (adapter unplugged): writes fail with LineLost, each after the first
+  /// The device goes away (adapter unplugged): writes find the line lost, each after the first
   /// `bytesTaken` of its bytes went out, opens fail with error 68 until restoreLine(), asking
   /// the device finds it gone, and a wait for a key ends at once and sees the open channel
   /// hang up.
