@@ -155,6 +155,16 @@ TEST(LayoutOptionTest, AStationOfAreasPrintsBackInTheAreaForm) {
   ASSERT_TRUE(reloaded.station);
   EXPECT_EQ(*reloaded.station, *original.station);
   EXPECT_EQ(PrintLayout(*reloaded.station), printed);
+
+  // One area keeps the form without [[area]], unless it has a name to keep.
+  Station one = *original.station;
+  one.areas.resize(1);
+  one.areas[0].name.clear();
+  EXPECT_EQ(PrintLayout(one).find("[[area]]"), std::string::npos);
+  one.areas[0].name = "Talheim";
+  const LayoutLoad named = ParseLayout(PrintLayout(one));
+  ASSERT_TRUE(named.station);
+  EXPECT_EQ(*named.station, one);
 }
 
 TEST(LayoutOptionTest, SoundFileBecomesTheStation) {
