@@ -32,13 +32,19 @@ fuzz() {
   fi
 }
 
-# Two cores: the desk on one, the parsers one after the other on the other.
+# With five cores or more every fuzzer has one of its own; on fewer, the desk runs on one and
+# the parsers one after the other beside it, so that each still gets a whole core.
+parsers=(serial_config command_decoder key_decoder layout)
 fuzz desk "$desk_seconds" &
-desk_pid=$!
+pids=($!)
 status=0
-fuzz serial_config "$parser_seconds" || status=1
-fuzz command_decoder "$parser_seconds" || status=1
-fuzz key_decoder "$parser_seconds" || status=1
-fuzz layout "$parser_seconds" || status=1
-wait "$desk_pid" || status=1
+if (($(nproc) >= 5)); then
+  for name in "${parsers[@]}"; do
+    fuzz "$name" "$parser_seconds" &
+    pids+=($!)
+  done
+else
+  for name in "${parsers[@]}"; do fuzz "$name" "$parser_seconds" || status=1; done
+fi
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 exit "$status"

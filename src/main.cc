@@ -93,6 +93,9 @@ int RunOnTerminal(const Settings& settings, std::optional<DeviceHandle> device, 
   for (const std::string& note : desk->wayOutNotes) {
     std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(note).c_str());
   }
+  // After the desk, whose last picture stays on the terminal: said before, they would stand
+  // above it, out of sight.
+  std::fputs(settings.layoutNotes.c_str(), stderr);
   return status;
 }
 

@@ -24,4 +24,7 @@ struct Settings {
   bool printLayoutOnly = false;
   /// The station of the layout file, once read; the built-in station when empty.
   std::shared_ptr<const Station> station;
+  /// The notes on the layout file that the desk starts with, one line each as they go to
+  /// standard error when the desk has given the terminal back; empty when there are none.
+  std::string layoutNotes;
 };

@@ -23,6 +23,7 @@ std::optional<CommandLineExit> ApplyLayoutFile(Settings& settings) {
     return CommandLineExit{0, LayoutReport(*load.station, settings.layoutFile, load.notes)};
   }
   if (settings.printLayoutOnly) return CommandLineExit{0, PrintLayout(*load.station)};
+  settings.layoutNotes = NoteLines("stellpult", settings.layoutFile, load.notes);
   settings.station = std::make_shared<const Station>(std::move(*load.station));
   return std::nullopt;
 }

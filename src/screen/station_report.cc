@@ -7,23 +7,38 @@
 #include "core/key_assignments.h"
 #include "screen/desk_drawing.h"
 #include "station/element_kinds.h"
+#include "station/table_limits.h"
 
 namespace {
 
 constexpr int kLastDrawnRow = 24;
 /// The rows of an area's picture: the frame and what is inside.
 constexpr int kLastAreaRow = 12;
-constexpr size_t kKindColumn = 20;
+/// The kind names' column, as wide as every file's report had it before the longer names came;
+/// wider only for a station that uses a longer one.
+constexpr size_t kNarrowestKindColumn = 20;
+constexpr size_t kKindGap = 2;
 
 std::string Padded(std::string text, size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
   return text;
 }
 
+size_t KindColumn(const Tables& tables) {
+  size_t width = kNarrowestKindColumn;
+  for (int key = 0; key <= kLastDrawnElementKey; ++key) {
+    if (const ElementKind* kind =
+            KindOfType(tables.elements[static_cast<size_t>(key)].elementType)) {
+      width = std::max(width, kind->name.size() + kKindGap);
+    }
+  }
+  return width;
+}
+
 std::string ElementLine(int key, const ElementEntry& element, const Tables& tables) {
   const ElementKind* kind = KindOfType(element.elementType);
   const std::string line =
-      "  " + std::to_string(key) + "  " + Padded(std::string(kind->name), kKindColumn);
+      "  " + std::to_string(key) + "  " + Padded(std::string(kind->name), KindColumn(tables));
   if (HasSecondAddress(element.elementType)) {
     return line + "accessories " + std::to_string(element.firstAddress) + " and " +
            std::to_string(element.secondAddress);

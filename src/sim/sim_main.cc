@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
       std::fputs(ProblemLines("stellpult-sim", options.layoutPath, layout.errors).c_str(), stderr);
       return 2;
     }
+    std::fputs(NoteLines("stellpult-sim", options.layoutPath, layout.notes).c_str(), stderr);
     options.station = std::make_shared<const Station>(std::move(*layout.station));
   }
   // The fault signals too, also without the live view: one sent from outside ends the

@@ -53,6 +53,18 @@ constexpr auto kSymbolRows = std::to_array<TableRow>({
     {205, 188},
     {2, 1},  // 10: track end
     {198, 205},
+    {5, 3},  // 11: turnout, points on the left, branch leaving upwards
+    { 32,  32,  32,  32,  32},
+    {205, 205, 202, 205,  32},
+    { 32,  32,  32,  32,  32},
+    {5, 3},  // 12: turnout, points on the right, branch leaving downwards
+    { 32,  32,  32,  32,  32},
+    { 32, 205, 203, 205, 205},
+    { 32,  32,  32,  32,  32},
+    {5, 3},  // 13: three-way turnout, points on the left
+    { 32,  32,  32,  32,  32},
+    {205, 205, 206, 205,  32},
+    { 32,  32,  32,  32,  32},
     {999, 999, 999},
 });
 

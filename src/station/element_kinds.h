@@ -22,6 +22,10 @@ inline constexpr int16_t kSignalTwoGreen = 5;
 inline constexpr int16_t kTwoAddressSignal = 6;
 inline constexpr int16_t kThreeWayTurnout = 7;
 inline constexpr int16_t kRouteKey = 8;
+// The other hands came later; their codes follow, so that the first seven keep theirs.
+inline constexpr int16_t kTurnoutUpFromLeft = 9;
+inline constexpr int16_t kTurnoutDownFromRight = 10;
+inline constexpr int16_t kThreeWayFromLeft = 11;
 }  // namespace element_type
 
 /// The numbers of the built-in symbols (builtin_tables.cc).
@@ -36,6 +40,9 @@ inline constexpr int kTrackPiece = 7;
 inline constexpr int kUpperCurve = 8;
 inline constexpr int kLowerCurve = 9;
 inline constexpr int kTrackEnd = 10;
+inline constexpr int kTurnoutUpFromLeft = 11;
+inline constexpr int kTurnoutDownFromRight = 12;
+inline constexpr int kThreeWayFromLeft = 13;
 }  // namespace symbol
 
 /// A kind's symbol and where its key digit goes, relative to the symbol's origin.
@@ -158,6 +165,15 @@ inline constexpr KindState kTurnoutUpStates[] = {
     {"straight", {{{2, 1, kHorizontal}, {1, 3, kBlank}}}, {kFirstG}},
     {"diverging", {{{2, 1, kBlank}, {1, 3, kVertical}}}, {kFirstR}},
 };
+// The mirrored hands: the points on the other side, so the straight track's gap is too.
+inline constexpr KindState kTurnoutUpFromLeftStates[] = {
+    {"straight", {{{2, 5, kHorizontal}, {1, 3, kBlank}}}, {kFirstG}},
+    {"diverging", {{{2, 5, kBlank}, {1, 3, kVertical}}}, {kFirstR}},
+};
+inline constexpr KindState kTurnoutDownFromRightStates[] = {
+    {"straight", {{{2, 1, kHorizontal}, {3, 3, kBlank}}}, {kFirstG}},
+    {"diverging", {{{2, 1, kBlank}, {3, 3, kVertical}}}, {kFirstR}},
+};
 // The window shows the lamps: a second green only on the signal with two green lamps.
 inline constexpr KindState kSignalOneGreenStates[] = {
     {"clear", {{{2, 3, kLampGreen}, {2, 4, kBlank}}}, {kFirstG}},
@@ -179,6 +195,12 @@ inline constexpr KindState kThreeWayStates[] = {
     {"upper", {{{1, 3, kVertical}, {2, 1, kBlank}, {3, 3, kBlank}}}, {kSecondG, kFirstR}},
     {"straight", {{{1, 3, kBlank}, {2, 1, kHorizontal}, {3, 3, kBlank}}}, {kSecondG, kFirstG}},
     {"lower", {{{1, 3, kBlank}, {2, 1, kBlank}, {3, 3, kVertical}}}, {kFirstG, kSecondR}},
+};
+
+inline constexpr KindState kThreeWayFromLeftStates[] = {
+    {"upper", {{{1, 3, kVertical}, {2, 5, kBlank}, {3, 3, kBlank}}}, {kSecondG, kFirstR}},
+    {"straight", {{{1, 3, kBlank}, {2, 5, kHorizontal}, {3, 3, kBlank}}}, {kSecondG, kFirstG}},
+    {"lower", {{{1, 3, kBlank}, {2, 5, kBlank}, {3, 3, kVertical}}}, {kFirstG, kSecondR}},
 };
 
 using Lamp = PositionReading::Lamp;
@@ -211,12 +233,18 @@ inline constexpr PositionReading kThreeWayReadings[] = {
 
 }  // namespace element_looks
 
-inline constexpr std::array<ElementKind, 7> kElementKinds = {{
+inline constexpr std::array<ElementKind, 10> kElementKinds = {{
     {element_type::kTurnoutDown, "turnout-down", 1,
      element_looks::BottomLeftDigit(symbol::kTurnoutDown), KeyAction::kApplyTurnout,
      element_looks::kTurnoutDownStates, element_looks::kOneDriveReadings},
     {element_type::kTurnoutUp, "turnout-up", 1, element_looks::BottomLeftDigit(symbol::kTurnoutUp),
      KeyAction::kApplyTurnout, element_looks::kTurnoutUpStates, element_looks::kOneDriveReadings},
+    {element_type::kTurnoutUpFromLeft, "turnout-up-from-left", 1,
+     element_looks::BottomLeftDigit(symbol::kTurnoutUpFromLeft), KeyAction::kApplyTurnout,
+     element_looks::kTurnoutUpFromLeftStates, element_looks::kOneDriveReadings},
+    {element_type::kTurnoutDownFromRight, "turnout-down-from-right", 1,
+     element_looks::BottomLeftDigit(symbol::kTurnoutDownFromRight), KeyAction::kApplyTurnout,
+     element_looks::kTurnoutDownFromRightStates, element_looks::kOneDriveReadings},
     {element_type::kSignalOneGreen, "signal", 1, element_looks::BottomLeftDigit(symbol::kSignal),
      KeyAction::kApplySignal, element_looks::kSignalOneGreenStates,
      element_looks::kOneDriveReadings},
@@ -229,6 +257,9 @@ inline constexpr std::array<ElementKind, 7> kElementKinds = {{
     {element_type::kThreeWayTurnout, "three-way", 2,
      element_looks::BottomLeftDigit(symbol::kThreeWay), KeyAction::kApplyThreeWayTurnout,
      element_looks::kThreeWayStates, element_looks::kThreeWayReadings},
+    {element_type::kThreeWayFromLeft, "three-way-from-left", 2,
+     element_looks::BottomLeftDigit(symbol::kThreeWayFromLeft), KeyAction::kApplyThreeWayTurnout,
+     element_looks::kThreeWayFromLeftStates, element_looks::kThreeWayReadings},
     {element_type::kRouteKey,
      "route",
      0,

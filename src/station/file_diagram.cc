@@ -118,3 +118,15 @@ Diagram ReadDiagram(std::string_view text, TextPlace start, std::vector<LayoutPr
   reader.read(text);
   return reader.diagram();
 }
+
+TextPlace PlaceOfCell(TextPlace start, int row, int column) {
+  return {start.line + row, (row == 0 ? start.column : 1) + column};
+}
+
+bool IsPictureText(uint8_t code) {
+  constexpr uint8_t kFirstDrawing = 176;  // ░, then the box lines, then the blocks up to ▀
+  constexpr uint8_t kLastDrawing = 223;
+  constexpr uint8_t kNoBreakSpace = 255;
+  if (code == kBlank || code == 0 || code == kNoBreakSpace) return false;
+  return code < kFirstDrawing || code > kLastDrawing;
+}

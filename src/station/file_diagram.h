@@ -19,3 +19,11 @@ struct TextPlace {
 /// many, line too long and character the desk cannot show is added to `errors`; the diagram is
 /// then incomplete.
 Diagram ReadDiagram(std::string_view text, TextPlace start, std::vector<LayoutProblem>& errors);
+
+/// Where the diagram's cell (`row`, `column`), both from 0, stands in the file when the text
+/// began at `start`: each character of the picture takes one column and one cell.
+TextPlace PlaceOfCell(TextPlace start, int row, int column);
+
+/// True for a character that is text in the picture, such as a letter, a digit or a sign;
+/// false for a blank and for the track, frame and block characters that draw.
+bool IsPictureText(uint8_t code);

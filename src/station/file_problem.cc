@@ -22,3 +22,10 @@ std::string ProblemLines(std::string_view program, std::string_view file,
   }
   return lines;
 }
+
+std::string NoteLines(std::string_view program, std::string_view file,
+                      const std::vector<LayoutProblem>& notes) {
+  std::vector<LayoutProblem> marked = notes;
+  for (LayoutProblem& note : marked) note.message.insert(0, "note: ");
+  return ProblemLines(program, file, marked);
+}

@@ -22,3 +22,7 @@ std::string FormatProblem(std::string_view file, const LayoutProblem& problem);
 /// standard error.
 std::string ProblemLines(std::string_view program, std::string_view file,
                          const std::vector<LayoutProblem>& problems);
+
+/// The same for notes, each message after "note: ", so that it does not read as an error.
+std::string NoteLines(std::string_view program, std::string_view file,
+                      const std::vector<LayoutProblem>& notes);

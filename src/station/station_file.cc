@@ -172,6 +172,8 @@ struct AreaFound {
   std::string name;
   Place at;
   Diagram diagram{};
+  /// Where the diagram's text begins in the file, once it has been read.
+  std::optional<TextPlace> diagramStart;
   std::vector<ElementFound> elements;
   std::vector<RouteFound> routes;
 };
@@ -263,6 +265,7 @@ class LayoutChecker {
     checkDiagram(table);
     checkElements(table);
     checkRoutes(table);
+    noteHiddenText();
   }
 
   void checkAreas(const toml::table& root) {
@@ -386,6 +389,63 @@ class LayoutChecker {
     const std::optional<TextPlace> start = diagramStart(*node);
     if (!start) return;
     diagram_ = ReadDiagram(text->get(), *start, errors_);
+    diagramStart_ = start;
+  }
+
+  /// A symbol draws every cell of its box, so a letter or digit of the picture there would not
+  /// be seen; one note per symbol row, at the first such character, naming what goes.
+  void noteHiddenText() {
+    if (!diagramStart_) return;
+    for (const ElementFound& element : elements_) {
+      if (!element.placed) continue;
+      const Symbol symbol = SymbolOf(*element.kind);
+      for (int r = 1; r <= symbol.height; ++r) {
+        const int screenRow = *element.row + r - 1;
+        int first = 0;
+        int last = 0;
+        for (int c = 1; c <= symbol.width; ++c) {
+          const int screenColumn = *element.column + c - 1;
+          const uint8_t shown = diagramCell(screenRow, screenColumn);
+          if (!IsPictureText(shown) || shown == drawnCode(element, symbol, r, c)) continue;
+          if (first == 0) first = screenColumn;
+          last = screenColumn;
+        }
+        if (first > 0) noteHidden(element, screenRow, first, last);
+      }
+    }
+  }
+
+  uint8_t diagramCell(int screenRow, int screenColumn) const {
+    return diagram_[static_cast<size_t>(screenRow - kDiagramTop)]
+                   [static_cast<size_t>(screenColumn - kDiagramLeft)];
+  }
+
+  static int drawnCode(const ElementFound& element, const Symbol& symbol, int r, int c) {
+    const ElementLook& look = element.kind->look;
+    if (r == look.digitRow && c == look.digitColumn) return desk_keys::kDigitZero + element.key;
+    return symbol.cell[static_cast<size_t>(r)][static_cast<size_t>(c)];
+  }
+
+  void noteHidden(const ElementFound& element, int screenRow, int first, int last) {
+    std::string hidden;
+    for (int column = first; column <= last; ++column) {
+      AppendUtf8(hidden, Cp437ToUnicode(diagramCell(screenRow, column)));
+    }
+    const TextPlace at = PlaceOfCell(*diagramStart_, screenRow - kDiagramTop, first - kDiagramLeft);
+    std::string message = "the symbol of element ";
+    message += std::to_string(element.key);
+    message += " hides \"";
+    message += EscapeControlCharacters(hidden);
+    message += "\" of the diagram (screen row ";
+    message += std::to_string(screenRow);
+    message += first == last ? ", column " : ", columns ";
+    message += std::to_string(first);
+    if (last != first) {
+      message += " to ";
+      message += std::to_string(last);
+    }
+    message += "); move the element or the text";
+    note({at.line, at.column}, std::move(message));
   }
 
   /// Where the diagram's first character stands in the file. A basic string with an escape is
@@ -974,6 +1034,7 @@ class LayoutChecker {
   /// The area being read; its diagram, elements and routes.
   AreaFound area_;
   Diagram& diagram_ = area_.diagram;
+  std::optional<TextPlace>& diagramStart_ = area_.diagramStart;
   std::vector<ElementFound>& elements_ = area_.elements;
   std::vector<RouteFound>& routes_ = area_.routes;
   std::vector<AreaFound> areas_;

@@ -24,7 +24,8 @@ constexpr std::string_view kHeading = R"(# A station for the Stellpult desk.
 # and missing lines stay blank; use spaces, not tabs. Every character must be one the desk can
 # show (code page 437): letters, digits, umlauts and the track lines ═ ║ ╔ ╗ ╚ ╝ ╦ ╩ ╬ ╞ ╡ ─ │
 # ┌ ┐ └ ┘ ├ ┤ ┬ ┴. The symbols of the elements below are drawn over the diagram at their places,
-# so the picture may show them or leave their cells blank.
+# so the picture may show them or leave their cells blank; a letter or digit of the picture
+# that a symbol would hide is named in a note.
 )";
 
 constexpr std::string_view kAreaHelp = R"(
@@ -38,23 +39,32 @@ constexpr std::string_view kAreaHelp = R"(
 constexpr std::string_view kElementHelp = R"(
 # One [[element]] for each element on the panel, worked by its digit key.
 #   key             the digit key 0 to 9; a digit key without an element does nothing
-#   kind            turnout-down        turnout, branch leaving downwards (states straight,
-#                                       diverging)
-#                   turnout-up          turnout, branch leaving upwards (straight, diverging)
-#                   signal              signal with one green lamp (clear, stop)
-#                   signal-two-green    signal with two green lamps (clear, stop)
-#                   signal-two-address  signal on two accessories (clear, stop,
-#                                       clear-second-lamp)
-#                   three-way           three-way turnout on two accessories (upper, straight,
-#                                       lower)
-#                   route               route key, only on keys 7, 8 and 9: sets the [[route]]
-#                                       of its key
+#   kind            turnout-down             turnout, points on the left, branch leaving
+#                                            downwards (states straight, diverging)
+#                   turnout-up               turnout, points on the right, branch leaving
+#                                            upwards (straight, diverging)
+#                   turnout-up-from-left     turnout, points on the left, branch leaving
+#                                            upwards (straight, diverging)
+#                   turnout-down-from-right  turnout, points on the right, branch leaving
+#                                            downwards (straight, diverging)
+#                   signal                   signal with one green lamp (clear, stop)
+#                   signal-two-green         signal with two green lamps (clear, stop)
+#                   signal-two-address       signal on two accessories (clear, stop,
+#                                            clear-second-lamp)
+#                   three-way                three-way turnout on two accessories, points on
+#                                            the right (upper, straight, lower)
+#                   three-way-from-left      three-way turnout on two accessories, points on
+#                                            the left (upper, straight, lower)
+#                   route                    route key, only on keys 7, 8 and 9: sets the
+#                                            [[route]] of its key
 #   row, column     the screen cell of the symbol's top-left corner, rows 2 to 11 and columns
 #                   2 to 79; the turnout, signal and three-way symbols are 5 wide and 3 high,
-#                   their key digit in the bottom-left cell; the route symbol is 3 wide and 1
-#                   high, its digit in the middle; symbols must not overlap
+#                   their track on their middle row and their key digit in the bottom-left
+#                   cell; the route symbol is 3 wide and 1 high, its digit in the middle;
+#                   symbols must not overlap (the README draws every symbol cell by cell)
 #   address         the accessory address 1 to 256 that the element switches (not for a route)
-#   second-address  the second accessory, only for signal-two-address and three-way
+#   second-address  the second accessory, only for signal-two-address, three-way and
+#                   three-way-from-left
 )";
 
 constexpr std::string_view kRouteHelp = R"(

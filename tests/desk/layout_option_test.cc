@@ -32,7 +32,8 @@ TEST(LayoutOptionTest, PrintWithoutAFileIsTheBuiltInStation) {
 }
 
 // An own file, comments and order of its own, comes back in the desk's form: printed, loaded
-// and printed again it is the same text, and the same station as the file.
+// and printed again it is the same text, and the same station as the file; every hand of
+// turnout too.
 TEST(LayoutOptionTest, PrintedOwnFileRoundTrips) {
   const auto printed = [](const std::string& file) {
     Settings settings;
@@ -42,20 +43,24 @@ TEST(LayoutOptionTest, PrintedOwnFileRoundTrips) {
     EXPECT_EQ(settings.station, nullptr) << "a print starts no desk";
     return exit ? *exit : CommandLineExit{-1, ""};
   };
-  const CommandLineExit first = printed(kTalheim);
-  ASSERT_EQ(first.status, 0) << first.output;
-  EXPECT_NE(first.output, PrintLayout(BuiltinStation()));
-  const std::filesystem::path copy = testing::TempDir() + "layout_option_printed.toml";
-  std::ofstream(copy) << first.output;
-  const CommandLineExit second = printed(copy.string());
-  const LayoutLoad original = LoadLayoutFile(kTalheim);
-  const LayoutLoad reloaded = LoadLayoutFile(copy.string());
-  std::filesystem::remove(copy);
-  EXPECT_EQ(second.status, 0);
-  EXPECT_EQ(second.output, first.output);
-  ASSERT_TRUE(original.station);
-  ASSERT_TRUE(reloaded.station);
-  EXPECT_EQ(*reloaded.station, *original.station);
+  for (const std::string& file :
+       {kTalheim, std::string(STELLPULT_SOURCE_DIR) + "/tests/station/data/every_hand.toml"}) {
+    SCOPED_TRACE(file);
+    const CommandLineExit first = printed(file);
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_NE(first.output, PrintLayout(BuiltinStation()));
+    const std::filesystem::path copy = testing::TempDir() + "layout_option_printed.toml";
+    std::ofstream(copy) << first.output;
+    const CommandLineExit second = printed(copy.string());
+    const LayoutLoad original = LoadLayoutFile(file);
+    const LayoutLoad reloaded = LoadLayoutFile(copy.string());
+    std::filesystem::remove(copy);
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.output, first.output);
+    ASSERT_TRUE(original.station);
+    ASSERT_TRUE(reloaded.station);
+    EXPECT_EQ(*reloaded.station, *original.station);
+  }
 }
 
 // Two control areas: a turnout in the first, a signal and a route in the second.
@@ -250,6 +255,37 @@ TEST(LayoutOptionTest, CheckNamesWhatLooksWrong) {
   EXPECT_TRUE(exit->output.ends_with("\nNotes:\n  " + file.string() +
                                      ":115:1: locomotive 3 is on Q and on W\n"))
       << exit->output;
+}
+
+}  // namespace
+
+namespace {
+
+// The desk starts with a layout that has notes, and says them first; --check-layout lists them.
+TEST(LayoutOptionTest, NotesAreSaidAndTheDeskStartsAllTheSame) {
+  const std::filesystem::path file = testing::TempDir() + "layout_option_notes.toml";
+  std::ofstream(file) << "diagram = '''\n Lokschuppen\n'''\n[[element]]\nkey = 1\n"
+                         "kind = \"turnout-down-from-right\"\nrow = 2\ncolumn = 2\naddress = 1\n"
+                         "[locomotives]\nQ = 3\n[decoders]\nA = 4\n";
+  const std::string hides =
+      "the symbol of element 1 hides \"Loks\" of the diagram (screen row 2, columns 3 to 6); "
+      "move the element or the text";
+  Settings desk;
+  desk.layoutFile = file.string();
+  const std::optional<CommandLineExit> started = ApplyLayoutFile(desk);
+  Settings check;
+  check.layoutFile = file.string();
+  check.checkLayoutOnly = true;
+  const std::optional<CommandLineExit> checked = ApplyLayoutFile(check);
+  std::filesystem::remove(file);
+  EXPECT_FALSE(started);
+  EXPECT_NE(desk.station, nullptr);
+  EXPECT_EQ(desk.layoutNotes, "stellpult: " + file.string() + ":2:2: note: " + hides + "\n");
+  ASSERT_TRUE(checked);
+  EXPECT_EQ(checked->status, 0);
+  EXPECT_NE(checked->output.find("\nNotes:\n  " + file.string() + ":2:2: " + hides + "\n"),
+            std::string::npos)
+      << checked->output;
 }
 
 }  // namespace

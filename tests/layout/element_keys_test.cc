@@ -3,17 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "desk/desk.h"
 #include "desk/error_handling.h"
 #include "desk/halt.h"
+#include "station/station.h"
+#include "station/station_file.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"
 
 namespace {
-
-using ElementKeysTest = DeskFixture;
 
 struct CellAt {
   int row;
@@ -32,6 +35,11 @@ constexpr int kVertical = 186;
 constexpr int kHorizontal = 205;
 constexpr int kG = 'G';
 constexpr int kR = 'R';
+
+class ElementKeysTest : public DeskFixture {
+ protected:
+  void checkPresses(const std::vector<Press>& presses);
+};
 
 // Successive presses of each key on the shipped layout, one row per press; the cells are the
 // element's state cells after the press, the commands what the press sent, in order.
@@ -64,10 +72,59 @@ const std::vector<Press> kPresses = {
     {'6', {{10, 38, kG}, {10, 39, kG}}, {{34, 7}}},
 };
 
+// The same on tests/station/data/every_hand.toml, for the hands that the shipped layout lacks:
+// the mirror images of the shipped turnouts, their gaps and branches on the other side.
+const std::vector<Press> kOtherHandPresses = {
+    // Key 1: turnout-up-from-left at row 5, column 48, accessory 1; junction at (6, 50).
+    {'1', {{6, 52, kBlank}, {5, 50, kVertical}}, {{33, 1}}},
+    {'1', {{6, 52, kHorizontal}, {5, 50, kBlank}}, {{34, 1}}},
+    // Key 2: turnout-down-from-right at row 5, column 40, accessory 2; junction at (6, 42).
+    {'2', {{6, 40, kBlank}, {7, 42, kVertical}}, {{33, 2}}},
+    {'2', {{6, 40, kHorizontal}, {7, 42, kBlank}}, {{34, 2}}},
+    // Key 3: three-way-from-left at row 5, column 10, accessories 3 and 4; junction at (6, 12).
+    {'3', {{5, 12, kBlank}, {6, 14, kHorizontal}, {7, 12, kBlank}}, {{34, 4}, {34, 3}}},
+    {'3', {{5, 12, kBlank}, {6, 14, kBlank}, {7, 12, kVertical}}, {{34, 3}, {33, 4}}},
+    {'3', {{5, 12, kVertical}, {6, 14, kBlank}, {7, 12, kBlank}}, {{34, 4}, {33, 3}}},
+    {'3', {{5, 12, kBlank}, {6, 14, kHorizontal}, {7, 12, kBlank}}, {{34, 4}, {34, 3}}},
+};
+
+Settings EveryHand() {
+  Settings settings = WithInterface();
+  LayoutLoad load =
+      LoadLayoutFile(std::string(STELLPULT_SOURCE_DIR) + "/tests/station/data/every_hand.toml");
+  EXPECT_TRUE(load.station);
+  if (load.station) settings.station = std::make_shared<const Station>(std::move(*load.station));
+  return settings;
+}
+
 TEST_F(ElementKeysTest, EachPressStepsTheElementDrawsItsCellsAndSendsItsCommandsInOrder) {
   start(WithInterface());
-  for (std::size_t i = 0; i < kPresses.size(); ++i) {
-    const Press& press = kPresses[i];
+  checkPresses(kPresses);
+}
+
+TEST_F(ElementKeysTest, TheOtherHandsStepDrawAndSendAsTheirSiblings) {
+  start(EveryHand());
+  checkPresses(kOtherHandPresses);
+}
+
+// A turnout of any hand may break the route last set, so it takes the highlight away; a
+// three-way turnout or a signal does not. Route 8 of every_hand.toml has its digit at (4, 17).
+TEST_F(ElementKeysTest, EveryTwoWayTurnoutClearsTheRouteHighlight) {
+  start(EveryHand());
+  for (const auto& [key, clears] :
+       {std::pair{'1', true}, std::pair{'2', true}, std::pair{'4', true}, std::pair{'5', true},
+        std::pair{'3', false}, std::pair{'6', false}}) {
+    SCOPED_TRACE(key);
+    typeAndRun("8");
+    ASSERT_EQ(desk->console.cell(4, 17).foreground, 2) << "route 8 highlighted";
+    typeAndRun(std::string(1, key));
+    EXPECT_EQ(desk->console.cell(4, 17).foreground, clears ? 0 : 2);
+  }
+}
+
+void ElementKeysTest::checkPresses(const std::vector<Press>& presses) {
+  for (std::size_t i = 0; i < presses.size(); ++i) {
+    const Press& press = presses[i];
     SCOPED_TRACE(testing::Message() << "row " << i << ", key " << press.key);
     const std::size_t mark = fake.writes().size();
     ASSERT_FALSE(typeAndRun(std::string(1, press.key)));
@@ -112,7 +169,7 @@ TEST_F(ElementKeysTest, OnlyTurnoutKeysRedrawTheRouteKeyDigits) {
 
 TEST_F(ElementKeysTest, TheColonAndElementsWithoutAnActionDoNothing) {
   start(WithInterface());
-  desk->tables.elements[2].elementType = 9;  // a type the desk does not know
+  desk->tables.elements[2].elementType = 12;  // a type the desk does not know
   const Console before = desk->console;
   const auto statesBefore = desk->layout.elementState;
   const std::size_t mark = fake.writes().size();

@@ -29,11 +29,21 @@ struct Position {
 
 struct PositionCase {
   const char* what;
-  int key;  ///< an element of the built-in station
+  int key;  ///< an element of the built-in station, or of `station`
   std::vector<Position> arrived;
   ElementView expected;
-  int warnings = 0;  ///< impossible-position warnings of the last command
+  int warnings = 0;        ///< impossible-position warnings of the last command
+  bool everyHand = false;  ///< on tests/station/data/every_hand.toml
 };
+
+std::shared_ptr<const Station> EveryHand() {
+  static const std::shared_ptr<const Station> station = [] {
+    LayoutLoad load =
+        LoadLayoutFile(std::string(STELLPULT_SOURCE_DIR) + "/tests/station/data/every_hand.toml");
+    return load.station ? std::make_shared<const Station>(std::move(*load.station)) : nullptr;
+  }();
+  return station;
+}
 
 constexpr ElementView kBlank{Shown::kBlank, 0};
 constexpr ElementView kFault{Shown::kFault, 0};
@@ -76,6 +86,17 @@ const PositionCase kCases[] = {
      State(2)},
     {"two-address signal, R on the second", 0, {{9, 'G'}, {10, 'R'}}, kFault, 1},
     {"two-address signal, second lamp at stop", 0, {{9, 'R'}, {10, 'G'}}, kFault, 1},
+    // The other hands, key 1 a turnout up from the left on 1, key 2 one down from the right on
+    // 2, key 3 the three-way turnout from the left on 3 and 4.
+    {"turnout up from the left, R", 1, {{1, 'R'}}, State(1), 0, true},
+    {"turnout up from the left, G", 1, {{1, 'R'}, {1, 'G'}}, State(0), 0, true},
+    {"turnout down from the right, R", 2, {{2, 'R'}}, State(1), 0, true},
+    {"turnout down from the right, G", 2, {{2, 'G'}}, State(0), 0, true},
+    {"three-way from the left, one drive only", 3, {{3, 'R'}}, kBlank, 0, true},
+    {"three-way from the left, R G", 3, {{4, 'G'}, {3, 'R'}}, State(0), 0, true},
+    {"three-way from the left, G G", 3, {{4, 'G'}, {3, 'G'}}, State(1), 0, true},
+    {"three-way from the left, G R", 3, {{3, 'G'}, {4, 'R'}}, State(2), 0, true},
+    {"three-way from the left, R R", 3, {{3, 'R'}, {4, 'R'}}, kFault, 1, true},
 };
 
 std::string Cells(const Console& console, const ElementEntry& entry) {
@@ -99,7 +120,10 @@ class PositionTest : public ::testing::TestWithParam<PositionCase> {};
 
 TEST_P(PositionTest, TheElementShowsWhatTheArrivedPositionsGive) {
   const PositionCase& c = GetParam();
-  Simulator simulator(1.5, [](std::string_view, Simulator::LineKind) {});
+  const std::shared_ptr<const Station> station = c.everyHand ? EveryHand() : nullptr;
+  ASSERT_TRUE(station || !c.everyHand);
+  Simulator simulator(
+      1.5, [](std::string_view, Simulator::LineKind) {}, station);
   int warnings = 0;
   for (const Position& p : c.arrived) {
     const int64_t before = simulator.warningCount();
@@ -115,7 +139,7 @@ TEST_P(PositionTest, TheElementShowsWhatTheArrivedPositionsGive) {
   // as start-up leaves it (blank state cells).
   Console view;
   DrawSimulatorView(simulator, 1.0, "/dev/pts/7", "", view);
-  Console desk = DrawnDesk(nullptr);
+  Console desk = DrawnDesk(station.get());
   const ElementEntry& entry = simulator.tables().elements[static_cast<size_t>(c.key)];
   if (c.expected.shown == Shown::kState) {
     for (const StateCell& cell :

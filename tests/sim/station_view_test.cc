@@ -20,7 +20,8 @@ namespace {
 
 struct StationCase {
   const char* name;
-  const char* layoutFile;  ///< under layouts/; nullptr for the built-in station
+  const char* layoutFile;  ///< under `folder`; nullptr for the built-in station
+  const char* folder = "layouts/";
 };
 
 void PrintTo(const StationCase& c, std::ostream* out) {
@@ -31,8 +32,8 @@ class StationViewTest : public DeskFixture, public ::testing::WithParamInterface
  protected:
   void SetUp() override {
     if (GetParam().layoutFile != nullptr) {
-      LayoutLoad load =
-          LoadLayoutFile(std::string(STELLPULT_SOURCE_DIR) + "/layouts/" + GetParam().layoutFile);
+      LayoutLoad load = LoadLayoutFile(std::string(STELLPULT_SOURCE_DIR) + "/" + GetParam().folder +
+                                       GetParam().layoutFile);
       ASSERT_TRUE(load.station) << load.errors.front().message;
       station_ = std::make_shared<const Station>(std::move(*load.station));
     }
@@ -113,11 +114,12 @@ TEST_P(StationViewTest, AfterEveryKeyTheDiagramAgreesWithTheDesks) {
   EXPECT_EQ(simulator_->warningCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stations, StationViewTest,
-                         ::testing::Values(StationCase{"Builtin", nullptr},
-                                           StationCase{"Talheim", "talheim.toml"},
-                                           StationCase{"Bergheim", "bergheim.toml"}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Stations, StationViewTest,
+    ::testing::Values(StationCase{"Builtin", nullptr}, StationCase{"Talheim", "talheim.toml"},
+                      StationCase{"Bergheim", "bergheim.toml"},
+                      StationCase{"EveryHand", "every_hand.toml", "tests/station/data/"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 

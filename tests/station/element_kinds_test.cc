@@ -6,6 +6,9 @@
 #include <set>
 #include <string>
 
+#include "station/builtin_tables.h"
+#include "station/tables.h"
+
 namespace {
 
 // What the desk, the layout file and the simulator take from a row without checking it: a new
@@ -44,6 +47,58 @@ TEST(ElementKindsTest, EveryRowIsComplete) {
       }
     }
     EXPECT_EQ(secondDriven, kind.addressCount == 2) << "the second address and its commands";
+  }
+}
+
+// A turnout of the other hand is its sibling seen in a mirror held beside it: the symbol and
+// the state cells mirrored left to right, the states and their commands the same. The key digit
+// stays in the bottom-left cell, where every digit is.
+TEST(ElementKindsTest, TheOtherHandsAreTheirSiblingsMirrored) {
+  Tables tables;
+  loadSymbolTable(tables, builtin::kSymbolTable);
+  const std::pair<std::string_view, std::string_view> pairs[] = {
+      {"turnout-up-from-left", "turnout-up"},
+      {"turnout-down-from-right", "turnout-down"},
+      {"three-way-from-left", "three-way"},
+  };
+  for (const auto& [name, siblingName] : pairs) {
+    SCOPED_TRACE(std::string(name));
+    const ElementKind* kind = KindNamed(name);
+    const ElementKind* sibling = KindNamed(siblingName);
+    ASSERT_NE(kind, nullptr);
+    ASSERT_NE(sibling, nullptr);
+    EXPECT_EQ(kind->addressCount, sibling->addressCount);
+    EXPECT_EQ(kind->action, sibling->action);
+    EXPECT_EQ(kind->readings.data(), sibling->readings.data());
+    EXPECT_NE(kind->look.symbol, sibling->look.symbol);
+    EXPECT_EQ(kind->look.digitRow, sibling->look.digitRow);
+    EXPECT_EQ(kind->look.digitColumn, sibling->look.digitColumn);
+    const Symbol& mine = tables.symbols[static_cast<size_t>(kind->look.symbol)];
+    const Symbol& theirs = tables.symbols[static_cast<size_t>(sibling->look.symbol)];
+    ASSERT_EQ(mine.width, theirs.width);
+    ASSERT_EQ(mine.height, theirs.height);
+    for (int r = 1; r <= mine.height; ++r) {
+      for (int c = 1; c <= mine.width; ++c) {
+        EXPECT_EQ(mine.cell[r][c], theirs.cell[r][mine.width + 1 - c]) << r << "," << c;
+      }
+    }
+    ASSERT_EQ(kind->states.size(), sibling->states.size());
+    for (size_t code = 0; code < kind->states.size(); ++code) {
+      const KindState& state = kind->states[code];
+      const KindState& theirState = sibling->states[code];
+      EXPECT_EQ(state.name, theirState.name);
+      for (size_t i = 0; i < state.commands.size(); ++i) {
+        EXPECT_EQ(state.commands[i].drive, theirState.commands[i].drive);
+        EXPECT_EQ(state.commands[i].letter, theirState.commands[i].letter);
+      }
+      for (size_t i = 0; i < state.cells.size(); ++i) {
+        const StateCell& cell = state.cells[i];
+        const StateCell& mirrored = theirState.cells[i];
+        EXPECT_EQ(cell.row, mirrored.row);
+        EXPECT_EQ(cell.column, mirrored.row == 0 ? 0 : mine.width + 1 - mirrored.column);
+        EXPECT_EQ(cell.code, mirrored.code);
+      }
+    }
   }
 }
 

@@ -84,7 +84,8 @@ struct BadFile {
 
 TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
   const std::string kinds =
-      "turnout-down, turnout-up, signal, signal-two-green, signal-two-address, three-way, route";
+      "turnout-down, turnout-up, turnout-up-from-left, turnout-down-from-right, signal, "
+      "signal-two-green, signal-two-address, three-way, three-way-from-left, route";
   const std::string values =
       "give a whole number such as 12, a text in quotes such as \"signal\", or a list in [ ]";
   const std::vector<BadFile> cases = {
@@ -175,7 +176,8 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
        {"f:17:11: a route key switches no accessory; remove address"}},
       {"second address where the kind has none",
        Changed("address = 1", "address = 1\nsecond-address = 2"),
-       {"f:11:18: second-address is only for signal-two-address and three-way; remove it"}},
+       {"f:11:18: second-address is only for signal-two-address, three-way and "
+        "three-way-from-left; remove it"}},
       {"no second address where the kind needs one",
        Changed("\"turnout-down\"", "\"three-way\""),
        {"f:5:1: [[element]] has no second-address; give an accessory address 1 to 256",
@@ -522,6 +524,65 @@ TEST(LayoutFileTest, TwoAddressSignalOnOneAccessoryIsANote) {
             (std::vector<std::string>{
                 "f:11:18: element 1 switches accessory 1, and so does its other address (line "
                 "10)"}));
+}
+
+// A symbol draws every cell of its box, so text of the picture there would be lost without a
+// word. Turnout 1 covers screen rows 4 to 6, columns 5 to 9; route key 7 row 5, columns 12 to
+// 14. The diagram's line 1 is line 2 of the file, its column 1 screen column 2.
+TEST(LayoutFileTest, TextThatASymbolHidesIsANoteWithItsPlaceInThePicture) {
+  struct Case {
+    std::string what;
+    std::string lines;  ///< diagram lines from screen row 4 on
+    std::vector<std::string> notes;
+  };
+  const std::string hides = " of the diagram (screen row ";
+  const std::vector<Case> cases = {
+      {"a word under the turnout",
+       "   Lokschuppen\n",
+       {"f:4:4: the symbol of element 1 hides \"Loksc\"" + hides +
+        "4, columns 5 to 9); move the element or the text"}},
+      {"a letter under the branch cell",
+       "\n\n     x\n",
+       {"f:6:6: the symbol of element 1 hides \"x\"" + hides +
+        "6, column 7); move the element or the text"}},
+      {"a digit under the route key's digit",
+       "\n           9\n",
+       {"f:5:12: the symbol of element 7 hides \"9\"" + hides +
+        "5, column 13); move the element or the text"}},
+      {"letters after umlauts count as one column each",
+       " ää Lo\n",
+       {"f:4:5: the symbol of element 1 hides \"Lo\"" + hides +
+        "4, columns 6 to 7); move the element or the text"}},
+      {"one note per symbol row",
+       "   A\n   B\n",
+       {"f:4:4: the symbol of element 1 hides \"A\"" + hides +
+            "4, column 5); move the element or the text",
+        "f:5:4: the symbol of element 1 hides \"B\"" + hides +
+            "5, column 5); move the element or the text"}},
+      {"track and frame characters are drawing", "   ═╦═║╔\n   ┌──┐░\n   │█▄│\n", {}},
+      {"spaces", "          \n", {}},
+      {"the key digit where the symbol writes it", "\n\n   1\n", {}},
+      {"text beside the symbol", "Abc     Lok\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LayoutLoad load =
+        ParseLayout(Changed(" ╞═════════════════\n", " ╞═════════════════\n" + c.lines));
+    ASSERT_TRUE(load.station) << testing::PrintToString(Shown(load.errors));
+    EXPECT_EQ(Shown(load.notes), c.notes);
+  }
+}
+
+// The picture's first line may follow the quotes on their line: its columns count from there.
+TEST(LayoutFileTest, HiddenTextOnTheQuotesLineIsPlacedFromTheQuotes) {
+  const LayoutLoad load =
+      ParseLayout(Changed("diagram = '''\n Bahnhof Klein", "diagram = ''' Bahnhof Klein",
+                          Changed("row = 4\ncolumn = 5", "row = 2\ncolumn = 3")));
+  ASSERT_TRUE(load.station) << testing::PrintToString(Shown(load.errors));
+  EXPECT_EQ(Shown(load.notes),
+            (std::vector<std::string>{"f:1:15: the symbol of element 1 hides \"Bahnh\" of the "
+                                      "diagram (screen row 2, columns 3 to 7); move the element or "
+                                      "the text"}));
 }
 
 TEST(LayoutFileTest, DiagramForms) {

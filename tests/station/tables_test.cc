@@ -20,18 +20,31 @@ class TablesTest : public ::testing::Test {
   Tables& tables = desk.tables;
 };
 
-TEST_F(TablesTest, BuiltInSymbolTableHoldsTenSymbols) {
+// The desk's ten symbols, then the three turnouts of the other hands.
+TEST_F(TablesTest, BuiltInSymbolTableHoldsThirteenSymbols) {
   struct Size {
     int16_t width, height;
   };
-  const std::array<Size, 11> sizes = {
-      {{0, 0}, {5, 8}, {5, 3}, {5, 3}, {5, 3}, {5, 3}, {3, 1}, {5, 1}, {2, 2}, {2, 2}, {2, 1}}};
+  const std::array<Size, 14> sizes = {{{0, 0},
+                                       {5, 8},
+                                       {5, 3},
+                                       {5, 3},
+                                       {5, 3},
+                                       {5, 3},
+                                       {3, 1},
+                                       {5, 1},
+                                       {2, 2},
+                                       {2, 2},
+                                       {2, 1},
+                                       {5, 3},
+                                       {5, 3},
+                                       {5, 3}}};
   loadSymbolTable(desk);
-  for (int s = 1; s <= 10; ++s) {
+  for (int s = 1; s <= 13; ++s) {
     EXPECT_EQ(tables.symbols[s].width, sizes[s].width) << "symbol " << s;
     EXPECT_EQ(tables.symbols[s].height, sizes[s].height) << "symbol " << s;
   }
-  for (int s = 11; s <= 20; ++s) {
+  for (int s = 14; s <= 20; ++s) {
     EXPECT_EQ(tables.symbols[s].width, 0) << "the end row must not be stored in entry " << s;
     EXPECT_EQ(tables.symbols[s].height, 0) << "entry " << s;
   }

@@ -62,10 +62,8 @@ bool DeskInvariants::wellFormed(std::span<const uint8_t> c) const {
   }
   if (first == 33 || first == 34) {  // solenoid command for an accessory of the element table
     for (const ElementEntry& e : tables.elements) {
-      if (e.elementType < element_type::kTurnoutDown ||
-          e.elementType > element_type::kThreeWayTurnout) {
-        continue;
-      }
+      const ElementKind* kind = KindOfType(e.elementType);
+      if (kind == nullptr || kind->addressCount == 0) continue;
       if ((e.firstAddress & 0xFF) == second) return true;
       if (HasSecondAddress(e.elementType) && (e.secondAddress & 0xFF) == second) return true;
     }
