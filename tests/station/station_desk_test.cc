@@ -221,4 +221,25 @@ TEST_F(BergheimTest, EachAreaDrivesItsOwnElements) {
   EXPECT_EQ(commandsOf("1"), (std::vector<Bytes>{{34, 1}}));
 }
 
+// The highlight's rule holds for every hand: a two-way turnout clears it, a three-way turnout
+// or a signal does not.
+TEST_F(BergheimTest, TheRouteHighlightGoesWithATwoWayTurnoutOfAnyHand) {
+  const auto lit = [&](int row, int column) {
+    return run.desk->console.cell(row, column).foreground == 2;
+  };
+  for (const char* turnout : {"1", "2", "3"}) {
+    run.type("7");
+    ASSERT_TRUE(lit(5, 31));
+    run.type("45");
+    EXPECT_TRUE(lit(5, 31)) << "the signals leave it";
+    run.type(turnout);
+    EXPECT_FALSE(lit(5, 31)) << "turnout " << turnout << " clears it";
+  }
+  page();
+  run.type("8");
+  ASSERT_TRUE(lit(7, 31));
+  run.type("1");
+  EXPECT_TRUE(lit(7, 31)) << "the three-way turnout, points on the left, leaves it";
+}
+
 }  // namespace
