@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -216,10 +217,12 @@ class TermiosLine : public HandshakeLine {
 
   void waitForRoom(double deadline) override {
     aboutToWait();
-    // Keys and quit signals wake the wait too, so that F1 and F10 need not wait for the line.
+    // Keys and quit signals wake the wait too, so that F1 and F10 need not wait for the line;
+    // only while they can end it, or a signal already taken would wake it at once every time.
+    const bool wake = static_cast<bool>(giveUp_);
     std::array<pollfd, 3> wanted = {{{fd_, POLLOUT, 0},
-                                     {quit_signals::Descriptor(), POLLIN, 0},
-                                     {giveUp_ ? STDIN_FILENO : -1, POLLIN, 0}}};
+                                     {wake ? quit_signals::Descriptor() : -1, POLLIN, 0},
+                                     {wake ? STDIN_FILENO : -1, POLLIN, 0}}};
     poll(wanted.data(), wanted.size(), MillisecondsUntil(deadline));
   }
 
@@ -317,7 +320,11 @@ LineResult TermiosSerial::write(std::span<const uint8_t> bytes,
   // byte at all must not freeze the desk.
   const bool checkCts = settings_.ctsTimeoutMs > 0;
   const int limitMs = checkCts ? settings_.ctsTimeoutMs : settings_.openTimeoutMs;
-  TermiosLine line(channel_.fd, beforeWaiting, giveUp_);
+  // While the desk ends nothing is served any more: a key typed or a signal sent meanwhile must
+  // neither cut the last attempt short nor wake its wait again and again.
+  static const std::function<bool()> kNeverGiveUp;
+  const bool ending = waitLimit_ != std::numeric_limits<double>::infinity();
+  TermiosLine line(channel_.fd, beforeWaiting, ending ? kNeverGiveUp : giveUp_);
   LineResult result = WriteWithHandshake(line, bytes, checkCts,
                                          std::min(line.now() + limitMs / 1000.0, waitLimit_));
   line_last_words::Note(bytes.first(result.sent), bytes.subspan(result.sent));

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "platform/precise_wait.h"
 #include "platform/serial_config.h"
 
 namespace {
@@ -324,6 +325,24 @@ TEST_F(PtyTest, WhatShouldShowWhileTheLineWaitsRunsOnlyWhenItWaits) {
   EXPECT_EQ(serial.write(std::vector<uint8_t>{97, 97}, count).stop, LineStop::kTimedOut);
   EXPECT_EQ(calls, 1) << "once per write, before its first wait";
   ASSERT_EQ(tcflow(slave, TCOON), 0);
+  close(slave);
+}
+
+// Once the desk ends, nothing is served any more: F10 or F1 pressed again, or a quit signal,
+// must not cut the last STOP's attempt short, nor wake its wait over and over. A line that
+// answers within the way out gets the STOP.
+TEST_F(PtyTest, OnTheWayOutAKeyOrSignalWaitingDoesNotCutTheWriteShort) {
+  TermiosSerial serial;
+  serial.open(slavePath_, kCtsSettings);
+  serial.setGiveUp([] { return true; });
+  serial.limitWaits(precise_wait::SteadyNow() + 60.0);
+  const int slave = open(slavePath_.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_EQ(tcflow(slave, TCOOFF), 0);
+  // The line answers as soon as the write waits for it.
+  const auto release = [&] { tcflow(slave, TCOON); };
+  const std::vector<uint8_t> stop = {97, 97};
+  EXPECT_TRUE(serial.write(stop, release).done());
+  EXPECT_EQ(ReadMaster(2), stop);
   close(slave);
 }
 
