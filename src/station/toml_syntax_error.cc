@@ -271,6 +271,23 @@ bool AtLineEnd(const Fault& f) {
   return f.offset >= f.text.size() || f.text[f.offset] == '\n' || f.text[f.offset] == '\r';
 }
 
+/// Overlong forms, surrogates (U+D800 to U+DFFF) and code points past U+10FFFF have the right
+/// shape but are no UTF-8; their second byte gives them away.
+bool SecondByteFits(unsigned char lead, unsigned char second) {
+  switch (lead) {
+    case 0xE0:
+      return second >= 0xA0;
+    case 0xED:
+      return second <= 0x9F;
+    case 0xF0:
+      return second >= 0x90;
+    case 0xF4:
+      return second <= 0x8F;
+    default:
+      return true;
+  }
+}
+
 /// Where the bytes from `from` on stop being UTF-8 (the parser's column can be one short).
 size_t FirstNonUtf8(std::string_view text, size_t from) {
   for (size_t pos = from; pos < text.size();) {
@@ -284,6 +301,7 @@ size_t FirstNonUtf8(std::string_view text, size_t from) {
     for (size_t i = 1; i < length; ++i) {
       if (!IsContinuation(text[pos + i])) return pos;
     }
+    if (!SecondByteFits(lead, static_cast<unsigned char>(text[pos + 1]))) return pos;
     pos += length;
   }
   return text.size();

@@ -329,6 +329,16 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
       {"bytes that are no UTF-8",
        Changed("Bahnhof", "Bahnhof \xff"),
        {"f:2:10: bytes that are not UTF-8; save the layout file as UTF-8 text"}},
+      // Well-formed in shape, so only the second byte's range finds them, not the end of the file.
+      {"a surrogate in UTF-8 form",
+       Changed("Bahnhof", "Bahnhof \xed\xa0\x80"),
+       {"f:2:10: bytes that are not UTF-8; save the layout file as UTF-8 text"}},
+      {"an overlong form",
+       Changed("Bahnhof", "Bahnhof \xe0\x80\xaf"),
+       {"f:2:10: bytes that are not UTF-8; save the layout file as UTF-8 text"}},
+      {"a code point past U+10FFFF",
+       Changed("Bahnhof", "Bahnhof \xf4\x90\x80\x80"),
+       {"f:2:10: bytes that are not UTF-8; save the layout file as UTF-8 text"}},
       {"a carriage return alone",
        Changed("kind = \"turnout-down\"", "kind = \"turnout-down\"\r "),
        {"f:7:23: a carriage return without a line feed; save the file with Unix (LF) or Windows "
