@@ -29,15 +29,22 @@ constexpr std::string_view kEveryKey = "0123456789:QWERTZUIOPqwertzuiopXxYyCcVvA
   std::abort();
 }
 
-/// Outside the frame, a station's desk looks like the built-in one, and the frame is whole.
+/// Outside the frame, each area of a station's desk looks like the built-in one, and the frame
+/// is whole but for the title of a station of several areas, " name k/n ", from column 3.
 void CheckDrawing(const Station& station) {
-  const Console drawn = DrawnDesk(&station);
   static const Console builtin = DrawnDesk(nullptr);
-  for (int row = 1; row <= 24; ++row) {
-    for (int column = 1; column <= Console::kColumns; ++column) {
-      const bool inside = row >= 2 && row <= 11 && column >= 2 && column <= 79;
-      if (!inside && !(drawn.cell(row, column) == builtin.cell(row, column))) {
-        Fail("a station drew outside the inside of its frame");
+  // A space, at most 30 characters of the name, a space, "k/n" and a space.
+  constexpr int kLastTitleColumn = 3 + 1 + 30 + 1 + 3;
+  for (size_t area = 0; area < station.areas.size(); ++area) {
+    const Console drawn = DrawnDesk(&station, area);
+    for (int row = 1; row <= 24; ++row) {
+      for (int column = 1; column <= Console::kColumns; ++column) {
+        const bool inside = row >= 2 && row <= 11 && column >= 2 && column <= 79;
+        const bool title =
+            station.areas.size() > 1 && row == 1 && column >= 3 && column <= kLastTitleColumn;
+        if (!inside && !title && !(drawn.cell(row, column) == builtin.cell(row, column))) {
+          Fail("a station drew outside the inside of its frame");
+        }
       }
     }
   }
@@ -63,15 +70,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Desk desk(platform, platform, settings);
   platform.invariants.watch(desk);
   if (RunGuarded(desk, [&] { StartUp(desk); })) Fail("the start-up of a loaded layout ended");
-  // One key at a time, each run to its end (a route with all its pauses) before the next.
-  for (const char key : kEveryKey) {
-    platform.type(std::string(1, key));
+  // One key at a time, each run to its end (a route with all its pauses) before the next, in
+  // every area; Page Down after each area, round to the first again.
+  const auto press = [&](const KeyText& key) {
+    platform.press(key);
     const std::optional<int> status = RunGuarded(desk, [&] {
       while (MainLoopPass(desk) || desk.events.anyReady() || platform.keysWaiting() ||
              !desk.keyboard.waiting.empty()) {
       }
     });
     if (status) Fail("a key of a loaded layout ended the desk");
+  };
+  for (size_t area = 0; area < desk.areas.size(); ++area) {
+    for (const char key : kEveryKey) press(std::string(1, key));
+    press(key::Extended(key::kPageDown));
   }
+  if (desk.shownArea != 0) Fail("Page Down after the last area did not show the first");
   return 0;
 }

@@ -38,6 +38,10 @@ std::string KeyCause(std::string_view keyText) {
         return "key F2";
       case key::kF10:
         return "key F10";
+      case key::kPageUp:
+        return "key PgUp";
+      case key::kPageDown:
+        return "key PgDn";
       default:
         return std::string("key 0;").append(std::to_string(static_cast<uint8_t>(keyText[1])));
     }

@@ -17,6 +17,8 @@ namespace key {
 inline constexpr uint8_t kF1 = 59;
 inline constexpr uint8_t kF2 = 60;
 inline constexpr uint8_t kF10 = 68;
+inline constexpr uint8_t kPageUp = 73;
+inline constexpr uint8_t kPageDown = 81;
 /// The key text of the extended key with `scanCode`.
 inline KeyText Extended(uint8_t scanCode) {
   return KeyText{'\0', static_cast<char>(scanCode)};

@@ -9,6 +9,7 @@
 #include "core/key_assignments.h"
 #include "core/service_point.h"
 #include "desk/desk.h"
+#include "layout/control_areas.h"
 #include "layout/decoder_panel.h"
 #include "layout/element_keys.h"
 #include "loco/faster_slower.h"
@@ -65,6 +66,19 @@ constexpr DispatchRow kDispatchTable[] = {
      [](Desk& d, int16_t c) { SelectLocomotive(d, c); }},
 };
 
+/// Page Down and Page Up page through the control areas; true when `keyText` is one of them.
+bool PageArea(Desk& desk, const KeyText& keyText) {
+  if (keyText == key::Extended(key::kPageDown)) {
+    ShowNextArea(desk);
+    return true;
+  }
+  if (keyText == key::Extended(key::kPageUp)) {
+    ShowPreviousArea(desk);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void DispatchKey(Desk& desk, const KeyText& keyText) {
@@ -74,6 +88,7 @@ void DispatchKey(Desk& desk, const KeyText& keyText) {
   const int16_t keyCode = static_cast<uint8_t>(keyText.at(0));
   const TraceCause cause(desk, KeyCause(keyText));
   ServeEvents(desk);
+  if (PageArea(desk, keyText)) return;
   for (const DispatchRow& row : kDispatchTable) {
     if (row.matches(keyCode)) {
       row.handler(desk, keyCode);

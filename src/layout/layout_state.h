@@ -26,8 +26,14 @@ struct DecoderState {
   std::array<std::array<char, 5>, 81> functionLetters{};
 };
 
+/// At most this many control areas (the station's limit).
+inline constexpr int kMostAreas = 9;
+
 struct LayoutState {
+  /// The shown control area's elements.
   std::array<int16_t, kElements> elementState{};
+  /// Every area's element states as they were when it was last hidden.
+  std::array<std::array<int16_t, kElements>, kMostAreas> hiddenElementStates{};
   std::array<AccessoryRecord, kAccessories> accessories{};
   /// 0: no timed pulse pending; a clock reading: when the last solenoid is due off;
   /// -1: the last solenoid command went out without a timed end.

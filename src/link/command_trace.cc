@@ -19,7 +19,11 @@ void TraceCommand(LinkDesk& desk, std::span<const uint8_t> bytes, std::string_vi
   for (DecodedCommand& rest : decoder.finish()) commands.push_back(std::move(rest));
   for (const DecodedCommand& command : commands) {
     RecordLine line = stamp;
-    RecordCommand(line, command).text("cause", cause);
+    RecordCommand(line, command);
+    if (command.kind == CommandKind::kSolenoid && desk.trace.area > 0) {
+      line.number("area", desk.trace.area);
+    }
+    line.text("cause", cause);
     if (!origin.empty()) line.text("origin", origin);
     desk.trace.write(t, line);
   }

@@ -17,15 +17,16 @@ std::vector<int16_t> Copy(TableRows rows) {
 
 Station BuiltinStation() {
   Station station;
+  StationArea& area = station.areas.emplace_back();
   const Console drawn = DrawnDesk(nullptr);
   for (int r = 0; r < kDiagramRows; ++r) {
     for (int c = 0; c < kDiagramColumns; ++c) {
-      station.diagram[static_cast<size_t>(r)][static_cast<size_t>(c)] =
+      area.diagram[static_cast<size_t>(r)][static_cast<size_t>(c)] =
           drawn.cell(kDiagramTop + r, kDiagramLeft + c).code;
     }
   }
-  station.elementPlacement = Copy(builtin::kElementPlacementTable);
-  station.routes = Copy(builtin::kRouteTable);
+  area.elementPlacement = Copy(builtin::kElementPlacementTable);
+  area.routes = Copy(builtin::kRouteTable);
   station.locomotiveKeys = Copy(builtin::kLocomotiveKeyTable);
   station.decoderAddresses = Copy(builtin::kDecoderAddressTable);
   return station;

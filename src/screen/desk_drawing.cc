@@ -2,6 +2,7 @@
 #include "screen/desk_drawing.h"
 
 #include <array>
+#include <string>
 
 #include "core/console.h"
 #include "core/key_assignments.h"
@@ -86,6 +87,13 @@ void drawDiagram(Console& console, const Diagram& diagram) {
   }
 }
 
+/// " Schattenbahnhof 2/3 " in the top edge, from column 3.
+void drawAreaTitle(Console& console, const Station& station, size_t area) {
+  const std::string title = " " + station.areas[area].name + " " + std::to_string(area + 1) + "/" +
+                            std::to_string(station.areas.size()) + " ";
+  writeLine(console, 1, 3, title);
+}
+
 void drawElement(Console& console, const Tables& tables, int key) {
   const ElementEntry& element = tables.elements[static_cast<size_t>(key)];
   const ElementKind* kind = KindOfType(element.elementType);
@@ -116,17 +124,42 @@ void drawDecoderPanel(Console& console, const Tables& tables) {
 }  // namespace
 
 void drawDesk(ScreenDesk& desk) {
-  drawDesk(desk.console, desk.tables, desk.settings.station.get());
+  const Station* station = desk.settings.station.get();
+  desk.areas.assign(AreaCount(station), HiddenArea{});
+  // The hidden areas are drawn on a console of their own: the screen model only ever holds the
+  // area shown.
+  for (size_t area = 1; area < desk.areas.size(); ++area) {
+    Console picture;
+    picture.setColours(desk.console.foreground(), desk.console.background());
+    Tables tables = desk.tables;
+    drawDesk(picture, tables, station, area);
+    HiddenArea& hidden = desk.areas[area];
+    hidden.elements = tables.elements;
+    hidden.routes = tables.routes;
+    for (int row = 1; row <= kAreaPictureRows; ++row) {
+      for (int column = 1; column <= Console::kColumns; ++column) {
+        hidden.picture[static_cast<size_t>((row - 1) * Console::kColumns + column - 1)] =
+            picture.cell(row, column);
+      }
+    }
+  }
+  desk.shownArea = 0;
+  desk.trace.area = desk.areas.size() > 1 ? 1 : 0;
+  drawDesk(desk.console, desk.tables, station, 0);
 }
 
-void drawDesk(Console& console, Tables& tables, const Station* station) {
-  const StationRows rows = RowsOf(station);
+void drawDesk(Console& console, Tables& tables, const Station* station, size_t area) {
+  const StationRows rows = RowsOf(station, area);
   drawFrame(console);
   if (station != nullptr) {
-    drawDiagram(console, station->diagram);
+    drawDiagram(console, station->areas.at(area).diagram);
+    if (station->areas.size() > 1) drawAreaTitle(console, *station, area);
   } else {
     drawBuiltinDiagram(console, tables);
   }
+  // The loaders fill only the entries the rows give: the keys another area uses stay empty.
+  tables.elements = {};
+  tables.routes = {};
   loadElementTable(tables, rows.elementPlacement);
   for (int key = 0; key <= kLastDrawnElementKey; ++key) drawElement(console, tables, key);
   loadRouteTable(tables, rows.routes);
@@ -142,13 +175,13 @@ void drawDecoderPanel(ScreenDesk& desk) {
   drawDecoderPanel(desk.console, desk.tables);
 }
 
-Console DrawnDesk(const Station* station) {
+Console DrawnDesk(const Station* station, size_t area) {
   Console console;
   Tables tables;
   console.clear();
   console.setColours(kDeskForeground, kDeskBackground);
   loadSymbolTable(tables, builtin::kSymbolTable);
-  drawDesk(console, tables, station);
+  drawDesk(console, tables, station, area);
   loadPanelPicture(tables, Panel::kLocomotive);
   drawPanel(console, tables.locomotivePanel, kRightPanelColumn);
   loadPanelPicture(tables, Panel::kDecoder);

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kLastDrawnRow = 24;
+/// The rows of an area's picture: the frame and what is inside.
+constexpr int kLastAreaRow = 12;
 /// The kind names' column, as wide as every file's report had it before the longer names came;
 /// wider only for a station that uses a longer one.
 constexpr size_t kNarrowestKindColumn = 20;
@@ -73,17 +75,8 @@ void AddSelection(std::string& legend, std::string& unused, const std::array<cha
   }
 }
 
-}  // namespace
-
-std::string LayoutReport(const Station& station, std::string_view file,
-                         const std::vector<LayoutProblem>& notes) {
-  std::string report;
-  const Console drawn = DrawnDesk(&station);
-  for (int row = 1; row <= kLastDrawnRow; ++row) report += drawn.rowText(row) + "\n";
-
-  const Tables tables = TablesOf(station);
-  report += "\nKeys:\n";
-  std::string unused;
+/// One line per digit key with an element; the keys without one go to `unused`.
+void AddElements(std::string& report, std::string& unused, const Tables& tables) {
   for (int key = 0; key <= 9; ++key) {
     const ElementEntry& element = tables.elements[static_cast<size_t>(key)];
     if (KindOfType(element.elementType) == nullptr) {
@@ -92,10 +85,44 @@ std::string LayoutReport(const Station& station, std::string_view file,
     }
     report += ElementLine(key, element, tables) + "\n";
   }
+}
+
+}  // namespace
+
+std::string LayoutReport(const Station& station, std::string_view file,
+                         const std::vector<LayoutProblem>& notes) {
+  std::string report;
+  std::string unused;
+  const bool areas = station.areas.size() > 1;
+  if (areas) {
+    // Every area's picture with the keys of its elements; then the panels, which all share.
+    for (size_t area = 0; area < station.areas.size(); ++area) {
+      const Console drawn = DrawnDesk(&station, area);
+      for (int row = 1; row <= kLastAreaRow; ++row) report += drawn.rowText(row) + "\n";
+      report +=
+          "\nKeys of area " + std::to_string(area + 1) + ", " + station.areas[area].name + ":\n";
+      std::string unusedHere;
+      AddElements(report, unusedHere, TablesOf(station, area));
+      if (!unusedHere.empty()) report += "Keys that do nothing here: " + unusedHere + "\n";
+      report += "\n";
+    }
+    const Console drawn = DrawnDesk(&station);
+    for (int row = kLastAreaRow + 1; row <= kLastDrawnRow; ++row) {
+      report += drawn.rowText(row) + "\n";
+    }
+  } else {
+    const Console drawn = DrawnDesk(&station);
+    for (int row = 1; row <= kLastDrawnRow; ++row) report += drawn.rowText(row) + "\n";
+  }
+
+  const Tables tables = TablesOf(station);
+  report += "\nKeys:\n";
+  if (!areas) AddElements(report, unused, tables);
   AddSelection(report, unused, desk_keys::kLocomotives, tables.locoKeys, "locomotive");
   AddSelection(report, unused, desk_keys::kDecoders, tables.decoderAddresses, "decoder");
   report += "  F G H J  functions F1 to F4 of the selected decoder\n";
   report += "  X Y C V  faster, slower, stop and reverse, light of the selected locomotive\n";
+  if (areas) report += "  PgDn PgUp  the next and the previous area\n";
   if (!unused.empty()) report += "Keys that do nothing here: " + unused + "\n";
   if (!notes.empty()) {
     report += "\nNotes:\n";

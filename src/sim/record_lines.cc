@@ -7,10 +7,12 @@ namespace {
 constexpr int kDecimals = 3;
 }
 
-std::string CommandRecordLine(const DecodedCommand& command, double t, std::optional<int> element) {
+std::string CommandRecordLine(const DecodedCommand& command, double t, std::optional<int> element,
+                              std::optional<int> area) {
   RecordLine line(t, kDecimals);
   RecordCommand(line, command);
   if (element) line.number("element", *element);
+  if (area) line.number("area", *area);
   return line.finish();
 }
 

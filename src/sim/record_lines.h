@@ -17,9 +17,11 @@ namespace sim {
 
 /// {"t": 1.250, "bytes": [18, 5], "command": "speed", "loco": 5, "step": 2, "light": true,
 /// "reverse": false}, with the fields of each kind; no line end. A solenoid command names the
-/// key of the `element` that switches its accessory, where there is one.
+/// key of the `element` that switches its accessory, where there is one, and in a station of
+/// several control areas its `area` (from 1).
 std::string CommandRecordLine(const DecodedCommand& command, double t,
-                              std::optional<int> element = std::nullopt);
+                              std::optional<int> element = std::nullopt,
+                              std::optional<int> area = std::nullopt);
 
 /// {"t": 1.250, "warning": "unknown-byte", "detail": "35"}; no line end.
 std::string WarningRecordLine(const Warning& warning, double t);

@@ -54,11 +54,23 @@ std::string CommandSummary(const DecodedCommand& c) {
   return {};
 }
 
+namespace {
+
+std::vector<StationState::Elements> AreaElements(const Station& station) {
+  std::vector<StationState::Elements> areas;
+  for (size_t area = 0; area < station.areas.size(); ++area) {
+    areas.push_back(TablesOf(station, area).elements);
+  }
+  return areas;
+}
+
+}  // namespace
+
 Simulator::Simulator(double coilLimitSeconds, LineSink sink, std::shared_ptr<const Station> station)
     : stationFile_(std::move(station)),
       tables_(TablesOf(stationFile_ ? *stationFile_ : BuiltinStation())),
       interface_(coilLimitSeconds),
-      station_(tables_),
+      station_(AreaElements(stationFile_ ? *stationFile_ : BuiltinStation())),
       sink_(std::move(sink)) {}
 
 void Simulator::receive(std::span<const uint8_t> bytes, double now) {
@@ -87,7 +99,12 @@ void Simulator::take(const DecodedCommand& command, double now) {
   ++commandCount_;
   const bool solenoid = command.kind == CommandKind::kSolenoid;
   const std::optional<int> element = solenoid ? station_.elementOf(command.address) : std::nullopt;
-  sink_(CommandRecordLine(command, now, element), LineKind::kCommand);
+  // Records of a station of one area stay as they were: only several areas name theirs.
+  std::optional<int> area;
+  if (element && station_.areaCount() > 1) {
+    area = static_cast<int>(*station_.areaOf(command.address)) + 1;
+  }
+  sink_(CommandRecordLine(command, now, element, area), LineKind::kCommand);
   remember({now, ByteList(command.bytes), CommandSummary(command), false, solenoid && !element});
   warn(interface_.apply(command, now), now);
   if (solenoid) warn(station_.take(command.address, command.position), now);

@@ -80,17 +80,17 @@ void DrawCells(Console& console, const ElementEntry& entry, const KindState& sta
   }
 }
 
-void DrawElementState(Console& console, const Simulator& simulator, int key) {
+void DrawElementState(Console& console, const Simulator& simulator, size_t area, int key) {
   const StationState& station = simulator.station();
-  const ElementEntry& entry = station.element(key);
+  const ElementEntry& entry = station.element(key, area);
   // Every state of a kind writes the same cells; its first state names them.
   const ElementKind* kind = KindOfType(entry.elementType);
   if (kind == nullptr || kind->states.empty()) return;
   const KindState* cells = &kind->states.front();
   const auto& solenoid = simulator.interfaceState().solenoid();
-  const bool energised = solenoid && station.switches(key, solenoid->accessory);
+  const bool energised = solenoid && station.switches(key, solenoid->accessory, area);
   const Colours colours = energised ? kEnergised : kPlain;
-  const ElementView view = station.view(key);
+  const ElementView view = station.view(key, area);
   switch (view.shown) {
     case ElementView::Shown::kBlank:
       if (energised) DrawCells(console, entry, *cells, colours, ' ');
@@ -104,11 +104,16 @@ void DrawElementState(Console& console, const Simulator& simulator, int key) {
   }
 }
 
+// A station of several areas shows the one whose accessory was switched last, with its name in
+// the top edge as on the desk.
 void DrawDiagram(Console& console, const Simulator& simulator) {
   console.setColours(kPlain.foreground, kPlain.background);
   Tables tables = simulator.tables();
-  drawDesk(console, tables, simulator.stationFile().get());
-  for (int key = 0; key <= kLastDrawnElementKey; ++key) DrawElementState(console, simulator, key);
+  const size_t area = simulator.station().lastSwitchedArea();
+  drawDesk(console, tables, simulator.stationFile().get(), area);
+  for (int key = 0; key <= kLastDrawnElementKey; ++key) {
+    DrawElementState(console, simulator, area, key);
+  }
 }
 
 void DrawTitle(Console& console, const std::string& device, const std::string& link) {
@@ -124,7 +129,9 @@ void DrawTitle(Console& console, const std::string& device, const std::string& l
 
 std::string ElementNote(const StationState& station, int accessory) {
   const std::optional<int> key = station.elementOf(accessory);
-  return key ? Format(" · element %d", *key) : std::string(" · no element");
+  if (!key) return " · no element";
+  if (station.areaCount() < 2) return Format(" · element %d", *key);
+  return Format(" · element %d of area %d", *key, static_cast<int>(*station.areaOf(accessory)) + 1);
 }
 
 void DrawStatus(Console& console, const Simulator& simulator, double now) {

@@ -3,20 +3,25 @@
 
 #include "station/builtin_tables.h"
 
-StationRows RowsOf(const Station* station) {
+StationRows RowsOf(const Station* station, size_t area) {
   if (station == nullptr) {
     return {builtin::kElementPlacementTable, builtin::kRouteTable, builtin::kLocomotiveKeyTable,
             builtin::kDecoderAddressTable};
   }
-  return {station->elementPlacement, station->routes, station->locomotiveKeys,
-          station->decoderAddresses};
+  const StationArea& shown = station->areas.at(area);
+  return {shown.elementPlacement, shown.routes, station->locomotiveKeys, station->decoderAddresses};
 }
 
-Tables TablesOf(const Station& station) {
+size_t AreaCount(const Station* station) {
+  return station == nullptr ? 1 : station->areas.size();
+}
+
+Tables TablesOf(const Station& station, size_t area) {
   Tables tables;
+  const StationArea& shown = station.areas.at(area);
   loadSymbolTable(tables, builtin::kSymbolTable);
-  loadElementTable(tables, station.elementPlacement);
-  loadRouteTable(tables, station.routes);
+  loadElementTable(tables, shown.elementPlacement);
+  loadRouteTable(tables, shown.routes);
   loadPanelPicture(tables, Panel::kLocomotive);
   loadPanelPicture(tables, Panel::kDecoder);
   loadSelectionTables(tables, station.locomotiveKeys, station.decoderAddresses);

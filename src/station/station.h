@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "station/table_reader.h"
@@ -18,11 +19,18 @@ inline constexpr int kDiagramColumns = 78;
 /// Code-page-437 codes, diagram row 0 being screen row 2 and column 0 screen column 2.
 using Diagram = std::array<std::array<uint8_t, kDiagramColumns>, kDiagramRows>;
 
-/// Everything that differs from one station to the next: the picture inside the frame and the
-/// tables behind the keys, in the very row form of the built-in tables (builtin_tables.h), so
-/// that the desk's loaders read a station file's tables as they read the built-in ones. The
-/// symbols, the panels and the dial are the desk's own and stay built in.
-struct Station {
+/// At most this many control areas: one picture and one set of digit keys each.
+inline constexpr size_t kMaxAreas = 9;
+/// The longest name of an area, in characters; it stands in the frame's top edge.
+inline constexpr size_t kMaxAreaNameLength = 30;
+
+/// One control area: the picture inside the frame and the tables behind its digit keys, in the
+/// very row form of the built-in tables (builtin_tables.h), so that the desk's loaders read a
+/// station file's tables as they read the built-in ones.
+struct StationArea {
+  /// Shown in the frame's top edge when the station has two or more areas; may be empty for a
+  /// station of one.
+  std::string name;
   /// Drawn inside the frame before the element symbols.
   Diagram diagram{};
   /// Per element: key, origin column, origin row, type, first address and, for types 6 and 7,
@@ -31,6 +39,16 @@ struct Station {
   /// The routes of keys 7, 8 and 9 in this order: step count, then (element key, state) per
   /// step; a key without a route has the step count 0.
   std::vector<int16_t> routes;
+
+  bool operator==(const StationArea&) const = default;
+};
+
+/// Everything that differs from one station to the next: its control areas and the tables of
+/// the desk's selection keys. The symbols, the panels and the dial are the desk's own and stay
+/// built in.
+struct Station {
+  /// 1 to kMaxAreas; Page Down and Page Up page through them on the desk.
+  std::vector<StationArea> areas;
   /// The addresses behind Q W E R T Z U I O P; 0 where the key selects nothing.
   std::vector<int16_t> locomotiveKeys;
   /// The addresses behind A S D; 0 where the key selects nothing.
@@ -39,15 +57,19 @@ struct Station {
   bool operator==(const Station&) const = default;
 };
 
-/// The rows of `station`'s tables, or the built-in rows when it is nullptr.
+/// The rows of `station`'s tables for its area `area`, or the built-in rows when it is nullptr.
 struct StationRows {
   TableRows elementPlacement;
   TableRows routes;
   TableRows locomotiveKeys;
   TableRows decoderAddresses;
 };
-StationRows RowsOf(const Station* station);
+StationRows RowsOf(const Station* station, size_t area = 0);
 
-/// The tables that the desk's loaders fill from `station`: symbols, elements, routes, the
-/// selection tables and the panels, as the desk holds them after start-up.
-Tables TablesOf(const Station& station);
+/// How many control areas `station` has; the built-in station (nullptr) has one.
+size_t AreaCount(const Station* station);
+
+/// The tables that the desk's loaders fill from `station` with area `area` shown: symbols,
+/// elements, routes, the selection tables and the panels, as the desk holds them after
+/// start-up.
+Tables TablesOf(const Station& station, size_t area = 0);

@@ -32,8 +32,11 @@ constexpr size_t kLargestFile = 1 << 20;
 /// Enough to show what is wrong without burying it.
 constexpr size_t kMostErrors = 100;
 
-constexpr std::array<std::string_view, 5> kTopLevelKeys = {"diagram", "element", "route",
-                                                           "locomotives", "decoders"};
+constexpr std::array<std::string_view, 6> kTopLevelKeys = {"diagram",     "element",  "route",
+                                                           "locomotives", "decoders", "area"};
+/// The keys of a station of one area without [[area]].
+constexpr std::array<std::string_view, 3> kOneAreaKeys = {"diagram", "element", "route"};
+constexpr std::array<std::string_view, 4> kAreaFields = {"name", "diagram", "element", "route"};
 constexpr std::array<std::string_view, 6> kElementFields = {"key",    "kind",    "row",
                                                             "column", "address", "second-address"};
 constexpr std::array<std::string_view, 2> kRouteFields = {"key", "steps"};
@@ -165,6 +168,16 @@ struct RouteFound {
   Place keyAt;
 };
 
+struct AreaFound {
+  std::string name;
+  Place at;
+  Diagram diagram{};
+  /// Where the diagram's text begins in the file, once it has been read.
+  std::optional<TextPlace> diagramStart;
+  std::vector<ElementFound> elements;
+  std::vector<RouteFound> routes;
+};
+
 TableRow RowOf(std::span<const int16_t> values) {
   TableRow row{};
   if (values.size() > TableRow::kCapacity) throw std::logic_error("layout row too long");
@@ -208,19 +221,21 @@ class LayoutChecker {
       if (std::find(kTopLevelKeys.begin(), kTopLevelKeys.end(), entry.name) ==
           kTopLevelKeys.end()) {
         error(entry.at, "unknown key " + Quoted(entry.name) +
-                            "; a layout has diagram, [[element]], [[route]], [locomotives] and "
-                            "[decoders]");
+                            "; a layout has diagram, [[element]], [[route]], [[area]], "
+                            "[locomotives] and [decoders]");
       }
     }
-    checkDiagram(root);
-    checkElements(root);
-    checkRoutes(root);
+    if (root.get("area") != nullptr) {
+      checkAreas(root);
+    } else {
+      checkArea(root);
+      areas_.push_back(std::move(area_));
+    }
     locomotiveKeys_ = checkSelection(root, "locomotives", desk_keys::kLocomotives,
                                      table_limits::kLocomotiveAddresses, "locomotive");
     decoderAddresses_ = checkSelection(root, "decoders", desk_keys::kDecoders,
                                        table_limits::kDecoderAddresses, "decoder");
     checkSharedAccessories();
-    noteHiddenText();
 
     LayoutLoad load;
     sortByPlace(errors_);
@@ -237,14 +252,133 @@ class LayoutChecker {
   }
 
  private:
+  // --- areas -----------------------------------------------------------------------------------
+
+  std::string elementHeader() const { return "[[" + section_ + "element]]"; }
+  std::string routeHeader() const { return "[[" + section_ + "route]]"; }
+  /// Names the area a key is looked for in, where there can be more than one.
+  std::string inThisArea() const { return section_.empty() ? "" : " in this [[area]]"; }
+
+  /// The diagram, elements and routes of one area, from `table`: the file's top level for a
+  /// station of one area, or one of its [[area]] tables.
+  void checkArea(const toml::table& table) {
+    checkDiagram(table);
+    checkElements(table);
+    checkRoutes(table);
+    noteHiddenText();
+  }
+
+  void checkAreas(const toml::table& root) {
+    refuseMixedForms(root);
+    section_ = "area.";
+    const std::vector<const toml::table*> tables = tablesOfAreas(root);
+    for (size_t i = 0; i < tables.size(); ++i) {
+      if (i == kMaxAreas) {
+        error(PlaceOf(*tables[i]), "a tenth [[area]]; a station has at most " +
+                                       std::to_string(kMaxAreas) +
+                                       " areas, paged with Page Down and Page Up");
+        break;
+      }
+      const toml::table& table = *tables[i];
+      area_ = AreaFound{};
+      area_.at = PlaceOf(table);
+      rejectUnknownFields(table, "[[area]]", kAreaFields);
+      checkAreaName(table, tables.size() > 1);
+      checkArea(table);
+      areas_.push_back(std::move(area_));
+    }
+    section_.clear();
+  }
+
+  std::vector<const toml::table*> tablesOfAreas(const toml::table& root) {
+    std::vector<const toml::table*> tables = tablesOf(root, "area");
+    if (tables.empty() && root.get("area")->as_array() != nullptr) {
+      error(PlaceOf(*root.get("area")), "area = [] has no area; give at least one [[area]]");
+    }
+    return tables;
+  }
+
+  /// Either every area is an [[area]], or the one area of the station is written at the top.
+  void refuseMixedForms(const toml::table& root) {
+    std::optional<Place> oneArea;
+    std::optional<Place> areas;
+    for (const Entry& entry : InFileOrder(root)) {
+      const bool old =
+          std::find(kOneAreaKeys.begin(), kOneAreaKeys.end(), entry.name) != kOneAreaKeys.end();
+      std::optional<Place>& first = old ? oneArea : areas;
+      if (old || entry.name == "area") {
+        const Place at = FirstPlaceOf(entry);
+        if (!first || Before(at, *first)) first = at;
+      }
+    }
+    if (!oneArea) return;
+    const bool areasFirst = Before(*areas, *oneArea);
+    error(areasFirst ? *oneArea : *areas,
+          "this file gives its station both as [[area]] tables and as diagram, [[element]] "
+          "and [[route]] at the top (first at " +
+              LineOf(areasFirst ? *areas : *oneArea) +
+              "); write every area as an [[area]], or leave [[area]] out for a station of one "
+              "area");
+  }
+
+  /// Where an entry of the top level first stands: an array of tables at its first header.
+  static Place FirstPlaceOf(const Entry& entry) {
+    Place at = entry.at;
+    if (const toml::array* array = entry.value->as_array()) {
+      for (const toml::node& item : *array) {
+        if (Before(PlaceOf(item), at)) at = PlaceOf(item);
+      }
+    }
+    return at;
+  }
+
+  void checkAreaName(const toml::table& table, bool required) {
+    const toml::node* node = table.get("name");
+    if (node == nullptr) {
+      if (required) {
+        error(area_.at,
+              "[[area]] has no name; a station of two or more areas names each, "
+              "with 1 to 30 characters, as name = \"Schattenbahnhof\"");
+      }
+      return;
+    }
+    const toml::value<std::string>* text = node->as_string();
+    if (text == nullptr) {
+      error(PlaceOf(*node), "name must be a text in quotes of 1 to 30 characters");
+      return;
+    }
+    const std::string& name = text->get();
+    size_t length = 0;
+    for (size_t pos = 0; pos < name.size(); ++length) {
+      const char32_t glyph = DecodeUtf8(name, pos);
+      const std::optional<uint8_t> code = UnicodeToCp437(glyph);
+      if (!code || *code < 32 || glyph == 0x7F) {
+        error(PlaceOf(*node), "the name " + Quoted(name) +
+                                  " has a character the desk cannot show in the frame; use "
+                                  "letters, digits, umlauts and spaces");
+        return;
+      }
+    }
+    if (length == 0 || length > kMaxAreaNameLength) {
+      error(PlaceOf(*node), "the name " + Quoted(name) + " has " + std::to_string(length) +
+                                " characters; an area's name has 1 to 30, to fit the frame's top "
+                                "edge");
+      return;
+    }
+    area_.name = name;
+  }
+
   // --- the diagram -----------------------------------------------------------------------------
 
   void checkDiagram(const toml::table& root) {
     const toml::node* node = root.get("diagram");
     if (node == nullptr) {
-      error(kWholeFile,
-            "no diagram; give the picture inside the desk frame as diagram = '''…''' (at "
-            "most 10 lines of 78 characters)");
+      // An area lacks it at its header, a station of one area in the whole file.
+      const bool area = !section_.empty();
+      error(area ? area_.at : kWholeFile,
+            std::string(area ? "[[area]] has no diagram" : "no diagram") +
+                "; give the picture inside the desk frame as diagram = '''…''' (at most 10 "
+                "lines of 78 characters)");
       return;
     }
     const toml::value<std::string>* text = node->as_string();
@@ -379,7 +513,7 @@ class LayoutChecker {
     std::vector<const toml::table*> tables;
     const toml::node* node = root.get(name);
     if (node == nullptr) return tables;
-    const std::string wanted = "[[" + std::string(name) + "]]";
+    const std::string wanted = "[[" + section_ + std::string(name) + "]]";
     const toml::array* array = node->as_array();
     if (array == nullptr) {
       error(PlaceOf(*node), std::string(name) + " must be a list of tables, each written " +
@@ -459,13 +593,13 @@ class LayoutChecker {
     for (const toml::table* table : tablesOf(root, "element")) {
       ElementFound element;
       element.at = PlaceOf(*table);
-      rejectUnknownFields(*table, "[[element]]", kElementFields);
-      if (const std::optional<int> key = number(*table, element.at, "[[element]]", kElementKey)) {
+      rejectUnknownFields(*table, elementHeader(), kElementFields);
+      if (const std::optional<int> key = number(*table, element.at, elementHeader(), kElementKey)) {
         element.key = *key;
         element.keyAt = PlaceOf(*table->get("key"));
       }
       if (const toml::value<std::string>* kind =
-              text(*table, element.at, "[[element]]", "kind", KindList())) {
+              text(*table, element.at, elementHeader(), "kind", KindList())) {
         element.kind = KindNamed(kind->get());
         if (element.kind == nullptr) {
           error(PlaceOf(*kind), "unknown kind " + Quoted(kind->get()) + "; allowed: " + KindList());
@@ -527,8 +661,8 @@ class LayoutChecker {
     }
     const NumberField rowField{"row", rowHint, rows};
     const NumberField columnField{"column", columnHint, columns};
-    element.row = number(table, element.at, "[[element]]", rowField);
-    element.column = number(table, element.at, "[[element]]", columnField);
+    element.row = number(table, element.at, elementHeader(), rowField);
+    element.column = number(table, element.at, elementHeader(), columnField);
     if (const toml::node* row = table.get("row")) element.rowAt = PlaceOf(*row);
     element.placed = element.kind != nullptr && element.row && element.column;
   }
@@ -536,8 +670,8 @@ class LayoutChecker {
   void checkAddresses(const toml::table& table, ElementFound& element) {
     if (element.kind == nullptr) {
       // Which addresses belong depends on the kind; their ranges do not.
-      number(table, element.at, "[[element]]", kAddress, false);
-      number(table, element.at, "[[element]]", kSecondAddress, false);
+      number(table, element.at, elementHeader(), kAddress, false);
+      number(table, element.at, elementHeader(), kSecondAddress, false);
       return;
     }
     const bool route = element.kind->type == element_type::kRouteKey;
@@ -552,13 +686,13 @@ class LayoutChecker {
       }
     }
     if (route) return;
-    if (const std::optional<int> address = number(table, element.at, "[[element]]", kAddress)) {
+    if (const std::optional<int> address = number(table, element.at, elementHeader(), kAddress)) {
       element.address = *address;
       element.addressAt = PlaceOf(*table.get("address"));
     }
     if (!second) return;
     if (const std::optional<int> address =
-            number(table, element.at, "[[element]]", kSecondAddress)) {
+            number(table, element.at, elementHeader(), kSecondAddress)) {
       element.secondAddress = *address;
       element.secondAddressAt = PlaceOf(*table.get("second-address"));
     }
@@ -601,8 +735,8 @@ class LayoutChecker {
     for (const toml::table* table : tablesOf(root, "route")) {
       RouteFound route;
       route.at = PlaceOf(*table);
-      rejectUnknownFields(*table, "[[route]]", kRouteFields);
-      if (const std::optional<int> key = number(*table, route.at, "[[route]]", kRouteKey)) {
+      rejectUnknownFields(*table, routeHeader(), kRouteFields);
+      if (const std::optional<int> key = number(*table, route.at, routeHeader(), kRouteKey)) {
         route.key = *key;
         route.keyAt = PlaceOf(*table->get("key"));
         checkRouteKey(route);
@@ -618,9 +752,9 @@ class LayoutChecker {
       const bool found = std::any_of(routes_.begin(), routes_.end(),
                                      [&](const RouteFound& r) { return r.key == element.key; });
       if (!found) {
-        error(element.at, "element " + std::to_string(element.key) +
-                              " is a route key, but no [[route]] has key = " +
-                              std::to_string(element.key) + "; give its steps");
+        error(element.at, "element " + std::to_string(element.key) + " is a route key, but no " +
+                              routeHeader() + " has key = " + std::to_string(element.key) +
+                              "; give its steps");
       }
     }
   }
@@ -635,12 +769,13 @@ class LayoutChecker {
     }
     const ElementFound* element = elementOnKey(route.key);
     if (element == nullptr) {
-      error(route.keyAt, "[[route]] for key " + std::to_string(route.key) +
+      error(route.keyAt, routeHeader() + " for key " + std::to_string(route.key) +
                              ", but no element is on key " + std::to_string(route.key) +
-                             "; place an [[element]] of kind \"route\" there");
+                             inThisArea() + "; place an " + elementHeader() +
+                             " of kind \"route\" there");
     } else if (element->kind != nullptr && element->kind->type != element_type::kRouteKey) {
-      error(route.keyAt, "[[route]] for key " + std::to_string(route.key) + ", but element " +
-                             std::to_string(route.key) + " is a " +
+      error(route.keyAt, routeHeader() + " for key " + std::to_string(route.key) +
+                             ", but element " + std::to_string(route.key) + " is a " +
                              std::string(element->kind->name) +
                              "; a route belongs to an element of kind \"route\"");
     }
@@ -649,9 +784,9 @@ class LayoutChecker {
   void checkSteps(const toml::table& table, RouteFound& route) {
     const toml::node* node = table.get("steps");
     if (node == nullptr) {
-      error(route.at,
-            "[[route]] has no steps; give steps = [ { element = 1, state = "
-            "\"straight\" }, … ], 0 to 10 of them");
+      error(route.at, routeHeader() +
+                          " has no steps; give steps = [ { element = 1, state = "
+                          "\"straight\" }, … ], 0 to 10 of them");
       return;
     }
     const toml::array* steps = node->as_array();
@@ -684,7 +819,7 @@ class LayoutChecker {
     if (key && element == nullptr) {
       error(PlaceOf(*step.get("element")), "the step names element " + std::to_string(*key) +
                                                ", but no element is on key " +
-                                               std::to_string(*key));
+                                               std::to_string(*key) + inThisArea());
     } else if (element != nullptr && element->kind != nullptr &&
                element->kind->type == element_type::kRouteKey) {
       error(PlaceOf(*step.get("element")), "the step names element " + std::to_string(*key) +
@@ -775,17 +910,22 @@ class LayoutChecker {
   void checkSharedAccessories() {
     struct Use {
       int address;
+      size_t area;
       int element;
       Place at;
     };
     std::vector<Use> uses;
-    for (const ElementFound& element : elements_) {
-      if (element.address > 0) uses.push_back({element.address, element.key, element.addressAt});
-      // One accessory twice is an error for such a kind, said at its second address.
-      const bool errorAlready = element.kind != nullptr && NeedsTwoAccessories(*element.kind) &&
-                                element.secondAddress == element.address;
-      if (element.secondAddress > 0 && !errorAlready) {
-        uses.push_back({element.secondAddress, element.key, element.secondAddressAt});
+    for (size_t area = 0; area < areas_.size(); ++area) {
+      for (const ElementFound& element : areas_[area].elements) {
+        if (element.address > 0) {
+          uses.push_back({element.address, area, element.key, element.addressAt});
+        }
+        // One accessory twice is an error for such a kind, said at its second address.
+        const bool errorAlready = element.kind != nullptr && NeedsTwoAccessories(*element.kind) &&
+                                  element.secondAddress == element.address;
+        if (element.secondAddress > 0 && !errorAlready) {
+          uses.push_back({element.secondAddress, area, element.key, element.secondAddressAt});
+        }
       }
     }
     std::stable_sort(uses.begin(), uses.end(),
@@ -793,10 +933,10 @@ class LayoutChecker {
     for (size_t i = 0; i < uses.size(); ++i) {
       for (size_t j = 0; j < i; ++j) {
         if (uses[j].address != uses[i].address) continue;
-        const std::string other = uses[j].element == uses[i].element
-                                      ? "so does its other address"
-                                      : "so does element " + std::to_string(uses[j].element);
-        note(uses[i].at, "element " + std::to_string(uses[i].element) + " switches accessory " +
+        const bool same = uses[j].element == uses[i].element && uses[j].area == uses[i].area;
+        const std::string other = same ? "so does its other address"
+                                       : "so does " + elementName(uses[j].area, uses[j].element);
+        note(uses[i].at, elementName(uses[i].area, uses[i].element) + " switches accessory " +
                              std::to_string(uses[i].address) + ", and " + other + " (" +
                              LineOf(uses[j].at) + ")");
         break;
@@ -804,12 +944,37 @@ class LayoutChecker {
     }
   }
 
+  /// "element 3", and in a station of several areas "element 3 of area 2 (Schattenbahnhof)".
+  std::string elementName(size_t area, int key) const {
+    std::string name = "element " + std::to_string(key);
+    if (areas_.size() > 1) {
+      name += " of area " + std::to_string(area + 1) + " (" +
+              EscapeControlCharacters(areas_[area].name) + ")";
+    }
+    return name;
+  }
+
   // --- the station -----------------------------------------------------------------------------
 
   Station station() const {
+    Station station;
+    for (const AreaFound& area : areas_) station.areas.push_back(stationArea(area));
+    const std::vector<TableRow> locomotiveRows = {RowOf(locomotiveKeys_)};
+    const std::vector<TableRow> decoderRows = {RowOf(decoderAddresses_)};
+    const bool fits = table_limits::SelectionRowsFit(locomotiveRows, locomotiveKeys_.size(),
+                                                     table_limits::kLocomotiveAddresses) &&
+                      table_limits::SelectionRowsFit(decoderRows, decoderAddresses_.size(),
+                                                     table_limits::kDecoderAddresses);
+    if (!fits) throw std::logic_error("a checked layout does not fit the desk's tables");
+    station.locomotiveKeys = Flattened(locomotiveRows);
+    station.decoderAddresses = Flattened(decoderRows);
+    return station;
+  }
+
+  static StationArea stationArea(const AreaFound& area) {
     std::vector<TableRow> elementRows;
     std::vector<const ElementFound*> byKey;
-    for (const ElementFound& element : elements_) byKey.push_back(&element);
+    for (const ElementFound& element : area.elements) byKey.push_back(&element);
     std::sort(byKey.begin(), byKey.end(),
               [](const ElementFound* a, const ElementFound* b) { return a->key < b->key; });
     for (const ElementFound* element : byKey) {
@@ -824,32 +989,25 @@ class LayoutChecker {
     std::vector<TableRow> routeRows;
     for (int16_t key : desk_keys::kRouteKeys) {
       std::vector<int16_t> steps;
-      for (const RouteFound& route : routes_) {
+      for (const RouteFound& route : area.routes) {
         if (route.key == key) steps = route.steps;
       }
       routeRows.push_back({static_cast<int16_t>(steps.size() / 2)});
       routeRows.push_back(RowOf(steps));
     }
-    const std::vector<TableRow> locomotiveRows = {RowOf(locomotiveKeys_)};
-    const std::vector<TableRow> decoderRows = {RowOf(decoderAddresses_)};
 
     // The same limits as the built-in tables are held to when the program is built.
     const bool fits = table_limits::ElementRowsFit(elementRows) &&
                       table_limits::ElementAddressesFit(elementRows) &&
-                      table_limits::RouteRowsFit(routeRows) &&
-                      table_limits::SelectionRowsFit(locomotiveRows, locomotiveKeys_.size(),
-                                                     table_limits::kLocomotiveAddresses) &&
-                      table_limits::SelectionRowsFit(decoderRows, decoderAddresses_.size(),
-                                                     table_limits::kDecoderAddresses);
+                      table_limits::RouteRowsFit(routeRows);
     if (!fits) throw std::logic_error("a checked layout does not fit the desk's tables");
 
-    Station station;
-    station.diagram = diagram_;
-    station.elementPlacement = Flattened(elementRows);
-    station.routes = Flattened(routeRows);
-    station.locomotiveKeys = Flattened(locomotiveRows);
-    station.decoderAddresses = Flattened(decoderRows);
-    return station;
+    StationArea built;
+    built.name = area.name;
+    built.diagram = area.diagram;
+    built.elementPlacement = Flattened(elementRows);
+    built.routes = Flattened(routeRows);
+    return built;
   }
 
   // --- problems --------------------------------------------------------------------------------
@@ -871,10 +1029,15 @@ class LayoutChecker {
   }
 
   std::string_view text_;
-  Diagram diagram_{};
-  std::optional<TextPlace> diagramStart_;
-  std::vector<ElementFound> elements_;
-  std::vector<RouteFound> routes_;
+  /// "area." while the [[area]] tables are read, for the headers that messages name.
+  std::string section_;
+  /// The area being read; its diagram, elements and routes.
+  AreaFound area_;
+  Diagram& diagram_ = area_.diagram;
+  std::optional<TextPlace>& diagramStart_ = area_.diagramStart;
+  std::vector<ElementFound>& elements_ = area_.elements;
+  std::vector<RouteFound>& routes_ = area_.routes;
+  std::vector<AreaFound> areas_;
   std::array<int16_t, desk_keys::kLocomotives.size()> locomotiveKeys_{};
   std::array<int16_t, desk_keys::kDecoders.size()> decoderAddresses_{};
   std::vector<LayoutProblem> errors_;

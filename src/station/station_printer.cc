@@ -13,7 +13,7 @@ namespace {
 constexpr std::string_view kHeading = R"(# A station for the Stellpult desk.
 #
 # Make your own from a copy of this file:
-#   stellpult --print-layout > my-station.toml    the built-in station, as here
+#   stellpult --print-layout > my-station.toml    the built-in station, in this form
 #   stellpult --check-layout my-station.toml      draws it and lists every key, sends nothing
 #   stellpult --layout my-station.toml            the desk with your station
 # Comments (from # to the end of the line) and the order of the keys are free; a key or field
@@ -26,6 +26,14 @@ constexpr std::string_view kHeading = R"(# A station for the Stellpult desk.
 # ┌ ┐ └ ┘ ├ ┤ ┬ ┴. The symbols of the elements below are drawn over the diagram at their places,
 # so the picture may show them or leave their cells blank; a letter or digit of the picture
 # that a symbol would hide is named in a note.
+)";
+
+constexpr std::string_view kAreaHelp = R"(
+# The station's control areas, one [[area]] each (at most 9), paged on the desk with Page Down
+# and Page Up. Each has a name of 1 to 30 characters, shown in the frame's top edge, its own
+# diagram, and its own elements on the digit keys 0 to 9 ([[area.element]]) and routes
+# ([[area.route]]); a route sets elements of its own area. Locomotives and decoders, at the end
+# of the file, belong to the whole desk.
 )";
 
 constexpr std::string_view kElementHelp = R"(
@@ -79,6 +87,17 @@ constexpr std::string_view kDecoderHelp = R"(
 [decoders]
 )";
 
+/// A name in a basic string: the checked names hold no control character, only quotes and
+/// backslashes need an escape.
+std::string QuotedName(const std::string& name) {
+  std::string quoted = "\"";
+  for (char c : name) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
 std::string DiagramText(const Diagram& diagram) {
   int lastLine = -1;
   std::vector<std::string> lines;
@@ -94,9 +113,9 @@ std::string DiagramText(const Diagram& diagram) {
   return text + "'''\n";
 }
 
-std::string ElementText(int key, const ElementEntry& element) {
+std::string ElementText(int key, const ElementEntry& element, const std::string& section) {
   const ElementKind* kind = KindOfType(element.elementType);
-  std::string text = "\n[[element]]\nkey = " + std::to_string(key) + "\nkind = \"" +
+  std::string text = "\n[[" + section + "element]]\nkey = " + std::to_string(key) + "\nkind = \"" +
                      std::string(kind->name) +
                      "\"\nrow = " + std::to_string(element.originRow + 1) +
                      "\ncolumn = " + std::to_string(element.originColumn + 1) + "\n";
@@ -108,8 +127,9 @@ std::string ElementText(int key, const ElementEntry& element) {
   return text;
 }
 
-std::string RouteText(int key, const Route& route, const Tables& tables) {
-  std::string text = "\n[[route]]\nkey = " + std::to_string(key) + "\nsteps = [";
+std::string RouteText(int key, const Route& route, const Tables& tables,
+                      const std::string& section) {
+  std::string text = "\n[[" + section + "route]]\nkey = " + std::to_string(key) + "\nsteps = [";
   for (int s = 1; s <= route.length; ++s) {
     const int16_t element = route.stepElement[static_cast<size_t>(s)];
     const ElementKind* kind = KindOfType(tables.elements[static_cast<size_t>(element)].elementType);
@@ -131,24 +151,44 @@ std::string SelectionText(const std::array<char, N>& keys, std::span<const int16
   return text;
 }
 
-}  // namespace
-
-std::string PrintLayout(const Station& station) {
-  const Tables tables = TablesOf(station);
-  std::string text(kHeading);
-  text += DiagramText(station.diagram);
-  text += kElementHelp;
+/// One area: in the [[area]] form with its name and the headers [[area.element]] and
+/// [[area.route]]; the help comes with the first area only.
+std::string AreaText(const Station& station, size_t area, bool areaForm) {
+  const Tables tables = TablesOf(station, area);
+  const std::string section = areaForm ? "area." : "";
+  const bool first = area == 0;
+  std::string text;
+  if (areaForm) {
+    text += std::string(first ? "" : "\n") +
+            "[[area]]\nname = " + QuotedName(station.areas[area].name) + "\n";
+  }
+  text += DiagramText(station.areas[area].diagram);
+  if (first) text += kElementHelp;
   for (int key = 0; key <= 9; ++key) {
     const ElementEntry& element = tables.elements[static_cast<size_t>(key)];
-    if (KindOfType(element.elementType) != nullptr) text += ElementText(key, element);
+    if (KindOfType(element.elementType) != nullptr) text += ElementText(key, element, section);
   }
-  text += kRouteHelp;
+  if (first) text += kRouteHelp;
   for (int16_t key : desk_keys::kRouteKeys) {
     if (tables.elements[static_cast<size_t>(key)].elementType == element_type::kRouteKey) {
       const size_t route = static_cast<size_t>(key - desk_keys::kRouteKeyOffset);
-      text += RouteText(key, tables.routes[route], tables);
+      text += RouteText(key, tables.routes[route], tables, section);
     }
   }
+  return text;
+}
+
+}  // namespace
+
+std::string PrintLayout(const Station& station) {
+  // A station of one unnamed area keeps the form without [[area]], as files of one area have it.
+  const bool areaForm = station.areas.size() > 1 || !station.areas.front().name.empty();
+  std::string text(kHeading);
+  if (areaForm) text += kAreaHelp;
+  for (size_t area = 0; area < station.areas.size(); ++area) {
+    text += AreaText(station, area, areaForm);
+  }
+  const Tables tables = TablesOf(station);
   text += kLocomotiveHelp;
   text += SelectionText(desk_keys::kLocomotives, tables.locoKeys);
   text += kDecoderHelp;

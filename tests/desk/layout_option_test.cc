@@ -63,6 +63,115 @@ TEST(LayoutOptionTest, PrintedOwnFileRoundTrips) {
   }
 }
 
+// Two control areas: a turnout in the first, a signal and a route in the second.
+constexpr std::string_view kTwoAreas = R"([[area]]
+name = "Talheim"
+diagram = '''
+ Talheim
+'''
+[[area.element]]
+key = 1
+kind = "turnout-down"
+row = 4
+column = 5
+address = 1
+
+[[area]]
+name = "Schattenbahnhof"
+diagram = '''
+ Schattenbahnhof
+'''
+[[area.element]]
+key = 1
+kind = "signal"
+row = 4
+column = 5
+address = 2
+
+[[area.element]]
+key = 7
+kind = "route"
+row = 8
+column = 12
+
+[[area.route]]
+key = 7
+steps = [{ element = 1, state = "stop" }]
+
+[locomotives]
+Q = 3
+
+[decoders]
+A = 4
+)";
+
+std::string Written(std::string_view text, const std::string& name) {
+  const std::string file = testing::TempDir() + name;
+  std::ofstream(file) << text;
+  return file;
+}
+
+TEST(LayoutOptionTest, CheckShowsEveryAreaWithItsKeysThenThePanelsAndTheirKeys) {
+  const std::string file = Written(kTwoAreas, "layout_option_areas.toml");
+  Settings settings;
+  settings.layoutFile = file;
+  settings.checkLayoutOnly = true;
+  const std::optional<CommandLineExit> exit = ApplyLayoutFile(settings);
+  std::filesystem::remove(file);
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->status, 0) << exit->output;
+  const std::string& report = exit->output;
+  const std::string frameEnd =
+      "╚══════════════════════════════════════════════════════════════════════════════╝\n";
+  const size_t first = report.find("╔═ Talheim 1/2 ═");
+  const size_t firstKeys = report.find(frameEnd +
+                                       "\nKeys of area 1, Talheim:\n"
+                                       "  1  turnout-down        accessory 1\n"
+                                       "Keys that do nothing here: 0 2 3 4 5 6 7 8 9\n\n");
+  const size_t second = report.find("╔═ Schattenbahnhof 2/2 ═");
+  const size_t secondKeys = report.find(frameEnd +
+                                        "\nKeys of area 2, Schattenbahnhof:\n"
+                                        "  1  signal              accessory 2\n"
+                                        "  7  route               sets 1 stop\n"
+                                        "Keys that do nothing here: 0 2 3 4 5 6 8 9\n\n");
+  const size_t panels = report.find("║┌────────────────┐║");
+  const size_t shared = report.find("\nKeys:\n  Q  locomotive 3\n  A  decoder 4\n");
+  EXPECT_EQ(first, 0u) << report;
+  EXPECT_LT(first, firstKeys);
+  EXPECT_LT(firstKeys, second);
+  EXPECT_LT(second, secondKeys);
+  EXPECT_NE(secondKeys, std::string::npos) << report;
+  EXPECT_LT(secondKeys, panels);
+  EXPECT_LT(panels, shared);
+  EXPECT_NE(shared, std::string::npos) << report;
+  EXPECT_NE(report.find("  PgDn PgUp  the next and the previous area\n"), std::string::npos);
+}
+
+TEST(LayoutOptionTest, AStationOfAreasPrintsBackInTheAreaForm) {
+  const std::string file = Written(kTwoAreas, "layout_option_areas_print.toml");
+  const LayoutLoad original = LoadLayoutFile(file);
+  std::filesystem::remove(file);
+  ASSERT_TRUE(original.station);
+  const std::string printed = PrintLayout(*original.station);
+  EXPECT_NE(printed.find("[[area]]\nname = \"Schattenbahnhof\"\n"), std::string::npos);
+  EXPECT_NE(printed.find("[[area.route]]\nkey = 7\n"), std::string::npos);
+  EXPECT_EQ(printed.find("\n[[element]]"), std::string::npos);
+  const LayoutLoad reloaded = ParseLayout(printed);
+  ASSERT_TRUE(reloaded.station);
+  EXPECT_EQ(*reloaded.station, *original.station);
+  EXPECT_EQ(PrintLayout(*reloaded.station), printed);
+
+  // One area keeps the form without [[area]], unless it has a name to keep.
+  Station one = *original.station;
+  one.areas.resize(1);
+  one.areas[0].name.clear();
+  EXPECT_EQ(PrintLayout(one).find("[[area]]"), std::string::npos);
+  one.areas[0].name = "Talheim";
+  const LayoutLoad named = ParseLayout(PrintLayout(one));
+  ASSERT_TRUE(named.station);
+  EXPECT_EQ(*named.station, one);
+}
+
 TEST(LayoutOptionTest, SoundFileBecomesTheStation) {
   Settings settings;
   settings.layoutFile = kTalheim;

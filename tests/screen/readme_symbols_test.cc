@@ -115,13 +115,14 @@ constexpr int16_t kOriginColumn = 10;
 /// A station of one element of `kind` on `key`, nothing else drawn.
 Station OneElement(const ElementKind& kind, int16_t key) {
   Station station;
-  for (auto& row : station.diagram) row.fill(' ');
-  station.elementPlacement = {key, kOriginColumn, kOriginRow, kind.type};
-  if (kind.addressCount > 0) station.elementPlacement.push_back(1);
-  if (kind.addressCount == 0) station.elementPlacement.push_back(0);
-  if (kind.addressCount == 2) station.elementPlacement.push_back(2);
-  station.elementPlacement.insert(station.elementPlacement.end(), {999, 999, 999});
-  station.routes = {0, 0, 0};
+  StationArea& area = station.areas.emplace_back();
+  for (auto& row : area.diagram) row.fill(' ');
+  area.elementPlacement = {key, kOriginColumn, kOriginRow, kind.type};
+  if (kind.addressCount > 0) area.elementPlacement.push_back(1);
+  if (kind.addressCount == 0) area.elementPlacement.push_back(0);
+  if (kind.addressCount == 2) area.elementPlacement.push_back(2);
+  area.elementPlacement.insert(area.elementPlacement.end(), {999, 999, 999});
+  area.routes = {0, 0, 0};
   station.locomotiveKeys = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   station.decoderAddresses = {4, 0, 0};
   return station;

@@ -228,6 +228,81 @@ TEST(StationStateTest, AnAccessoryWithoutAnElementIsListedAndHasNoElementInTheRe
   EXPECT_EQ(view.cell(16, 2).background, 4);
 }
 
+// Two areas: a turnout on key 1 in each, on accessories 1 and 2, and accessory 5 on key 2 of
+// both.
+constexpr std::string_view kTwoAreas = R"([[area]]
+name = "Talheim"
+diagram = ''
+[[area.element]]
+key = 1
+kind = "turnout-down"
+row = 4
+column = 5
+address = 1
+[[area.element]]
+key = 2
+kind = "signal"
+row = 4
+column = 20
+address = 5
+
+[[area]]
+name = "Schattenbahnhof"
+diagram = ''
+[[area.element]]
+key = 1
+kind = "turnout-down"
+row = 4
+column = 5
+address = 2
+[[area.element]]
+key = 2
+kind = "signal"
+row = 4
+column = 20
+address = 5
+
+[locomotives]
+Q = 3
+[decoders]
+A = 4
+)";
+
+TEST(StationStateTest, TheViewShowsTheAreaSwitchedLastAndTheRecordNamesIt) {
+  LayoutLoad load = ParseLayout(kTwoAreas);
+  ASSERT_TRUE(load.station);
+  std::vector<std::string> lines;
+  Simulator simulator(
+      1.5, [&](std::string_view line, Simulator::LineKind) { lines.emplace_back(line); },
+      std::make_shared<const Station>(std::move(*load.station)));
+  Console view;
+  DrawSimulatorView(simulator, 0, "/dev/pts/7", "", view);
+  EXPECT_EQ(view.rowText(1, 1, 15), "╔═ Talheim 1/2 ") << "the first area until one is switched";
+
+  const uint8_t second[] = {33, 2, 32};
+  simulator.receive(second, 1.0);
+  EXPECT_EQ(
+      lines[0],
+      R"({"t": 1.000, "bytes": [33, 2], "command": "solenoid", "accessory": 2, "position": "R", "element": 1, "area": 2})");
+  DrawSimulatorView(simulator, 1.0, "/dev/pts/7", "", view);
+  EXPECT_EQ(view.rowText(1, 1, 24), "╔═ Schattenbahnhof 2/2 ═");
+  EXPECT_EQ(view.rowText(6, 7, 7), "║") << "its turnout diverging";
+
+  // An accessory of both areas keeps the one in view; one of the first alone shows that.
+  const uint8_t shared[] = {33, 5, 32};
+  simulator.receive(shared, 2.0);
+  EXPECT_EQ(simulator.station().lastSwitchedArea(), 1u);
+  EXPECT_EQ(simulator.station().view(2, 0), State(1)) << "both elements took it";
+  EXPECT_EQ(simulator.station().view(2, 1), State(1));
+  const uint8_t first[] = {34, 1, 32};
+  simulator.receive(first, 3.0);
+  DrawSimulatorView(simulator, 3.0, "/dev/pts/7", "", view);
+  EXPECT_EQ(view.rowText(1, 1, 15), "╔═ Talheim 1/2 ");
+  EXPECT_EQ(view.rowText(6, 7, 7), " ") << "the first area's turnout straight";
+  EXPECT_EQ(view.rowText(5, 9, 9), "═");
+  EXPECT_TRUE(simulator.station().strayAccessories().empty());
+}
+
 }  // namespace
 
 }  // namespace sim

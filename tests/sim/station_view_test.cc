@@ -64,9 +64,9 @@ class StationViewTest : public DeskFixture, public ::testing::WithParamInterface
     return false;
   }
 
-  /// The first cell of rows 2 to 11 where the two differ, or an empty text.
+  /// The first cell of rows 1 to 12 where the two differ, or an empty text.
   std::string firstDifference() const {
-    for (int row = 2; row <= 11; ++row) {
+    for (int row = 1; row <= 12; ++row) {
       for (int column = 1; column <= Console::kColumns; ++column) {
         if (routeDigit(row, column)) continue;
         const Cell& a = desk->console.cell(row, column);
@@ -91,14 +91,25 @@ class StationViewTest : public DeskFixture, public ::testing::WithParamInterface
 TEST_P(StationViewTest, AfterEveryKeyTheDiagramAgreesWithTheDesks) {
   catchUp();
   EXPECT_EQ(firstDifference(), "") << "at start";
-  // Each element key three times goes through every state of every kind; the routes set the
-  // elements in orders of their own, the route keys again after the elements have moved.
-  for (const char* keys : {"0123456789", "0123456", "0123456", "789", "987"}) {
-    for (const char* key = keys; *key != '\0'; ++key) {
-      ASSERT_FALSE(typeAndRun(std::string(1, *key)));
-      catchUp();
-      EXPECT_EQ(firstDifference(), "") << "after key " << *key << " of " << keys;
+  // In every area: each element key three times goes through every state of every kind; the
+  // routes set the elements in orders of their own, the route keys again after the elements
+  // have moved. The simulator shows the area whose accessory was switched last, so after Page
+  // Down the two agree from the area's first command on.
+  for (size_t area = 0; area < desk->areas.size(); ++area) {
+    if (area > 0) {
+      fake.press(key::Extended(key::kPageDown));
+      ASSERT_FALSE(runUntilIdle());
     }
+    for (const char* keys : {"0123456789", "0123456", "0123456", "789", "987"}) {
+      for (const char* key = keys; *key != '\0'; ++key) {
+        ASSERT_FALSE(typeAndRun(std::string(1, *key)));
+        catchUp();
+        if (simulator_->station().lastSwitchedArea() != desk->shownArea) continue;
+        EXPECT_EQ(firstDifference(), "")
+            << "area " << area + 1 << ", after key " << *key << " of " << keys;
+      }
+    }
+    EXPECT_EQ(simulator_->station().lastSwitchedArea(), desk->shownArea) << "area " << area + 1;
   }
   EXPECT_EQ(simulator_->warningCount(), 0);
 }
@@ -106,6 +117,7 @@ TEST_P(StationViewTest, AfterEveryKeyTheDiagramAgreesWithTheDesks) {
 INSTANTIATE_TEST_SUITE_P(
     Stations, StationViewTest,
     ::testing::Values(StationCase{"Builtin", nullptr}, StationCase{"Talheim", "talheim.toml"},
+                      StationCase{"Bergheim", "bergheim.toml"},
                       StationCase{"EveryHand", "every_hand.toml", "tests/station/data/"}),
     [](const auto& test) { return std::string(test.param.name); });
 

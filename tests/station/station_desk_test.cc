@@ -168,4 +168,78 @@ TEST_F(TalheimTest, SelectionKeysTakeTheFileAddresses) {
   EXPECT_EQ(text(15, 15, 18), " 60 ");
 }
 
+// The third example: a station and its fiddle yard in two control areas.
+class BergheimTest : public ::testing::Test {
+ protected:
+  std::vector<Bytes> commandsOf(const std::string& keys) {
+    const size_t mark = run.fake.writes().size();
+    run.type(keys);
+    return PositionCommandsSince(run.fake, mark);
+  }
+  void page() {
+    run.fake.press(key::Extended(key::kPageDown));
+    run.type("");
+  }
+  std::string text(int row, int first, int last) const {
+    return run.desk->console.rowText(row, first, last);
+  }
+  DeskRun run{Loaded(ReadFile(Layouts() + "bergheim.toml"))};
+};
+
+TEST_F(BergheimTest, HasMoreThanTenElementsInTwoAreas) {
+  const LayoutLoad load = LoadLayoutFile(Layouts() + "bergheim.toml");
+  ASSERT_TRUE(load.station);
+  EXPECT_TRUE(load.notes.empty());
+  ASSERT_EQ(load.station->areas.size(), 2u);
+  int elements = 0;
+  for (size_t area = 0; area < 2; ++area) {
+    for (const ElementEntry& e : TablesOf(*load.station, area).elements) {
+      elements += e.elementType != 0 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(elements, 10);
+  EXPECT_EQ(PrintLayout(*ParseLayout(PrintLayout(*load.station)).station),
+            PrintLayout(*load.station))
+      << "printed and loaded back, it prints the same";
+}
+
+TEST_F(BergheimTest, EachAreaDrivesItsOwnElements) {
+  EXPECT_EQ(text(1, 3, 16), " Bergheim 1/2 ");
+  EXPECT_EQ(commandsOf("1"), (std::vector<Bytes>{{33, 1}}));
+  EXPECT_EQ(text(6, 14, 14), "║") << "turnout 1 towards the loop";
+  EXPECT_EQ(commandsOf("8"),
+            (std::vector<Bytes>{{33, 1}, {33, 2}, {33, 4}, {34, 5}, {34, 6}, {34, 7}}));
+  page();
+  EXPECT_EQ(text(1, 3, 23), " Schattenbahnhof 2/2 ");
+  EXPECT_EQ(commandsOf("9"),
+            (std::vector<Bytes>{{34, 21}, {33, 22}, {33, 23}, {33, 24}, {33, 25}}));
+  EXPECT_EQ(text(8, 16, 16), "║") << "the fan to track 3";
+  EXPECT_EQ(run.desk->console.cell(10, 31).foreground, 2) << "route 9 lit";
+  page();
+  EXPECT_EQ(text(1, 3, 16), " Bergheim 1/2 ");
+  EXPECT_EQ(run.desk->console.cell(8, 31).foreground, 2) << "route 8 still lit here";
+  EXPECT_EQ(commandsOf("1"), (std::vector<Bytes>{{34, 1}}));
+}
+
+// The highlight's rule holds for every hand: a two-way turnout clears it, a three-way turnout
+// or a signal does not.
+TEST_F(BergheimTest, TheRouteHighlightGoesWithATwoWayTurnoutOfAnyHand) {
+  const auto lit = [&](int row, int column) {
+    return run.desk->console.cell(row, column).foreground == 2;
+  };
+  for (const char* turnout : {"1", "2", "3"}) {
+    run.type("7");
+    ASSERT_TRUE(lit(5, 31));
+    run.type("45");
+    EXPECT_TRUE(lit(5, 31)) << "the signals leave it";
+    run.type(turnout);
+    EXPECT_FALSE(lit(5, 31)) << "turnout " << turnout << " clears it";
+  }
+  page();
+  run.type("8");
+  ASSERT_TRUE(lit(7, 31));
+  run.type("1");
+  EXPECT_TRUE(lit(7, 31)) << "the three-way turnout, points on the left, leaves it";
+}
+
 }  // namespace

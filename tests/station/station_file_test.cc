@@ -62,17 +62,17 @@ TEST(LayoutFileTest, SmallStationLoadsIntoTheTablesRows) {
   EXPECT_TRUE(load.notes.empty());
   const Station& station = *load.station;
   // Origins are one above and one left of the symbol's first cell.
-  EXPECT_EQ(station.elementPlacement,
+  EXPECT_EQ(station.areas[0].elementPlacement,
             (std::vector<int16_t>{1, 4, 3, 2, 1, 7, 11, 4, 8, 0, 999, 999, 999}));
-  EXPECT_EQ(station.routes, (std::vector<int16_t>{1, 1, 1, 0, 0}));
+  EXPECT_EQ(station.areas[0].routes, (std::vector<int16_t>{1, 1, 1, 0, 0}));
   EXPECT_EQ(station.locomotiveKeys, (std::vector<int16_t>{3, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(station.decoderAddresses, (std::vector<int16_t>{4, 0, 0}));
   const auto row = [&](int r) {
-    return std::string(station.diagram[static_cast<size_t>(r)].begin(),
-                       station.diagram[static_cast<size_t>(r)].end());
+    return std::string(station.areas[0].diagram[static_cast<size_t>(r)].begin(),
+                       station.areas[0].diagram[static_cast<size_t>(r)].end());
   };
   EXPECT_EQ(row(0), " Bahnhof Klein" + std::string(64, ' '));
-  EXPECT_EQ(static_cast<int>(station.diagram[1][1]), 198);  // ╞
+  EXPECT_EQ(static_cast<int>(station.areas[0].diagram[1][1]), 198);  // ╞
   EXPECT_EQ(row(2), std::string(78, ' ')) << "missing lines are blank";
 }
 
@@ -103,7 +103,7 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
       {"unknown key at the top",
        "station = \"Klein\"\n" + std::string(kSmall),
        {"f:1:1: unknown key 'station'; a layout has diagram, [[element]], [[route]], "
-        "[locomotives] and [decoders]"}},
+        "[[area]], [locomotives] and [decoders]"}},
       {"unknown kind",
        Changed("\"turnout-down\"", "\"turnout\""),
        {"f:7:8: unknown kind 'turnout'; allowed: " + kinds}},
@@ -350,11 +350,11 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
       {"bidirectional controls in a quoted key are shown escaped",
        "\"Q\u202e1 = \" = 1\n" + std::string(kSmall),
        {"f:1:1: unknown key 'Q\\u202e1 = '; a layout has diagram, [[element]], [[route]], "
-        "[locomotives] and [decoders]"}},
+        "[[area]], [locomotives] and [decoders]"}},
       {"control characters in a quoted key are shown escaped",
        "\"a\\u001b[2J\" = 1\n" + std::string(kSmall),
        {"f:1:1: unknown key 'a\\x1b[2J'; a layout has diagram, [[element]], [[route]], "
-        "[locomotives] and [decoders]"}},
+        "[[area]], [locomotives] and [decoders]"}},
   };
   for (const BadFile& c : cases) {
     const LayoutLoad load = ParseLayout(c.text);
@@ -375,6 +375,151 @@ TEST(LayoutFileTest, SuspiciousButSoundLayoutsLoadWithNotes) {
                 "f:25:1: locomotive 3 is on Q and on E",
                 "f:35:11: element 0 switches accessory 1, and so does element 1 (line 10)"}));
   EXPECT_EQ(load.station->locomotiveKeys, (std::vector<int16_t>{3, 7, 3, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// Two control areas, each with an element on key 1; the route of the second sets its own.
+constexpr std::string_view kTwoAreas = R"([[area]]
+name = "Talheim"
+diagram = '''
+ Talheim
+'''
+[[area.element]]
+key = 1
+kind = "turnout-down"
+row = 4
+column = 5
+address = 1
+
+[[area]]
+name = "Schattenbahnhof"
+diagram = '''
+ Schattenbahnhof
+'''
+[[area.element]]
+key = 1
+kind = "signal"
+row = 4
+column = 5
+address = 2
+
+[[area.element]]
+key = 7
+kind = "route"
+row = 8
+column = 12
+
+[[area.route]]
+key = 7
+steps = [{ element = 1, state = "stop" }]
+
+[locomotives]
+Q = 3
+
+[decoders]
+A = 4
+)";
+
+std::string ChangedAreas(std::string_view from, std::string_view to) {
+  return Changed(from, to, std::string(kTwoAreas));
+}
+
+TEST(LayoutFileTest, AreasLoadEachWithItsOwnPictureElementsAndRoutes) {
+  const LayoutLoad load = ParseLayout(kTwoAreas);
+  ASSERT_TRUE(load.station) << testing::PrintToString(Shown(load.errors));
+  const Station& station = *load.station;
+  ASSERT_EQ(station.areas.size(), 2u);
+  EXPECT_EQ(station.areas[0].name, "Talheim");
+  EXPECT_EQ(station.areas[1].name, "Schattenbahnhof");
+  EXPECT_EQ(station.areas[0].elementPlacement,
+            (std::vector<int16_t>{1, 4, 3, 2, 1, 999, 999, 999}));
+  EXPECT_EQ(station.areas[1].elementPlacement,
+            (std::vector<int16_t>{1, 4, 3, 4, 2, 7, 11, 7, 8, 0, 999, 999, 999}));
+  EXPECT_EQ(station.areas[0].routes, (std::vector<int16_t>{0, 0, 0}));
+  EXPECT_EQ(station.areas[1].routes, (std::vector<int16_t>{1, 1, 1, 0, 0}));
+  EXPECT_EQ(station.areas[1].diagram[0][1], 'S');
+  EXPECT_TRUE(load.notes.empty());
+
+  // One [[area]] is a station of one area, its name optional.
+  const LayoutLoad single =
+      ParseLayout("[[area]]\ndiagram = '''\n X\n'''\n[locomotives]\nQ = 3\n[decoders]\nA = 4\n");
+  ASSERT_TRUE(single.station) << testing::PrintToString(Shown(single.errors));
+  EXPECT_EQ(single.station->areas.size(), 1u);
+  EXPECT_EQ(single.station->areas[0].name, "");
+}
+
+TEST(LayoutFileTest, AreaFaultsAreNamedWithTheirPlace) {
+  std::string tenAreas;
+  for (int i = 1; i <= 10; ++i) {
+    tenAreas += "[[area]]\nname = \"A" + std::to_string(i) + "\"\ndiagram = ''\n";
+  }
+  tenAreas += "[locomotives]\nQ = 3\n[decoders]\nA = 4\n";
+  const std::string mixed =
+      "f:41:1: this file gives its station both as [[area]] tables and as diagram, [[element]] "
+      "and [[route]] at the top (first at line 1); write every area as an [[area]], or leave "
+      "[[area]] out for a station of one area";
+  const std::vector<BadFile> cases = {
+      {"the one-area form after [[area]]",
+       std::string(kTwoAreas) +
+           "\n[[element]]\nkey = 2\nkind = \"signal\"\nrow = 4\ncolumn = 20\naddress = 5\n",
+       {mixed}},
+      {"[[area]] after the one-area form",
+       "diagram = ''\n" + std::string(kTwoAreas),
+       {"f:2:1: this file gives its station both as [[area]] tables and as diagram, [[element]] "
+        "and [[route]] at the top (first at line 1); write every area as an [[area]], or leave "
+        "[[area]] out for a station of one area"}},
+      {"a tenth area",
+       tenAreas,
+       {"f:28:1: a tenth [[area]]; a station has at most 9 areas, paged with Page Down and "
+        "Page Up"}},
+      {"a route naming an element its area lacks",
+       ChangedAreas("steps = [{ element = 1, state = \"stop\" }]",
+                    "steps = [{ element = 1, state = \"stop\" }, { element = 3, state = "
+                    "\"stop\" }]"),
+       {"f:33:55: the step names element 3, but no element is on key 3 in this [[area]]"}},
+      {"a name too long",
+       ChangedAreas("\"Schattenbahnhof\"", "\"Schattenbahnhof am Nordkopf, Gleis 1\""),
+       {"f:14:8: the name 'Schattenbahnhof am Nordkopf, Gleis 1' has 36 characters; an area's "
+        "name has 1 to 30, to fit the frame's top edge"}},
+      {"an empty name",
+       ChangedAreas("\"Schattenbahnhof\"", "\"\""),
+       {"f:14:8: the name '' has 0 characters; an area's name has 1 to 30, to fit the frame's "
+        "top edge"}},
+      {"a name the frame cannot show",
+       ChangedAreas("\"Schattenbahnhof\"", "\"Schatten\\tbahnhof\""),
+       {"f:14:8: the name 'Schatten\\tbahnhof' has a character the desk cannot show in the "
+        "frame; use letters, digits, umlauts and spaces"}},
+      {"no name with two areas",
+       ChangedAreas("name = \"Talheim\"\n", ""),
+       {"f:1:1: [[area]] has no name; a station of two or more areas names each, with 1 to 30 "
+        "characters, as name = \"Schattenbahnhof\""}},
+      {"an area without a diagram",
+       ChangedAreas("diagram = '''\n Schattenbahnhof\n'''\n", ""),
+       {"f:13:1: [[area]] has no diagram; give the picture inside the desk frame as diagram = "
+        "'''…''' (at most 10 lines of 78 characters)"}},
+      {"an unknown field in an area",
+       ChangedAreas("name = \"Talheim\"", "name = \"Talheim\"\ntitle = \"T\""),
+       {"f:3:1: unknown field 'title' in [[area]]; allowed: name, diagram, element, route"}},
+      {"an element twice in one area",
+       ChangedAreas("[[area]]\nname = \"Schattenbahnhof\"",
+                    "[[area.element]]\nkey = 1\nkind = \"signal\"\nrow = 8\ncolumn = 30\n"
+                    "address = 9\n\n[[area]]\nname = \"Schattenbahnhof\""),
+       {"f:14:7: element key 1 is given twice (first at line 7); each digit key works one "
+        "element"}},
+  };
+  for (const BadFile& c : cases) {
+    const LayoutLoad load = ParseLayout(c.text);
+    EXPECT_FALSE(load.station) << c.rule;
+    EXPECT_EQ(Shown(load.errors), c.errors) << c.rule;
+  }
+}
+
+TEST(LayoutFileTest, AnAccessoryInTwoAreasIsANote) {
+  const LayoutLoad load = ParseLayout(ChangedAreas("address = 2", "address = 1"));
+  ASSERT_TRUE(load.station) << testing::PrintToString(Shown(load.errors));
+  EXPECT_EQ(Shown(load.notes),
+            (std::vector<std::string>{"f:23:11: element 1 of area 2 (Schattenbahnhof) switches "
+                                      "accessory 1, and so does element 1 of area 1 (Talheim) "
+                                      "(line 11)"}));
 }
 
 // Only the three-way turnout cannot set its ways on one accessory; a two-address signal on one
@@ -473,7 +618,7 @@ TEST(LayoutFileTest, DiagramForms) {
     const LayoutLoad load = ParseLayout(form.diagram + "\n" + rest);
     ASSERT_EQ(load.station.has_value(), form.loads) << form.name;
     if (!form.loads) continue;
-    const auto& first = load.station->diagram[0];
+    const auto& first = load.station->areas[0].diagram[0];
     EXPECT_EQ(std::string(first.begin(), first.begin() + static_cast<long>(form.firstLine.size())),
               form.firstLine)
         << form.name;
@@ -488,7 +633,7 @@ TEST(LayoutFileTest, KeysInEitherCaseAndEmptyRoutes) {
   ASSERT_TRUE(load.station) << testing::PrintToString(Shown(load.errors));
   EXPECT_EQ(load.station->locomotiveKeys, (std::vector<int16_t>{3, 0, 0, 0, 0, 0, 0, 0, 0, 80}));
   EXPECT_EQ(load.station->decoderAddresses, (std::vector<int16_t>{4, 0, 1}));
-  EXPECT_EQ(load.station->routes, (std::vector<int16_t>{0, 0, 0}));
+  EXPECT_EQ(load.station->areas[0].routes, (std::vector<int16_t>{0, 0, 0}));
 }
 
 TEST(LayoutFileTest, FilesThatCannotBeRead) {

@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A station of several control areas on the desk: Page Down and Page Up page through their
+// pictures, the digit keys act on the area shown, and each area keeps its own picture, states
+// and route highlight while it is hidden.
+#include "layout/control_areas.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desk/desk.h"
+#include "desk/error_handling.h"
+#include "desk/startup.h"
+#include "station/station_file.h"
+#include "support/desk_fixture.h"
+#include "support/line_commands.h"
+#include "support/trace_lines.h"
+
+namespace {
+
+// Three areas: a turnout on key 1 in each, on accessories 1, 2 and 3; the first two have a
+// route on key 7 that sets their turnout straight.
+constexpr std::string_view kThreeAreas = R"([[area]]
+name = "Nord"
+diagram = '''
+ Nord
+'''
+[[area.element]]
+key = 1
+kind = "turnout-down"
+row = 4
+column = 5
+address = 1
+[[area.element]]
+key = 7
+kind = "route"
+row = 5
+column = 20
+[[area.route]]
+key = 7
+steps = [{ element = 1, state = "straight" }]
+
+[[area]]
+name = "Schattenbahnhof"
+diagram = '''
+ Schatten
+'''
+[[area.element]]
+key = 1
+kind = "turnout-down"
+row = 4
+column = 5
+address = 2
+[[area.element]]
+key = 7
+kind = "route"
+row = 5
+column = 20
+[[area.route]]
+key = 7
+steps = [{ element = 1, state = "straight" }]
+
+[[area]]
+name = "Süd"
+diagram = '''
+ Süd
+'''
+[[area.element]]
+key = 1
+kind = "turnout-down"
+row = 4
+column = 5
+address = 3
+
+[locomotives]
+Q = 3
+[decoders]
+A = 4
+)";
+
+const KeyText kPageDown = key::Extended(key::kPageDown);
+const KeyText kPageUp = key::Extended(key::kPageUp);
+
+std::shared_ptr<const Station> Loaded(std::string_view text) {
+  LayoutLoad load = ParseLayout(text);
+  EXPECT_TRUE(load.errors.empty()) << load.errors.front().message;
+  return std::make_shared<const Station>(std::move(*load.station));
+}
+
+class ControlAreasTest : public ::testing::Test {
+ protected:
+  void start(std::shared_ptr<const Station> station) {
+    Settings settings = WithInterface();
+    settings.station = std::move(station);
+    desk = std::make_unique<Desk>(fake, fake, settings);
+    desk->trace.attach(trace, fake.steadyNow(), "test");
+    EXPECT_FALSE(RunGuarded(*desk, [&] { StartUp(*desk); })) << "start-up ended the desk";
+  }
+  void SetUp() override { start(Loaded(kThreeAreas)); }
+
+  /// Presses `keys` one after the other and runs the main loop until nothing is left to do.
+  void press(const std::vector<KeyText>& keys) {
+    for (const KeyText& key : keys) fake.press(key);
+    const auto status = RunGuarded(*desk, [&] {
+      while (MainLoopPass(*desk) || desk->events.anyReady() || fake.keysWaiting() ||
+             !desk->keyboard.waiting.empty()) {
+      }
+    });
+    EXPECT_FALSE(status) << "the desk ended";
+  }
+  /// The position commands that `keys` send.
+  std::vector<Bytes> commandsOf(const std::vector<KeyText>& keys) {
+    const size_t mark = fake.writes().size();
+    press(keys);
+    return PositionCommandsSince(fake, mark);
+  }
+  std::string text(int row, int first, int last) const {
+    return desk->console.rowText(row, first, last);
+  }
+  std::vector<Cell> rows(int first, int last) const {
+    std::vector<Cell> cells;
+    for (int row = first; row <= last; ++row) {
+      for (int column = 1; column <= Console::kColumns; ++column) {
+        cells.push_back(desk->console.cell(row, column));
+      }
+    }
+    return cells;
+  }
+
+  FakePlatform fake;
+  RecordingTrace trace;
+  std::unique_ptr<Desk> desk;
+};
+
+TEST_F(ControlAreasTest, TheTopEdgeNamesTheAreaShownAndItsNumber) {
+  EXPECT_EQ(text(1, 1, 13), "╔═ Nord 1/3 ═");
+  EXPECT_EQ(text(1, 70, 80), "══════════╗");
+  EXPECT_EQ(text(2, 3, 6), "Nord");
+  press({kPageDown});
+  EXPECT_EQ(text(1, 1, 24), "╔═ Schattenbahnhof 2/3 ═");
+  EXPECT_EQ(text(2, 3, 10), "Schatten");
+  press({kPageDown});
+  EXPECT_EQ(text(1, 1, 12), "╔═ Süd 3/3 ═") << "an umlaut in the name";
+}
+
+TEST_F(ControlAreasTest, PageDownAndPageUpWrapAroundAndTouchNothingBelowThePicture) {
+  const std::vector<Cell> first = rows(1, 12);
+  const std::vector<Cell> below = rows(13, 25);
+  const size_t mark = fake.writes().size();
+  press({kPageDown, kPageDown, kPageDown});
+  EXPECT_EQ(rows(1, 12), first) << "the third Page Down is back at the first area";
+  press({kPageUp});
+  EXPECT_EQ(text(1, 3, 11), " Süd 3/3 ") << "Page Up from the first is the last";
+  press({kPageUp, kPageDown});
+  EXPECT_EQ(text(1, 3, 11), " Süd 3/3 ");
+  EXPECT_EQ(rows(13, 25), below);
+  EXPECT_EQ(fake.writes().size(), mark) << "paging sends nothing";
+}
+
+TEST_F(ControlAreasTest, DigitKeysActOnTheAreaShownEachWithItsOwnStates) {
+  EXPECT_EQ(commandsOf({"1"}), (std::vector<Bytes>{{33, 1}}));
+  EXPECT_EQ(commandsOf({kPageDown, "1"}), (std::vector<Bytes>{{33, 2}}));
+  EXPECT_EQ(commandsOf({kPageDown, "1", "7"}), (std::vector<Bytes>{{33, 3}}))
+      << "the third area has no route key";
+  // Each area's turnout was thrown once: pressed again, each goes back to straight.
+  EXPECT_EQ(commandsOf({kPageDown, "1"}), (std::vector<Bytes>{{34, 1}}));
+  EXPECT_EQ(commandsOf({kPageDown, "1"}), (std::vector<Bytes>{{34, 2}}));
+}
+
+TEST_F(ControlAreasTest, AHiddenAreaKeepsWhatItsElementsDrew) {
+  press({"1"});
+  EXPECT_EQ(text(6, 7, 7), "║") << "turnout 1 of the first area diverging";
+  press({kPageDown});
+  EXPECT_EQ(text(6, 7, 7), " ") << "the second area's turnout has not been keyed";
+  // The hidden picture holds the state cells its element drew.
+  const HiddenArea& hidden = desk->areas[0];
+  EXPECT_EQ(hidden.picture[static_cast<size_t>((6 - 1) * Console::kColumns + 7 - 1)].code, 186);
+  press({kPageUp});
+  EXPECT_EQ(text(6, 7, 7), "║");
+  EXPECT_EQ(text(5, 9, 9), " ") << "and its open track end";
+}
+
+TEST_F(ControlAreasTest, ARouteHighlightBelongsToItsArea) {
+  press({kPageDown, "7"});
+  EXPECT_EQ(desk->console.cell(5, 21).foreground, 2) << "route 7 of the second area lit";
+  press({kPageUp});
+  EXPECT_EQ(desk->console.cell(5, 21).foreground, 0) << "the first area's route key is plain";
+  press({"1", "7", "1"});
+  EXPECT_EQ(desk->console.cell(5, 21).foreground, 0) << "its own turnout cleared its highlight";
+  press({kPageDown});
+  EXPECT_EQ(desk->console.cell(5, 21).foreground, 2)
+      << "a turnout of another area leaves the highlight alone";
+}
+
+TEST_F(ControlAreasTest, PagingIsDroppedDuringAnEmergencyHalt) {
+  fake.pressF1();
+  press({kPageDown});
+  fake.pressF2();
+  press({});
+  EXPECT_EQ(text(1, 3, 12), " Nord 1/3 ");
+  press({kPageDown});
+  EXPECT_EQ(text(1, 3, 23), " Schattenbahnhof 2/3 ") << "after F2 it pages again";
+}
+
+TEST_F(ControlAreasTest, PageDownWaitsBehindARoute) {
+  // Both keys are typed before the route begins: Page Down waits until it is set.
+  EXPECT_EQ(commandsOf({"7", kPageDown, "1"}), (std::vector<Bytes>{{34, 1}, {33, 2}}));
+  EXPECT_EQ(text(1, 3, 23), " Schattenbahnhof 2/3 ");
+  press({kPageUp});
+  EXPECT_EQ(desk->console.cell(5, 21).foreground, 2) << "the route lit its own area's key";
+}
+
+TEST_F(ControlAreasTest, TheFlightRecordNamesTheAreaOfASolenoidCommand) {
+  press({"1", kPageDown, kPageDown, "1"});
+  std::vector<std::string> solenoids;
+  for (const std::string& line : trace.lines) {
+    if (line.find("\"solenoid\"") != std::string::npos) solenoids.push_back(WithoutTime(line));
+  }
+  EXPECT_EQ(
+      solenoids,
+      (std::vector<std::string>{
+          R"({"t": _, "bytes": [33, 1], "command": "solenoid", "accessory": 1, "position": "R", "area": 1, "cause": "key 1"})",
+          R"({"t": _, "bytes": [33, 3], "command": "solenoid", "accessory": 3, "position": "R", "area": 3, "cause": "key 1"})"}));
+}
+
+class OneAreaTest : public ControlAreasTest {
+ protected:
+  void SetUp() override { start(nullptr); }
+};
+
+TEST_F(OneAreaTest, PagingDoesNothingAndTheRecordNamesNoArea) {
+  const std::vector<Cell> screen = rows(1, 25);
+  const size_t mark = fake.writes().size();
+  press({kPageDown, kPageUp});
+  EXPECT_EQ(rows(1, 25), screen);
+  EXPECT_EQ(fake.writes().size(), mark);
+  press({"1"});
+  ASSERT_FALSE(trace.lines.empty());
+  EXPECT_EQ(trace.lines.back().find("\"area\""), std::string::npos) << trace.lines.back();
+}
+
+}  // namespace
