@@ -276,6 +276,14 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
        Changed("'''\n[[element]]", "\n[[element]]"),
        {"f:1:11: the text that starts with ''' here is not closed; end it with ''', as the "
         "diagram ends with a line of '''"}},
+      // The printed built-in file says where the picture goes between ''' lines.
+      {"a diagram without its closing quotes, after a comment that shows them",
+       "# the picture between ''' lines\n" + Changed("'''\n[[element]]", "\n[[element]]"),
+       {"f:2:11: the text that starts with ''' here is not closed; end it with ''', as the "
+        "diagram ends with a line of '''"}},
+      {"a text of several lines in double quotes, not closed",
+       Changed("kind = \"turnout-down\"", "kind = \"\"\"turnout-down"),
+       {"f:7:8: the text that starts with \"\"\" here is not closed; end it with \"\"\""}},
       {"a key given twice, with the line of the first",
        Changed("Q = 3", "Q = 3\nW = 4\n  Q = 5"),
        {"f:25:3: Q is given twice (first at line 23)"}},
