@@ -13,19 +13,20 @@
 
 namespace {
 
-// With the interface on, a key event served inside the reset could send to the channel while it
-// is closed for the reopen, or slip its STOP in before the GO, leaving the layout running after
-// F1. Key events are therefore held back for the whole reset and served right after it.
-class KeyEventsHeldBack {
+// With the interface on, an event served inside the reset could send to the channel while it is
+// closed for the reopen, or slip its STOP in before the GO, leaving the layout running after F1.
+// Serving is therefore deferred for the whole reset, for every event, and what became ready
+// meanwhile is served right after it.
+class EventsHeldBack {
  public:
-  explicit KeyEventsHeldBack(Desk& desk) : desk_(desk) {
+  explicit EventsHeldBack(Desk& desk) : desk_(desk) {
     if (desk_.settings.interfaceSwitch) desk_.events.deferServing();
   }
-  ~KeyEventsHeldBack() {
+  ~EventsHeldBack() {
     if (desk_.settings.interfaceSwitch) desk_.events.resumeServing();
   }
-  KeyEventsHeldBack(const KeyEventsHeldBack&) = delete;
-  KeyEventsHeldBack& operator=(const KeyEventsHeldBack&) = delete;
+  EventsHeldBack(const EventsHeldBack&) = delete;
+  EventsHeldBack& operator=(const EventsHeldBack&) = delete;
 
  private:
   Desk& desk_;
@@ -36,7 +37,7 @@ class KeyEventsHeldBack {
 void ResetInterface(Desk& desk) {
   ServeEvents(desk);
   HoldTick(desk);
-  KeyEventsHeldBack heldBack(desk);
+  EventsHeldBack heldBack(desk);
   const uint64_t faultsBefore = desk.link.lineFaults;
   ServeEvents(desk);
   if (desk.settings.interfaceSwitch) CloseInterfaceChannel(desk);

@@ -44,7 +44,8 @@ class SerialLine {
   /// Opens the channel with a configuration text such as "COM1:2400,N,8,2,cs10000"; the port
   /// named in it stands for the device chosen on the command line. Returns a time-out when the
   /// line does not become ready in time; raises a DeskError when the device is missing, refused
-  /// or does not take the settings.
+  /// or does not take the settings, and error 57 when it fails while it is opened (the adapter
+  /// pulled out meanwhile), which the link takes for a lost line once the channel was open.
   virtual LineResult openChannel(std::string_view configuration) = 0;
   /// Writes the bytes unchanged, with the handshake of the open configuration. Returns how many
   /// went out and, when not all did, why: a time-out (what was not sent is discarded, so that a

@@ -13,7 +13,7 @@ namespace {
 constexpr std::string_view kHeading = R"(# A station for the Stellpult desk.
 #
 # Make your own from a copy of this file:
-#   stellpult --print-layout > my-station.toml    the built-in station, as here
+#   stellpult --print-layout > my-station.toml    the built-in station, in this form
 #   stellpult --check-layout my-station.toml      draws it and lists every key, sends nothing
 #   stellpult --layout my-station.toml            the desk with your station
 # Comments (from # to the end of the line) and the order of the keys are free; a key or field
