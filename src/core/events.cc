@@ -51,7 +51,14 @@ void EventService::makeReadyIfServable(EventId id) {
 
 void EventService::occur(EventId id) {
   Event& e = event(id);
-  if (!e.enabled || e.occurred || e.refusals > 0) return;
+  if (!e.enabled || e.refusals > 0) return;
+  if (e.occurred) {
+    // An F1 pressed again while F1 and an F2 still wait is the operator's last word: the F2 it
+    // overrides is forgotten, or the STOP then GO would leave the layout running behind a halt
+    // the operator asked for last.
+    if (id == EventId::kF1) take(EventId::kF2);
+    return;
+  }
   e.occurred = true;
   makeReadyIfServable(id);
 }

@@ -26,7 +26,8 @@ class EventService {
   bool enabled(EventId id) const;
 
   /// The event happened: marks it when it is on and not refused. A second occurrence while the
-  /// mark is still set is not counted.
+  /// mark is still set is not counted, but a second F1 forgets an F2 that waits, so that the
+  /// last of F1 and F2 pressed decides.
   void occur(EventId id);
   /// While refused, the event is not remembered: an occurrence is dropped, and one already
   /// marked is forgotten when the refusal begins. Counted like the tick hold.

@@ -72,7 +72,10 @@ bool Before(Place a, Place b) {
 }
 
 std::string Quoted(std::string_view text) {
-  return "'" + EscapeControlCharacters(text) + "'";
+  std::string quoted = "'";
+  quoted += EscapeControlCharacters(text);
+  quoted += '\'';
+  return quoted;
 }
 
 std::string LineOf(Place place) {

@@ -225,25 +225,58 @@ LayoutProblem HeaderTwice(std::string_view text, size_t offset, std::string_view
 
 // --- texts that do not end ----------------------------------------------------------------------
 
-size_t Occurrences(std::string_view text, std::string_view part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string_view::npos;
-       at = text.find(part, at + part.size())) {
-    ++count;
+/// Where `quote` closes the string whose text starts at `from` (npos: it never does); a basic
+/// string's backslash escapes the character after it, a literal string's stands for itself.
+size_t StringEnd(std::string_view text, size_t from, std::string_view quote, bool oneLine) {
+  for (size_t pos = from; pos < text.size(); ++pos) {
+    if (oneLine && text[pos] == '\n') return pos;
+    if (quote[0] == '"' && text[pos] == '\\') {
+      ++pos;
+    } else if (text.substr(pos).starts_with(quote)) {
+      return pos;
+    }
   }
-  return count;
+  return std::string_view::npos;
 }
 
-/// A text in quotes that ends with the file. An odd number of ''' (or """) means one of them
-/// opens a text of several lines that is never closed: the last one.
-LayoutProblem UnclosedAtTheEnd(std::string_view text, ParserWords words, Place at) {
-  const std::string_view quotes = words.context == "literal string" ? "'''" : "\"\"\"";
-  if (Occurrences(text, quotes) % 2 == 1) {
-    const Place open = PlaceAt(text, text.rfind(quotes));
-    return {
-        open.line, open.column,
-        Cat({"the text that starts with ", std::string(quotes), " here is not closed; end it with ",
-             std::string(quotes), ", as the diagram ends with a line of '''"})};
+/// Where the text of several lines that the file ends in opens, read as the parser reads it:
+/// a ''' or """ in a comment, or inside another string, opens nothing. npos: none is open.
+size_t OpenMultiLineText(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    const char c = text[pos];
+    if (c == '#') {
+      const size_t lineEnd = text.find('\n', pos);
+      if (lineEnd == std::string_view::npos) return std::string_view::npos;
+      pos = lineEnd + 1;
+      continue;
+    }
+    if (c != '\'' && c != '"') {
+      ++pos;
+      continue;
+    }
+    const std::string three(3, c);
+    const std::string_view quote =
+        text.substr(pos).starts_with(three) ? text.substr(pos, 3) : text.substr(pos, 1);
+    const size_t end = StringEnd(text, pos + quote.size(), quote, quote.size() == 1);
+    if (end == std::string_view::npos) return quote.size() == 3 ? pos : std::string_view::npos;
+    pos = end + quote.size();
+    // A text of several lines may end in one or two quotes of its own before its closing three.
+    while (quote.size() == 3 && pos < text.size() && text[pos] == c) ++pos;
+  }
+  return std::string_view::npos;
+}
+
+/// A text in quotes that ends with the file: either a text of several lines that is never
+/// closed, named where it opens, or a string cut off on the file's last line.
+LayoutProblem UnclosedAtTheEnd(std::string_view text, Place at) {
+  const size_t opening = OpenMultiLineText(text);
+  if (opening != std::string_view::npos) {
+    const Place open = PlaceAt(text, opening);
+    const std::string quotes(text.substr(opening, 3));
+    const std::string example = quotes == "'''" ? ", as the diagram ends with a line of '''" : "";
+    return {open.line, open.column,
+            Cat({"the text that starts with ", quotes, " here is not closed; end it with ", quotes,
+                 example})};
   }
   return {at.line, at.column, "a string is not closed on its line; end it with its quote"};
 }
@@ -271,6 +304,23 @@ bool AtLineEnd(const Fault& f) {
   return f.offset >= f.text.size() || f.text[f.offset] == '\n' || f.text[f.offset] == '\r';
 }
 
+/// Overlong forms, surrogates (U+D800 to U+DFFF) and code points past U+10FFFF have the right
+/// shape but are no UTF-8; their second byte gives them away.
+bool SecondByteFits(unsigned char lead, unsigned char second) {
+  switch (lead) {
+    case 0xE0:
+      return second >= 0xA0;
+    case 0xED:
+      return second <= 0x9F;
+    case 0xF0:
+      return second >= 0x90;
+    case 0xF4:
+      return second <= 0x8F;
+    default:
+      return true;
+  }
+}
+
 /// Where the bytes from `from` on stop being UTF-8 (the parser's column can be one short).
 size_t FirstNonUtf8(std::string_view text, size_t from) {
   for (size_t pos = from; pos < text.size();) {
@@ -284,6 +334,7 @@ size_t FirstNonUtf8(std::string_view text, size_t from) {
     for (size_t i = 1; i < length; ++i) {
       if (!IsContinuation(text[pos + i])) return pos;
     }
+    if (!SecondByteFits(lead, static_cast<unsigned char>(text[pos + 1]))) return pos;
     pos += length;
   }
   return text.size();
@@ -332,7 +383,7 @@ const std::vector<SyntaxRule>& Rules() {
                      "Windows (CR LF) line ends");
        }},
       {[](const Fault& f) { return IsString(f) && Has(f.words.detail, "end-of-file"); },
-       [](const Fault& f) { return UnclosedAtTheEnd(f.text, f.words, f.at); }},
+       [](const Fault& f) { return UnclosedAtTheEnd(f.text, f.at); }},
       {[](const Fault& f) { return IsString(f) && AtLineEnd(f); },
        [](const Fault& f) {
          return Said(f,

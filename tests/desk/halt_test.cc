@@ -100,6 +100,37 @@ TEST_F(HaltTest, F1AndF2PressedTogetherEndWithStopThenGoAndTheDeskRunning) {
   EXPECT_EQ(text(20, 33, 47), kBlankField);
 }
 
+// Pressed faster than a service point comes, the last of F1 and F2 decides. Each event has one
+// mark, so an F1 pressed again while F1 and an F2 behind it wait would be lost: the desk would
+// send STOP then GO and run, though the operator's last key halts it. F2 again while both wait
+// stays uncounted, which ends halted: the safe side.
+TEST_F(HaltTest, TheLastOfF1AndF2PressedInOneBurstDecides) {
+  struct Case {
+    const char* keys;
+    std::vector<uint8_t> tail;
+    int16_t runningFlag;
+  };
+  const Case cases[] = {
+      {"F1 F2 F1", {97, 97}, 0},    {"F1 F2 F1 F2", {97, 97, 96, 96}, 1}, {"F2 F1 F1", {97, 97}, 0},
+      {"F2 F1 F2 F1", {97, 97}, 0}, {"F2 F1 F2", {96, 96, 97, 97}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    fake.pressF2();  // each case begins with the desk running
+    runUntilIdle();
+    const size_t mark = fake.lineBytes().size();
+    for (const char* k = c.keys; *k != '\0'; ++k) {
+      if (*k != 'F') continue;
+      k[1] == '1' ? fake.pressF1() : fake.pressF2();
+    }
+    runUntilIdle();
+    const std::vector<uint8_t> line = fake.lineBytes();
+    EXPECT_EQ(std::vector<uint8_t>(line.begin() + static_cast<long>(mark), line.end()), c.tail);
+    EXPECT_EQ(desk->runningFlag, c.runningFlag);
+    EXPECT_EQ(text(20, 33, 47), c.runningFlag == 1 ? kBlankField : kHaltMessage);
+  }
+}
+
 // The second key pressed at each service point of the first one's handler in turn, until the
 // handler has none left: each handler runs to its end before the other is served, so the
 // command pressed last is the one that goes out last, and the halt field and the running flag

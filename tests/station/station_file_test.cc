@@ -276,6 +276,14 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
        Changed("'''\n[[element]]", "\n[[element]]"),
        {"f:1:11: the text that starts with ''' here is not closed; end it with ''', as the "
         "diagram ends with a line of '''"}},
+      // The printed built-in file says where the picture goes between ''' lines.
+      {"a diagram without its closing quotes, after a comment that shows them",
+       "# the picture between ''' lines\n" + Changed("'''\n[[element]]", "\n[[element]]"),
+       {"f:2:11: the text that starts with ''' here is not closed; end it with ''', as the "
+        "diagram ends with a line of '''"}},
+      {"a text of several lines in double quotes, not closed",
+       Changed("kind = \"turnout-down\"", "kind = \"\"\"turnout-down"),
+       {"f:7:8: the text that starts with \"\"\" here is not closed; end it with \"\"\""}},
       {"a key given twice, with the line of the first",
        Changed("Q = 3", "Q = 3\nW = 4\n  Q = 5"),
        {"f:25:3: Q is given twice (first at line 23)"}},
@@ -328,6 +336,16 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
         "between ' quotes, where every character stands for itself"}},
       {"bytes that are no UTF-8",
        Changed("Bahnhof", "Bahnhof \xff"),
+       {"f:2:10: bytes that are not UTF-8; save the layout file as UTF-8 text"}},
+      // Well-formed in shape, so only the second byte's range finds them, not the end of the file.
+      {"a surrogate in UTF-8 form",
+       Changed("Bahnhof", "Bahnhof \xed\xa0\x80"),
+       {"f:2:10: bytes that are not UTF-8; save the layout file as UTF-8 text"}},
+      {"an overlong form",
+       Changed("Bahnhof", "Bahnhof \xe0\x80\xaf"),
+       {"f:2:10: bytes that are not UTF-8; save the layout file as UTF-8 text"}},
+      {"a code point past U+10FFFF",
+       Changed("Bahnhof", "Bahnhof \xf4\x90\x80\x80"),
        {"f:2:10: bytes that are not UTF-8; save the layout file as UTF-8 text"}},
       {"a carriage return alone",
        Changed("kind = \"turnout-down\"", "kind = \"turnout-down\"\r "),
