@@ -3,7 +3,8 @@
 #
 #   sim_start ARGS...     runs stellpult-sim --log --link $SIM_LINK ARGS in the background,
 #                         standard output to $SIM_OUT (default /dev/null), standard error to
-#                         $E2E_DIR/sim.err; waits for the link; sets SIM_PID
+#                         $E2E_DIR/sim.err; waits until it names its device (its link is then
+#                         in place) or has ended; sets SIM_PID
 #   sim_ended             true once the simulator has ended; its status is then in SIM_STATUS
 #   sim_stop              SIGTERM, then waits for the end (fails the test after E2E_TIMEOUT)
 #
@@ -26,14 +27,19 @@ sim_cleanup() {
 }
 trap sim_cleanup EXIT
 
+# Neither a link nor sim.err tells of the new simulator by being there: a killed one leaves its
+# link, and the redirection empties the last one's sim.err only once the new process runs, so a
+# wait that looked at once could read what the one before said. The file is emptied here, and
+# the wait is for the simulator's own word, which it writes once its link is made.
 sim_start() {
+  : > "$E2E_DIR/sim.err"
   "$SIM" --log --link "$SIM_LINK" "$@" > "${SIM_OUT:-/dev/null}" 2> "$E2E_DIR/sim.err" &
   SIM_PID=$!
   SIM_STATUS=
-  e2e_wait_until "the simulator's device link" sim_link_or_end
+  e2e_wait_until "the simulator's device" sim_started_or_ended
 }
 
-sim_link_or_end() { [ -L "$SIM_LINK" ] || sim_ended; }
+sim_started_or_ended() { grep -qF "stellpult-sim: interface device " "$E2E_DIR/sim.err" || sim_ended; }
 
 sim_ended() {
   [ -n "$SIM_PID" ] || return 0

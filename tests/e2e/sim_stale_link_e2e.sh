@@ -12,9 +12,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/sim_lib.sh" || exit 1
 # An earlier run's link to a pseudo-terminal that is gone, beside other people's files.
 ln -s /dev/pts/999999 "$SIM_LINK"
 for name in "$SIM_LINK.new" "$SIM_LINK.tmp"; do echo "someone's notes" > "$name"; done
+SIM_OUT="$E2E_DIR/record.jsonl"
+got_go() { grep -qF '"command": "go"' "$SIM_OUT" 2> /dev/null; }
 replaced() { [[ "$(readlink "$SIM_LINK")" == /dev/pts/* && "$(readlink "$SIM_LINK")" != */999999 ]]; }
 sim_start
-e2e_wait_until "the stale link replaced" replaced
+replaced || e2e_fail "the stale link is not replaced: $(readlink "$SIM_LINK"); $(cat "$E2E_DIR/sim.err")"
 
 # Killed outright, and started again on the same link.
 for round in 1 2 3; do
@@ -22,13 +24,14 @@ for round in 1 2 3; do
   kill -KILL "$SIM_PID"
   e2e_wait_until "the simulator killed" sim_ended
   [ "$(readlink "$SIM_LINK")" = "$old" ] || e2e_fail "round $round: the killed simulator's link changed"
-  sim_start  # the old link is there already: its device is waited for
-  started_or_ended() { grep -qF "interface device" "$E2E_DIR/sim.err" || sim_ended; }
-  e2e_wait_until "round $round: the simulator's device" started_or_ended
+  rm -f "$SIM_OUT"  # the killed one's record says GO too
+  sim_start  # the old link is there already: the simulator's word on its device is waited for
   sim_ended && e2e_fail "round $round: the simulator did not start again: $(cat "$E2E_DIR/sim.err")"
-  grep -qF "interface device $(readlink "$SIM_LINK")" "$E2E_DIR/sim.err" ||
+  grep -qxF "stellpult-sim: interface device $(readlink "$SIM_LINK"), linked as $SIM_LINK" \
+    "$E2E_DIR/sim.err" ||
     e2e_fail "round $round: the link does not lead to the new device: $(cat "$E2E_DIR/sim.err")"
   printf '\140\140' > "$SIM_LINK"  # the line behind the name is the new simulator's
+  e2e_wait_until "round $round: GO in the new simulator's record" got_go
 done
 
 # A second simulator on the running one's link is refused and leaves it as it is.
