@@ -25,21 +25,33 @@ verdict_failed() {
 # ctest pads its lines to the longest test name; the dots go, the names and results stay.
 readable() { sed -E 's/ \.{3,} *(\**)/ \1/; s/^ +Start +[0-9]+: .*$//' | grep -v '^$'; }
 
-run_suite() {
-  local name=$1 dir=$2 label=$3 stage=$SECONDS
-  shift 3
-  echo "== $name ($dir)"
+# Configures and builds one folder; run in the background, its exit status says how it ended.
+build_in() {
+  local dir=$1
+  shift
   mkdir -p "$dir"
-  if ! cmake -S . -B "$dir" -DSTELLPULT_WERROR=ON "$@" >"$dir/configure.log" 2>&1; then
+  cmake -S . -B "$dir" -DSTELLPULT_WERROR=ON "$@" >"$dir/configure.log" 2>&1 || return 2
+  cmake --build "$dir" -j"$jobs" >"$dir/build.log" 2>&1 || return 3
+}
+
+# Waits for a build started by build_in and says how it went.
+built() {
+  local name=$1 dir=$2 pid=$3 status=0
+  wait "$pid" || status=$?
+  echo "== $name ($dir)"
+  if ((status == 2)); then
     cat "$dir/configure.log"
     verdict_failed "$name: cmake could not configure $dir"
-  fi
-  if ! cmake --build "$dir" -j"$jobs" >"$dir/build.log" 2>&1; then
+  elif ((status != 0)); then
     grep -v '^\[ *[0-9]*%\]' "$dir/build.log" | head -60
     verdict_failed "$name: the build failed (all of it in $dir/build.log)"
   fi
-  echo "built in $(elapsed "$stage")"
-  stage=$SECONDS
+  echo "built in $(elapsed "$builds_started") (the builds side by side)"
+}
+
+run_tests() {
+  local name=$1 dir=$2 label=$3 stage=$SECONDS
+  echo "== $name: tests"
   (cd "$dir" && ctest --output-on-failure -j"$jobs") >"$dir/ctest.log" 2>&1
   local status=$?
   local summary
@@ -54,9 +66,26 @@ run_suite() {
 }
 
 scripts/ensure-packages.sh --tests || verdict_failed "the Debian packages the tests need are missing"
-run_suite "shipped build" build-check tests -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The three builds share no folder, and each leaves cores idle while its last files compile and
+# link: side by side they take little more than the longest of them. The tests run one suite at
+# a time, so that no end-to-end script runs beside a build.
+builds_started=$SECONDS
+# A failure ends the check at once; what still builds in the background goes with it.
+trap 'kill $(jobs -p) 2>/dev/null' EXIT
+build_in build-check -DCMAKE_BUILD_TYPE=RelWithDebInfo &
+shipped_build=$!
+build_in build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSTELLPULT_SANITIZE=ON &
+sanitized_build=$!
+mkdir -p build-fuzz
+STELLPULT_FUZZ_BUILD_ONLY=1 scripts/run-fuzzers.sh >build-fuzz/prebuild.log 2>&1 &
+fuzz_build=$!
+built "shipped build" build-check "$shipped_build"
+built "sanitizer build" build-sanitize "$sanitized_build"
+# A failed fuzz build is said by the fuzz stage, which builds again.
+wait "$fuzz_build" || true
+run_tests "shipped build" build-check tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite "sanitizer build" build-sanitize sanitized -DCMAKE_BUILD_TYPE=Debug -DSTELLPULT_SANITIZE=ON
+  run_tests "sanitizer build" build-sanitize sanitized
 echo "== fuzzers (build-fuzz)"
 fuzzing=$(scripts/run-fuzzers.sh 2>&1)
 fuzz_status=$?

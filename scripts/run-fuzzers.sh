@@ -15,6 +15,8 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -DSTELLPULT_FUZZ=ON -DBUILD_TEST
 cmake --build "$dir" -j"$(nproc)" --target desk_fuzzer serial_config_fuzzer command_decoder_fuzzer key_decoder_fuzzer \
   layout_fuzzer \
   >"$dir/build.log" || { tail -40 "$dir/build.log" >&2; exit 1; }
+# ./check.sh builds the fuzzers beside its other builds and runs them later.
+[ -z "${STELLPULT_FUZZ_BUILD_ONLY:-}" ] || exit 0
 
 fuzz() {
   local name=$1 seconds=$2
