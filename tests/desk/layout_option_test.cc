@@ -263,7 +263,7 @@ namespace {
 
 // The desk starts with a layout that has notes, and says them first; --check-layout lists them.
 TEST(LayoutOptionTest, NotesAreSaidAndTheDeskStartsAllTheSame) {
-  const std::filesystem::path file = testing::TempDir() + "layout_option_notes.toml";
+  const std::filesystem::path file = testing::TempDir() + "layout_option_hidden_text.toml";
   std::ofstream(file) << "diagram = '''\n Lokschuppen\n'''\n[[element]]\nkey = 1\n"
                          "kind = \"turnout-down-from-right\"\nrow = 2\ncolumn = 2\naddress = 1\n"
                          "[locomotives]\nQ = 3\n[decoders]\nA = 4\n";
