@@ -11,6 +11,7 @@
 #include "station/station.h"
 #include "station/station_file.h"
 #include "station/station_printer.h"
+#include "support/two_area_station.h"
 
 namespace {
 
@@ -62,48 +63,6 @@ TEST(LayoutOptionTest, PrintedOwnFileRoundTrips) {
     EXPECT_EQ(*reloaded.station, *original.station);
   }
 }
-
-// Two control areas: a turnout in the first, a signal and a route in the second.
-constexpr std::string_view kTwoAreas = R"([[area]]
-name = "Talheim"
-diagram = '''
- Talheim
-'''
-[[area.element]]
-key = 1
-kind = "turnout-down"
-row = 4
-column = 5
-address = 1
-
-[[area]]
-name = "Schattenbahnhof"
-diagram = '''
- Schattenbahnhof
-'''
-[[area.element]]
-key = 1
-kind = "signal"
-row = 4
-column = 5
-address = 2
-
-[[area.element]]
-key = 7
-kind = "route"
-row = 8
-column = 12
-
-[[area.route]]
-key = 7
-steps = [{ element = 1, state = "stop" }]
-
-[locomotives]
-Q = 3
-
-[decoders]
-A = 4
-)";
 
 std::string Written(std::string_view text, const std::string& name) {
   const std::string file = testing::TempDir() + name;

@@ -8,20 +8,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" || exit 1
 e2e_init "$@"
-SIM=${3:?usage: script STELLPULT PTY_RECORDER STELLPULT_SIM}
-
-SIM_PID=
-cleanup_sim() {
-  local status=$?
-  set +e
-  if [ -n "$SIM_PID" ]; then
-    kill -KILL "$SIM_PID" 2> /dev/null || true
-    wait "$SIM_PID" 2> /dev/null || true
-  fi
-  (exit "$status")
-  e2e_cleanup
-}
-trap cleanup_sim EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/sim_lib.sh" || exit 1  # kills the simulator on exit
 
 # A pane whose program puts its terminal in raw mode, as a client does, and notes the modes
 # before the desk can see the terminal and once it is told that the run is over.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/two_area_station.h"
+
 namespace {
 
 // A small station: one turnout, one route key with its route, one locomotive, one decoder.
@@ -384,48 +386,6 @@ TEST(LayoutFileTest, SuspiciousButSoundLayoutsLoadWithNotes) {
                 "f:35:11: element 0 switches accessory 1, and so does element 1 (line 10)"}));
   EXPECT_EQ(load.station->locomotiveKeys, (std::vector<int16_t>{3, 7, 3, 0, 0, 0, 0, 0, 0, 0}));
 }
-
-// Two control areas, each with an element on key 1; the route of the second sets its own.
-constexpr std::string_view kTwoAreas = R"([[area]]
-name = "Talheim"
-diagram = '''
- Talheim
-'''
-[[area.element]]
-key = 1
-kind = "turnout-down"
-row = 4
-column = 5
-address = 1
-
-[[area]]
-name = "Schattenbahnhof"
-diagram = '''
- Schattenbahnhof
-'''
-[[area.element]]
-key = 1
-kind = "signal"
-row = 4
-column = 5
-address = 2
-
-[[area.element]]
-key = 7
-kind = "route"
-row = 8
-column = 12
-
-[[area.route]]
-key = 7
-steps = [{ element = 1, state = "stop" }]
-
-[locomotives]
-Q = 3
-
-[decoders]
-A = 4
-)";
 
 std::string ChangedAreas(std::string_view from, std::string_view to) {
   return Changed(from, to, std::string(kTwoAreas));
