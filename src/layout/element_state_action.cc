@@ -8,6 +8,7 @@
 #include "layout/accessory_switching.h"
 #include "layout/element_lookup.h"
 #include "layout/layout_desk.h"
+#include "layout/remembered_layout.h"
 #include "station/element_kinds.h"
 #include "station/tables.h"
 
@@ -21,7 +22,11 @@ void DrawStateCells(LayoutDesk& desk, const ElementEntry& entry, const KindState
   }
 }
 
-void SendSolenoidCommands(LayoutDesk& desk, const ElementEntry& entry, const KindState& state) {
+void SendSolenoidCommands(LayoutDesk& desk, int16_t element, const ElementEntry& entry,
+                          int16_t code, const KindState& state) {
+  int commands = 0;
+  for (const SolenoidCommand& command : state.commands) commands += command.letter != '\0';
+  int out = 0;
   for (const SolenoidCommand& command : state.commands) {
     if (command.letter == '\0') continue;
     ServeEvents(desk);
@@ -29,6 +34,8 @@ void SendSolenoidCommands(LayoutDesk& desk, const ElementEntry& entry, const Kin
     const int16_t address =
         command.drive == Drive::kFirst ? entry.firstAddress : entry.secondAddress;
     SwitchAccessory(desk, address, std::string(1, command.letter));
+    // Back from the switch, the command has reached the line.
+    NoteCommandOut(desk, element, code, ++out, commands);
   }
 }
 
@@ -43,8 +50,9 @@ void ApplyElementState(LayoutDesk& desk, int16_t element) {
   ServeEvents(desk);
   const ElementEntry& entry = ElementAt(desk, element);
   const ElementKind* kind = KindOfType(entry.elementType);
-  const KindState* state = kind != nullptr ? StateOf(*kind, ElementState(desk, element)) : nullptr;
+  const int16_t code = ElementState(desk, element);
+  const KindState* state = kind != nullptr ? StateOf(*kind, code) : nullptr;
   if (state == nullptr) return;
   DrawStateCells(desk, entry, *state);
-  SendSolenoidCommands(desk, entry, *state);
+  SendSolenoidCommands(desk, element, entry, code, *state);
 }
