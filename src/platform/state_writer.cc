@@ -76,8 +76,16 @@ class StateCopier {
   StateCopier(int report, const StateFileTarget& target, pid_t desk)
       : report_(report), target_(target), desk_(desk), expected_(target.existing) {}
 
-  /// Replaces the file with `text`; false once the writer must stop for good.
-  bool replace(const std::string& text) {
+  /// Replaces the file with `text`, unless the writer has had to stop for good.
+  void replace(const std::string& text) {
+    if (!stopped_) stopped_ = !replaceOnce(text);
+  }
+
+  void say(std::string_view line) { WriteAll(report_, std::string(line) + "\n"); }
+
+ private:
+  /// False once the writer must stop for good.
+  bool replaceOnce(const std::string& text) {
     const std::string temporary = FolderOf(target_.path) + "/." + NameOf(target_.path) + ".new-" +
                                   std::to_string(getpid()) + "-" + std::to_string(++attempts_);
     const int fd = ::open(temporary.c_str(),
@@ -93,13 +101,11 @@ class StateCopier {
     }
     const bool stillOurs = BeginReplacement(target_.lockFd, desk_);
     const bool keepGoing = stillOurs && renameOver(temporary, written);
+    if (!stillOurs) ::unlink(temporary.c_str());
     ReleaseReplacement(target_.lockFd);
     return keepGoing;
   }
 
-  void say(std::string_view line) { WriteAll(report_, std::string(line) + "\n"); }
-
- private:
   // Under the replacement lock, with the claim checked: nobody else may replace the file now.
   bool renameOver(const std::string& temporary, const struct stat& written) {
     struct stat now {};
@@ -140,6 +146,7 @@ class StateCopier {
   std::optional<std::pair<dev_t, ino_t>> expected_;
   uint64_t attempts_ = 0;
   bool saidFailure_ = false;
+  bool stopped_ = false;
 };
 
 bool MoreWaiting(int input) {
@@ -169,7 +176,7 @@ void CopyStateFrames(int input, int report, const StateFileTarget& target, pid_t
     if (!ended && MoreWaiting(input)) continue;
     // A desk gone without its end is gone: what it sent last is not written after it.
     if (ended && !finishing) return;
-    if (latest && !copier.replace(*std::exchange(latest, std::nullopt))) return;
+    if (latest) copier.replace(*std::exchange(latest, std::nullopt));
     if (ended) {
       copier.say("done");
       return;

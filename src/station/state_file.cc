@@ -207,13 +207,14 @@ StateFileProblem Whole(std::string message) {
   return {0, 0, std::move(message)};
 }
 
-/// The lines of `text`, each without its line end; the text ends with one.
+/// The lines of `text`, each without its line end.
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
   size_t start = 0;
   while (start < text.size()) {
     const size_t end = text.find('\n', start);
     lines.push_back(text.substr(start, end - start));
+    if (end == std::string_view::npos) break;
     start = end + 1;
   }
   return lines;
