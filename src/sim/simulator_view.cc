@@ -111,7 +111,7 @@ void DrawDiagram(Console& console, const Simulator& simulator) {
   const size_t area = simulator.station().lastSwitchedArea();
   ElementTable elements{};
   for (int key = 0; key < kElements; ++key) elements[key] = simulator.station().element(key, area);
-  drawDesk(console, simulator.tables(), elements, simulator.stationFile().get(), area);
+  DrawDesk(console, simulator.tables(), elements, simulator.stationFile().get(), area);
   for (int key = 0; key <= kLastDrawnElementKey; ++key) {
     DrawElementState(console, simulator, area, key);
   }
