@@ -82,7 +82,7 @@ void LayoutChecker::checkElementKey(const ElementFound& element) {
 Symbol LayoutChecker::SymbolOf(const ElementKind& kind) {
   static const Tables tables = [] {
     Tables loaded;
-    loadSymbolTable(loaded, builtin::kSymbolTable);
+    LoadSymbolTable(loaded, builtin::kSymbolTable);
     return loaded;
   }();
   return tables.symbols[static_cast<size_t>(kind.look.symbol)];

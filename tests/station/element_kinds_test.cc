@@ -67,7 +67,7 @@ TEST(ElementKindsTest, EveryRowIsComplete) {
 // stays in the bottom-left cell, where every digit is.
 TEST(ElementKindsTest, TheOtherHandsAreTheirSiblingsMirrored) {
   Tables tables;
-  loadSymbolTable(tables, builtin::kSymbolTable);
+  LoadSymbolTable(tables, builtin::kSymbolTable);
   const std::pair<std::string_view, std::string_view> pairs[] = {
       {"turnout-up-from-left", "turnout-up"},
       {"turnout-down-from-right", "turnout-down"},
