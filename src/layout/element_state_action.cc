@@ -39,11 +39,10 @@ void DrawStateCell(Console& console, const ElementEntry& entry, const StateCell&
   console.writeChar(cell.code);
 }
 
-void ApplyElementState(LayoutDesk& desk, int16_t element) {
+void ApplyElementState(LayoutDesk& desk, int16_t element, const ElementKind& kind) {
   ServeEvents(desk);
   const ElementEntry& entry = ElementAt(desk, element);
-  const ElementKind* kind = KindOfType(entry.elementType);
-  const KindState* state = kind != nullptr ? StateOf(*kind, ElementState(desk, element)) : nullptr;
+  const KindState* state = StateOf(kind, ElementState(desk, element));
   if (state == nullptr) return;
   DrawStateCells(desk, entry, *state);
   SendSolenoidCommands(desk, entry, *state);

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "station/builtin_tables.h"
+#include "station/kind_names.h"
 #include "station/layout_checker.h"
 #include "station/tables.h"
 
@@ -21,24 +22,14 @@ constexpr NumberField kAddress{"address", "an accessory address 1 to 256",
 constexpr NumberField kSecondAddress{"second-address", "an accessory address 1 to 256",
                                      table_limits::kAccessoryAddresses};
 
-std::string KindList() {
+std::vector<std::string_view> KindNames() {
   std::vector<std::string_view> names;
   for (const ElementKind& kind : kElementKinds) names.push_back(kind.name);
-  return Joined(names);
+  return names;
 }
 
-/// The kinds with a second address, as "a, b and c".
-std::string SecondAddressKindList() {
-  std::vector<std::string_view> names;
-  for (const ElementKind& kind : kElementKinds) {
-    if (kind.addressCount == 2) names.push_back(kind.name);
-  }
-  std::string list;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
-    list += names[i];
-  }
-  return list;
+std::string KindList() {
+  return Joined(KindNames());
 }
 
 }  // namespace
@@ -56,7 +47,8 @@ void LayoutChecker::checkElements(const toml::table& root) {
             text(*table, element.at, elementHeader(), "kind", KindList())) {
       element.kind = KindNamed(kind->get());
       if (element.kind == nullptr) {
-        error(PlaceOf(*kind), "unknown kind " + Quoted(kind->get()) + "; allowed: " + KindList());
+        error(PlaceOf(*kind), "unknown kind " + Quoted(kind->get()) +
+                                  NearestOr(kind->get(), KindNames(), "; allowed: " + KindList()));
       }
     }
     checkPlace(*table, element);
@@ -90,7 +82,7 @@ void LayoutChecker::checkElementKey(const ElementFound& element) {
 Symbol LayoutChecker::SymbolOf(const ElementKind& kind) {
   static const Tables tables = [] {
     Tables loaded;
-    loadSymbolTable(loaded, builtin::kSymbolTable);
+    LoadSymbolTable(loaded, builtin::kSymbolTable);
     return loaded;
   }();
   return tables.symbols[static_cast<size_t>(kind.look.symbol)];
@@ -149,13 +141,15 @@ void LayoutChecker::checkAddresses(const toml::table& table, ElementFound& eleme
     element.secondAddress = *address;
     element.secondAddressAt = PlaceOf(*table.get("second-address"));
   }
-  if (NeedsTwoAccessories(*element.kind) && element.address > 0 &&
+  if (AddressesMustDiffer(*element.kind) && element.address > 0 &&
       element.secondAddress == element.address) {
     std::string message = "second-address ";
     message += std::to_string(element.secondAddress);
     message += " is the element's address too; a ";
     message += element.kind->name;
-    message += " turnout sets its three ways on two accessories, so give another one";
+    message += ' ';
+    message += element.kind->twoAccessoriesReason;
+    message += ", so give another one";
     error(element.secondAddressAt, std::move(message));
   }
 }

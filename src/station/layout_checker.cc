@@ -32,8 +32,9 @@ LayoutLoad LayoutChecker::check(const toml::table& root) {
   for (const Entry& entry : InFileOrder(root)) {
     if (std::find(kTopLevelKeys.begin(), kTopLevelKeys.end(), entry.name) == kTopLevelKeys.end()) {
       error(entry.at, "unknown key " + Quoted(entry.name) +
-                          "; a layout has diagram, [[element]], [[route]], [[area]], "
-                          "[locomotives] and [decoders]");
+                          NearestOr(entry.name, kTopLevelKeys,
+                                    "; a layout has diagram, [[element]], [[route]], [[area]], "
+                                    "[locomotives] and [decoders]"));
     }
   }
   if (root.get("area") != nullptr) {
@@ -246,7 +247,7 @@ void LayoutChecker::checkSharedAccessories() {
         uses.push_back({element.address, area, element.key, element.addressAt});
       }
       // One accessory twice is an error for such a kind, said at its second address.
-      const bool errorAlready = element.kind != nullptr && NeedsTwoAccessories(*element.kind) &&
+      const bool errorAlready = element.kind != nullptr && AddressesMustDiffer(*element.kind) &&
                                 element.secondAddress == element.address;
       if (element.secondAddress > 0 && !errorAlready) {
         uses.push_back({element.secondAddress, area, element.key, element.secondAddressAt});
