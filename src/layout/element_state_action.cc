@@ -35,7 +35,7 @@ void SendSolenoidCommands(LayoutDesk& desk, int16_t element, const ElementEntry&
         command.drive == Drive::kFirst ? entry.firstAddress : entry.secondAddress;
     SwitchAccessory(desk, address, std::string(1, command.letter));
     // Back from the switch, the command has reached the line.
-    NoteCommandOut(desk, element, code, ++out, commands);
+    NoteCommandOut(desk, desk.station.shown, element, code, ++out, commands);
   }
 }
 
@@ -46,12 +46,11 @@ void DrawStateCell(Console& console, const ElementEntry& entry, const StateCell&
   console.writeChar(cell.code);
 }
 
-void ApplyElementState(LayoutDesk& desk, int16_t element) {
+void ApplyElementState(LayoutDesk& desk, int16_t element, const ElementKind& kind) {
   ServeEvents(desk);
   const ElementEntry& entry = ElementAt(desk, element);
-  const ElementKind* kind = KindOfType(entry.elementType);
   const int16_t code = ElementState(desk, element);
-  const KindState* state = kind != nullptr ? StateOf(*kind, code) : nullptr;
+  const KindState* state = StateOf(kind, code);
   if (state == nullptr) return;
   DrawStateCells(desk, entry, *state);
   SendSolenoidCommands(desk, element, entry, code, *state);

@@ -9,12 +9,12 @@
 #include "core/flight_recorder.h"
 #include "core/state_sink.h"
 #include "layout/control_areas.h"
-#include "layout/element_lookup.h"
 #include "layout/element_state_action.h"
 #include "layout/layout_desk.h"
 #include "station/element_kinds.h"
 #include "station/state_file.h"
 #include "station/station_identity.h"
+#include "station/driven_station.h"
 #include "station/tables.h"
 
 namespace {
@@ -34,10 +34,6 @@ RememberedElement Identity(size_t area, int key, const ElementEntry& entry,
   element.firstAddress = entry.firstAddress;
   element.secondAddress = kind.addressCount == 2 ? entry.secondAddress : int16_t{0};
   return element;
-}
-
-const decltype(Tables::elements)& ElementsOfArea(const LayoutDesk& desk, size_t area) {
-  return area == desk.shownArea ? desk.tables.elements : desk.areas[area].elements;
 }
 
 /// What the file remembers of `wanted`: the state code, or nothing; counted in `taken`.
@@ -60,17 +56,18 @@ void DrawState(LayoutDesk& desk, const ElementEntry& entry, const KindState& sta
   }
 }
 
-/// Takes over the states of the shown area.
+/// Takes over the states of the shown area, into the station and its picture.
 void TakeOverShownArea(LayoutDesk& desk, const StateFile& file) {
+  DrivenArea& area = desk.station.shownArea();
   for (int key = 0; key < kElements; ++key) {
-    const ElementEntry& entry = desk.tables.elements[static_cast<size_t>(key)];
+    const ElementEntry& entry = area.elements[static_cast<size_t>(key)];
     const ElementKind* kind = KindWithStates(entry);
     if (kind == nullptr) continue;
     const std::optional<int16_t> code = RememberedState(
-        file, Identity(desk.shownArea, key, entry, *kind), *kind, desk.remembered.takenOver);
+        file, Identity(desk.station.shown, key, entry, *kind), *kind, desk.remembered.takenOver);
     if (!code) continue;
-    ElementState(desk, key) = *code;
-    desk.remembered.onLine[desk.shownArea][static_cast<size_t>(key)] = code;
+    area.elementStates[static_cast<size_t>(key)] = *code;
+    area.lineStates[static_cast<size_t>(key)] = code;
     DrawState(desk, entry, *StateOf(*kind, *code));
   }
 }
@@ -131,13 +128,12 @@ std::vector<std::string> TakenOverNoticeLines(const TakenOver& taken, std::strin
 void TakeOverRememberedStates(LayoutDesk& desk) {
   if (desk.settings.stateFile.empty()) return;
   RememberedLayout& remembered = desk.remembered;
-  remembered.onLine.assign(desk.areas.size(), {});
   const StateFile* file = desk.settings.rememberedStates.get();
   if (file != nullptr) {
     // One area after the other shown, so that each draws into its own picture; nothing is
     // served meanwhile, as no event is on yet.
-    const size_t shown = desk.shownArea;
-    for (size_t area = 0; area < desk.areas.size(); ++area) {
+    const size_t shown = desk.station.shown;
+    for (size_t area = 0; area < desk.station.areas.size(); ++area) {
       ShowArea(desk, area);
       TakeOverShownArea(desk, *file);
     }
@@ -152,30 +148,29 @@ void TakeOverRememberedStates(LayoutDesk& desk) {
   TraceTakenOver(desk, file);
 }
 
-void NoteCommandOut(LayoutDesk& desk, int16_t element, int16_t state, int commandsOut,
-                    int commands) {
-  RememberedLayout& remembered = desk.remembered;
-  if (remembered.sink == nullptr || desk.shownArea >= remembered.onLine.size()) return;
+void NoteCommandOut(LayoutDesk& desk, size_t area, int16_t element, int16_t state,
+                    int commandsOut, int commands) {
   const std::optional<int16_t> onLine =
       commandsOut == commands ? std::optional<int16_t>(state) : std::nullopt;
-  std::optional<int16_t>& kept = remembered.onLine[desk.shownArea][static_cast<size_t>(element)];
+  std::optional<int16_t>& kept =
+      desk.station.areas.at(area).lineStates.at(static_cast<size_t>(element));
   if (kept == onLine) return;
   kept = onLine;
-  remembered.sink->replace(RememberedStateText(desk));
+  if (desk.remembered.sink != nullptr) desk.remembered.sink->replace(RememberedStateText(desk));
 }
 
 std::string RememberedStateText(LayoutDesk& desk) {
   StateFile file;
   file.station = StationIdentity(desk.settings.station.get(), desk.settings.layoutFile);
   file.saved = desk.terminal.wallClock();
-  for (size_t area = 0; area < desk.remembered.onLine.size(); ++area) {
-    const auto& elements = ElementsOfArea(desk, area);
+  for (size_t area = 0; area < desk.station.areas.size(); ++area) {
+    const DrivenArea& driven = desk.station.areas[area];
     for (int key = 0; key < kElements; ++key) {
-      const ElementEntry& entry = elements[static_cast<size_t>(key)];
+      const ElementEntry& entry = driven.elements[static_cast<size_t>(key)];
       const ElementKind* kind = KindWithStates(entry);
       if (kind == nullptr) continue;
       RememberedElement element = Identity(area, key, entry, *kind);
-      const std::optional<int16_t> code = desk.remembered.onLine[area][static_cast<size_t>(key)];
+      const std::optional<int16_t> code = driven.lineStates[static_cast<size_t>(key)];
       const KindState* state = code ? StateOf(*kind, *code) : nullptr;
       if (state != nullptr) element.state = std::string(state->name);
       file.elements.push_back(std::move(element));

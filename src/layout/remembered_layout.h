@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/desk_notice.h"
-#include "layout/layout_state.h"
 
 class StateSink;
 struct LayoutDesk;
@@ -50,12 +49,11 @@ class RememberedNotice {
   std::optional<DeskNotice> notice_;
 };
 
+/// What --state adds to the desk; the states on the line are the station's
+/// (`DrivenArea::lineStates`).
 struct RememberedLayout {
   /// The writer of FILE; nullptr without --state.
   StateSink* sink = nullptr;
-  /// Per area (from 0) and key: the state as its commands last reached the line, nothing while
-  /// unknown.
-  std::vector<std::array<std::optional<int16_t>, kElements>> onLine;
   TakenOver takenOver;
   RememberedNotice notice;
   /// When the start's notice goes by itself, on the steady clock; 0 when it is not shown.
@@ -69,10 +67,10 @@ struct RememberedLayout {
 /// new file every element stays blank; without --state nothing happens.
 void TakeOverRememberedStates(LayoutDesk& desk);
 
-/// Element `element` of the shown area is at state `state` on the line once `commandsOut` of
-/// its state's `commands` commands have gone out: set with the last, unknown before it.
-void NoteCommandOut(LayoutDesk& desk, int16_t element, int16_t state, int commandsOut,
-                    int commands);
+/// Element `element` of area `area` is at state `state` on the line once `commandsOut` of its
+/// state's `commands` commands have gone out: set with the last, unknown before it.
+void NoteCommandOut(LayoutDesk& desk, size_t area, int16_t element, int16_t state,
+                    int commandsOut, int commands);
 
 /// Once a second: hands on a state the writer could not take yet, says a failed write, and
 /// takes the start's notice away when its time is up.

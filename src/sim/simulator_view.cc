@@ -85,8 +85,8 @@ void DrawElementState(Console& console, const Simulator& simulator, size_t area,
   const ElementEntry& entry = station.element(key, area);
   // Every state of a kind writes the same cells; its first state names them.
   const ElementKind* kind = KindOfType(entry.elementType);
-  if (kind == nullptr || kind->states.empty()) return;
-  const KindState* cells = &kind->states.front();
+  if (kind == nullptr || kind->states().empty()) return;
+  const KindState* cells = &kind->states().front();
   const auto& solenoid = simulator.interfaceState().solenoid();
   const bool energised = solenoid && station.switches(key, solenoid->accessory, area);
   const Colours colours = energised ? kEnergised : kPlain;
@@ -108,9 +108,10 @@ void DrawElementState(Console& console, const Simulator& simulator, size_t area,
 // the top edge as on the desk.
 void DrawDiagram(Console& console, const Simulator& simulator) {
   console.setColours(kPlain.foreground, kPlain.background);
-  Tables tables = simulator.tables();
   const size_t area = simulator.station().lastSwitchedArea();
-  drawDesk(console, tables, simulator.stationFile().get(), area);
+  ElementTable elements{};
+  for (int key = 0; key < kElements; ++key) elements[key] = simulator.station().element(key, area);
+  DrawDesk(console, simulator.tables(), elements, simulator.stationFile().get(), area);
   for (int key = 0; key <= kLastDrawnElementKey; ++key) {
     DrawElementState(console, simulator, area, key);
   }
