@@ -11,10 +11,10 @@
 #include "layout/control_areas.h"
 #include "layout/element_state_action.h"
 #include "layout/layout_desk.h"
+#include "station/driven_station.h"
 #include "station/element_kinds.h"
 #include "station/state_file.h"
 #include "station/station_identity.h"
-#include "station/driven_station.h"
 #include "station/tables.h"
 
 namespace {
@@ -22,7 +22,7 @@ namespace {
 /// The kind of `entry` when it is an element with states (no route key, no empty key).
 const ElementKind* KindWithStates(const ElementEntry& entry) {
   const ElementKind* kind = KindOfType(entry.elementType);
-  return kind != nullptr && !kind->states.empty() ? kind : nullptr;
+  return kind != nullptr && !kind->states().empty() ? kind : nullptr;
 }
 
 RememberedElement Identity(size_t area, int key, const ElementEntry& entry,
@@ -148,8 +148,8 @@ void TakeOverRememberedStates(LayoutDesk& desk) {
   TraceTakenOver(desk, file);
 }
 
-void NoteCommandOut(LayoutDesk& desk, size_t area, int16_t element, int16_t state,
-                    int commandsOut, int commands) {
+void NoteCommandOut(LayoutDesk& desk, size_t area, int16_t element, int16_t state, int commandsOut,
+                    int commands) {
   const std::optional<int16_t> onLine =
       commandsOut == commands ? std::optional<int16_t>(state) : std::nullopt;
   std::optional<int16_t>& kept =

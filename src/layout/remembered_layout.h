@@ -69,8 +69,8 @@ void TakeOverRememberedStates(LayoutDesk& desk);
 
 /// Element `element` of area `area` is at state `state` on the line once `commandsOut` of its
 /// state's `commands` commands have gone out: set with the last, unknown before it.
-void NoteCommandOut(LayoutDesk& desk, size_t area, int16_t element, int16_t state,
-                    int commandsOut, int commands);
+void NoteCommandOut(LayoutDesk& desk, size_t area, int16_t element, int16_t state, int commandsOut,
+                    int commands);
 
 /// Once a second: hands on a state the writer could not take yet, says a failed write, and
 /// takes the start's notice away when its time is up.

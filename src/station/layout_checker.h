@@ -45,6 +45,7 @@ class LayoutChecker : LayoutReader {
   std::vector<const toml::table*> tablesOfAreas(const toml::table& root);
   void refuseMixedForms(const toml::table& root);
   static Place FirstPlaceOf(const Entry& entry);
+  void checkStationName(const toml::table& root);
   void checkAreaName(const toml::table& table, bool required);
 
   // the diagram (diagram_checks.cc)
@@ -89,6 +90,7 @@ class LayoutChecker : LayoutReader {
   std::vector<ElementFound>& elements_ = area_.elements;
   std::vector<RouteFound>& routes_ = area_.routes;
   std::vector<AreaFound> areas_;
+  std::string stationName_;
   std::array<int16_t, desk_keys::kLocomotives.size()> locomotiveKeys_{};
   std::array<int16_t, desk_keys::kDecoders.size()> decoderAddresses_{};
 };

@@ -6,9 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "screen/builtin_station.h"
 #include "station/state_file.h"
 #include "station/station.h"
+#include "station/station_file.h"
 #include "station/station_identity.h"
+#include "station/station_printer.h"
+#include "support/two_area_station.h"
 
 namespace {
 
@@ -34,6 +38,29 @@ TEST(StateOptionTest, AStationIsNamedByItsNameItsAreasOrItsFile) {
   EXPECT_EQ(StationIdentity(&areas, "layouts/b.toml"), "Nord, Süd");
   EXPECT_EQ(StationIdentity(&nameless, "layouts/b.toml"), "b.toml");
   EXPECT_EQ(StationIdentity(&nameless, "b.toml"), "b.toml");
+}
+
+TEST(StateOptionTest, ALayoutFileNamesItsStationAtTheTopInEitherForm) {
+  const LayoutLoad areas = ParseLayout("name = \"Bergheim Süd\"\n" + std::string(kTwoAreas));
+  ASSERT_TRUE(areas.station) << (areas.errors.empty() ? "" : areas.errors.front().message);
+  EXPECT_EQ(areas.station->name, "Bergheim Süd");
+  const LayoutLoad printed = ParseLayout(PrintLayout(*areas.station));
+  ASSERT_TRUE(printed.station);
+  EXPECT_EQ(printed.station->name, "Bergheim Süd") << "the printed file keeps it";
+  Station oneArea = BuiltinStation();
+  oneArea.name = "Lindenbrunn \"Ost\"";
+  const LayoutLoad one = ParseLayout(PrintLayout(oneArea));
+  ASSERT_TRUE(one.station) << (one.errors.empty() ? "" : one.errors.front().message);
+  EXPECT_EQ(one.station->name, "Lindenbrunn \"Ost\"");
+  for (const std::string& bad :
+       std::vector<std::string>{"name = \"\"\n", "name = 3\n", "name = \"a\\u0007b\"\n",
+                                "name = \"" + std::string(61, 'x') + "\"\n"}) {
+    const LayoutLoad load = ParseLayout(bad + std::string(kTwoAreas));
+    ASSERT_FALSE(load.errors.empty()) << bad;
+    EXPECT_EQ(load.errors.front().line, 1) << bad;
+    EXPECT_TRUE(load.errors.front().message.starts_with("the station's name must be a text"))
+        << load.errors.front().message;
+  }
 }
 
 TEST(StateOptionTest, TheStationsOwnFileIsTakenAndANewOneStartsBlank) {

@@ -226,8 +226,11 @@ TEST_F(RememberedLayoutTest, WithoutAStateFileNothingIsTakenOverOrKept) {
   start(settings);
   EXPECT_FALSE(desk->remembered.notice.shown());
   EXPECT_EQ(noticeRows()[0], std::string(40, ' '));
+  desk->trace.attach(trace, fake.steadyNow(), "test");
   typeAndRun("17");
-  EXPECT_TRUE(desk->remembered.onLine.empty());
+  for (const std::string& line : trace.lines) {
+    EXPECT_EQ(line.find("states-"), std::string::npos) << line;
+  }
 }
 
 TEST_F(RememberedLayoutTest, EveryAreaTakesOverItsOwnStatesAndKeepsThem) {
