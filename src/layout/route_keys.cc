@@ -36,6 +36,6 @@ void RedrawRouteKeys(LayoutDesk& desk) {
 void HighlightRouteKey(LayoutDesk& desk, int16_t route) {
   ServeEvents(desk);
   desk.console.setColours(kHighlightForeground, kHighlightBackground);
-  WriteRouteKeyDigit(desk, static_cast<int16_t>(route + desk_keys::kRouteKeyOffset));
+  WriteRouteKeyDigit(desk, desk_keys::KeyOfRoute(route));
   desk.console.setColours(kDeskForeground, kDeskBackground);
 }

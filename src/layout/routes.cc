@@ -15,11 +15,11 @@ namespace {
 // Lets each turnout and signal settle before the next one is switched.
 constexpr float kRouteStepPause = 0.2f;
 constexpr int kFirstRoute = 1;
-constexpr int kLastRoute = 3;
+constexpr int kLastRoute = desk_keys::kRoutes;
 
 const Route& RouteAt(const LayoutDesk& desk, int16_t route) {
   if (route < kFirstRoute || route > kLastRoute) {
-    RaiseError(error::kIndexOutOfRange, ErrorModule::kLayout, route, "route outside 1 to 3");
+    RaiseError(error::kIndexOutOfRange, ErrorModule::kLayout, route, "route outside 1 to 10");
   }
   return desk.tables.routes[route];
 }
@@ -27,7 +27,7 @@ const Route& RouteAt(const LayoutDesk& desk, int16_t route) {
 int16_t RequireStepCount(int16_t length) {
   if (length < 0 || length > kMaxRouteSteps) {
     RaiseError(error::kIndexOutOfRange, ErrorModule::kLayout, length,
-               "route length outside 0 to 10");
+               "route length outside 0 to 20");
   }
   return length;
 }
@@ -46,7 +46,7 @@ void SetRouteStep(LayoutDesk& desk, int16_t element, int16_t state) {
 // "route 7 step 3": the route's key, as the operator knows it.
 std::string RouteStepCause(int16_t route, int16_t step) {
   std::string cause = "route ";
-  cause.append(std::to_string(route + desk_keys::kRouteKeyOffset));
+  cause.append(std::to_string(desk_keys::KeyOfRoute(route)));
   cause.append(" step ");
   cause.append(std::to_string(step));
   return cause;

@@ -26,7 +26,10 @@ Station BuiltinStation() {
     }
   }
   area.elementPlacement = Copy(builtin::kElementPlacementTable);
-  area.routes = Copy(builtin::kRouteTable);
+  Tables tables;
+  loadElementTable(tables, builtin::kElementPlacementTable);
+  loadRouteTable(tables, builtin::kRouteTable);
+  area.routes = StationRoutesOf(tables);
   station.locomotiveKeys = Copy(builtin::kLocomotiveKeyTable);
   station.decoderAddresses = Copy(builtin::kDecoderAddressTable);
   return station;

@@ -162,7 +162,11 @@ void drawDesk(Console& console, Tables& tables, const Station* station, size_t a
   tables.routes = {};
   loadElementTable(tables, rows.elementPlacement);
   for (int key = 0; key <= kLastDrawnElementKey; ++key) drawElement(console, tables, key);
-  loadRouteTable(tables, rows.routes);
+  if (station != nullptr) {
+    loadStationRouteTable(tables, rows.routes);
+  } else {
+    loadRouteTable(tables, rows.routes);
+  }
 }
 
 void drawLocomotivePanel(ScreenDesk& desk) {

@@ -11,7 +11,10 @@
 
 inline constexpr int kMaxSymbols = 20;
 inline constexpr int kMaxSymbolSize = 10;
-inline constexpr int kMaxRouteSteps = 10;
+/// A route of one area sets at most ten; one that reaches into other areas may set more.
+inline constexpr int kMaxRouteSteps = 20;
+/// The built-in station's routes, on keys 7, 8 and 9.
+inline constexpr int kBuiltinRoutes = 3;
 inline constexpr int kPanelRows = 6;
 inline constexpr int kPanelColumns = 20;
 
@@ -34,6 +37,8 @@ struct Route {
   int16_t length = 0;
   std::array<int16_t, kMaxRouteSteps + 1> stepElement{};  ///< steps 1..length
   std::array<int16_t, kMaxRouteSteps + 1> stepState{};
+  /// 0 for an element of the route's own area, else the number 1 to 9 of the area it is in.
+  std::array<int16_t, kMaxRouteSteps + 1> stepArea{};
 };
 
 /// code[r][c], r in 1..6, c in 1..20.
@@ -44,7 +49,7 @@ enum class Panel { kLocomotive, kDecoder };
 struct Tables {
   std::array<Symbol, kMaxSymbols + 1> symbols{};  ///< 1..20
   std::array<ElementEntry, 17> elements{};        ///< 0..16
-  std::array<Route, 4> routes{};                  ///< 1..3 used
+  std::array<Route, 11> routes{};                 ///< 1..10, route r on key (r + 6) mod 10
   PanelPicture locomotivePanel{};
   PanelPicture decoderPanel{};
   std::array<int16_t, 11> locoKeys{};         ///< 1..10: Q W E R T Z U I O P
@@ -59,6 +64,10 @@ struct Tables {
 // the tables the desk holds.
 void loadSymbolTable(Tables& tables, TableRows rows);
 void loadElementTable(Tables& tables, TableRows rows);
+/// The built-in form: the routes of keys 7, 8 and 9, each a step count and (element, state) per
+/// step.
 void loadRouteTable(Tables& tables, TableRows rows);
+/// A station's form (StationArea::routes): the routes of any keys, their steps in any area.
+void loadStationRouteTable(Tables& tables, TableRows rows);
 void loadPanelPicture(Tables& tables, Panel panel);
 void loadSelectionTables(Tables& tables, TableRows locomotiveKeys, TableRows decoderAddresses);
