@@ -11,7 +11,7 @@ rules=(
   "station:core"
   "screen:core station"
   "link:core"
-  "loco:core link screen station"
+  "loco:core link station"
   "layout:core link screen station"
   "desk:core link loco layout screen station"
   "platform:core link"

@@ -31,7 +31,7 @@ int16_t FunctionForKey(int16_t keyCode) {
 }
 
 void ShowFunction(LayoutDesk& desk, int function) {
-  const Tables& tables = desk.tables;
+  const SharedTables& tables = desk.station.tables;
   desk.console.placeCursor(tables.indicatorRow[function], tables.indicatorColumn[function]);
   desk.console.writeChar(desk.layout.decoders.functionState[function] == 1 ? kFaceCode
                                                                            : kBlankCode);
@@ -52,9 +52,9 @@ void SelectDecoder(LayoutDesk& desk, int16_t keyCode) {
   DecoderState& decoders = desk.layout.decoders;
   const int16_t decoder = DecoderForKey(keyCode);
   // Address 0: the station puts no decoder on this key.
-  if (desk.tables.decoderAddresses[decoder] == 0) return;
+  if (desk.station.tables.decoderAddresses[decoder] == 0) return;
   decoders.selected = decoder;
-  decoders.selectedAddress = desk.tables.decoderAddresses[decoder];
+  decoders.selectedAddress = desk.station.tables.decoderAddresses[decoder];
   ServeEvents(desk);
   const int16_t bits = decoders.functionBits[decoders.selected];
   for (int function = 1; function <= kFunctions; ++function) {
@@ -88,7 +88,7 @@ void ToggleFunction(LayoutDesk& desk, int16_t keyCode) {
 }
 
 void ClearDecoderFunctions(LayoutDesk& desk) {
-  for (size_t i = 1; i < desk.tables.decoderAddresses.size(); ++i) {
+  for (size_t i = 1; i < desk.station.tables.decoderAddresses.size(); ++i) {
     desk.layout.decoders.functionBits[i] = 0;
   }
 }

@@ -21,7 +21,7 @@ const Route& RouteAt(const LayoutDesk& desk, int16_t route) {
   if (route < kFirstRoute || route > kLastRoute) {
     RaiseError(error::kIndexOutOfRange, ErrorModule::kLayout, route, "route outside 1 to 10");
   }
-  return desk.tables.routes[route];
+  return desk.station.shownArea().routes[route];
 }
 
 int16_t RequireStepCount(int16_t length) {

@@ -6,9 +6,9 @@
 
 #include "core/console.h"
 #include "core/key_assignments.h"
-#include "screen/desk_tables.h"
+#include "screen/area_pictures.h"
 #include "screen/screen_desk.h"
-#include "station/builtin_tables.h"
+#include "station/driven_station.h"
 #include "station/element_kinds.h"
 #include "station/station.h"
 #include "station/table_limits.h"
@@ -24,7 +24,7 @@ void writeRepeated(Console& console, int code, int count) {
 }
 
 /// Every cell placed on its own, so a symbol can cut into what was drawn before it.
-void drawSymbol(Console& console, const Tables& tables, int number, int originRow,
+void drawSymbol(Console& console, const SharedTables& tables, int number, int originRow,
                 int originColumn) {
   const Symbol& symbol = tables.symbols[number];
   for (int r = 1; r <= symbol.height; ++r) {
@@ -60,7 +60,7 @@ void writeLine(Console& console, int row, int column, std::string_view text) {
   console.endLine();
 }
 
-void drawTracks(Console& console, const Tables& tables) {
+void drawTracks(Console& console, const SharedTables& tables) {
   const auto draw = [&](int number, int originRow, int originColumn) {
     drawSymbol(console, tables, number, originRow, originColumn);
   };
@@ -74,7 +74,7 @@ void drawTracks(Console& console, const Tables& tables) {
   draw(symbol::kLowerCurve, 8, 47);
 }
 
-void drawBuiltinDiagram(Console& console, const Tables& tables) {
+void drawBuiltinDiagram(Console& console, const SharedTables& tables) {
   writeLine(console, 2, 4, " Bahnhof Lindenbrunn");
   writeLine(console, 5, 55, " Richtung Kronsdorf");
   drawTracks(console, tables);
@@ -94,8 +94,9 @@ void drawAreaTitle(Console& console, const Station& station, size_t area) {
   writeLine(console, 1, 3, title);
 }
 
-void drawElement(Console& console, const Tables& tables, int key) {
-  const ElementEntry& element = tables.elements[static_cast<size_t>(key)];
+void drawElement(Console& console, const SharedTables& tables, const ElementTable& elements,
+                 int key) {
+  const ElementEntry& element = elements[static_cast<size_t>(key)];
   const ElementKind* kind = KindOfType(element.elementType);
   // A station may leave a digit key without an element.
   if (kind == nullptr || kind->look.symbol == 0) return;
@@ -115,7 +116,7 @@ void drawPanel(Console& console, const PanelPicture& picture, int firstColumn) {
   }
 }
 
-void drawDecoderPanel(Console& console, const Tables& tables) {
+void drawDecoderPanel(Console& console, const SharedTables& tables) {
   drawPanel(console, tables.decoderPanel, kLeftPanelColumn);
   writeLine(console, 18, 4, "F1 :     F2 :");
   writeLine(console, 21, 4, "F3 :     F4 :");
@@ -124,32 +125,23 @@ void drawDecoderPanel(Console& console, const Tables& tables) {
 }  // namespace
 
 void drawDesk(ScreenDesk& desk) {
-  const Station* station = desk.settings.station.get();
-  desk.areas.assign(AreaCount(station), HiddenArea{});
+  const Station* file = desk.settings.station.get();
+  const DrivenStation& station = desk.station;
+  desk.areaPictures.assign(station.areas.size(), AreaPicture{});
   // The hidden areas are drawn on a console of their own: the screen model only ever holds the
   // area shown.
-  for (size_t area = 1; area < desk.areas.size(); ++area) {
+  for (size_t area = 0; area < station.areas.size(); ++area) {
+    if (area == station.shown) continue;
     Console picture;
     picture.setColours(desk.console.foreground(), desk.console.background());
-    Tables tables = desk.tables;
-    drawDesk(picture, tables, station, area);
-    HiddenArea& hidden = desk.areas[area];
-    hidden.elements = tables.elements;
-    hidden.routes = tables.routes;
-    for (int row = 1; row <= kAreaPictureRows; ++row) {
-      for (int column = 1; column <= Console::kColumns; ++column) {
-        hidden.picture[static_cast<size_t>((row - 1) * Console::kColumns + column - 1)] =
-            picture.cell(row, column);
-      }
-    }
+    drawDesk(picture, station.tables, station.areas[area].elements, file, area);
+    desk.areaPictures[area] = PictureOf(picture);
   }
-  desk.shownArea = 0;
-  desk.trace.area = desk.areas.size() > 1 ? 1 : 0;
-  drawDesk(desk.console, desk.tables, station, 0);
+  drawDesk(desk.console, station.tables, station.shownArea().elements, file, station.shown);
 }
 
-void drawDesk(Console& console, Tables& tables, const Station* station, size_t area) {
-  const StationRows rows = RowsOf(station, area);
+void drawDesk(Console& console, const SharedTables& tables, const ElementTable& elements,
+              const Station* station, size_t area) {
   drawFrame(console);
   if (station != nullptr) {
     drawDiagram(console, station->areas.at(area).diagram);
@@ -157,38 +149,26 @@ void drawDesk(Console& console, Tables& tables, const Station* station, size_t a
   } else {
     drawBuiltinDiagram(console, tables);
   }
-  // The loaders fill only the entries the rows give: the keys another area uses stay empty.
-  tables.elements = {};
-  tables.routes = {};
-  loadElementTable(tables, rows.elementPlacement);
-  for (int key = 0; key <= kLastDrawnElementKey; ++key) drawElement(console, tables, key);
-  if (station != nullptr) {
-    loadStationRouteTable(tables, rows.routes);
-  } else {
-    loadRouteTable(tables, rows.routes);
+  for (int key = 0; key <= kLastDrawnElementKey; ++key) {
+    drawElement(console, tables, elements, key);
   }
 }
 
 void drawLocomotivePanel(ScreenDesk& desk) {
-  loadPanelPicture(desk, Panel::kLocomotive);
-  drawPanel(desk.console, desk.tables.locomotivePanel, kRightPanelColumn);
+  drawPanel(desk.console, desk.station.tables.locomotivePanel, kRightPanelColumn);
 }
 
 void drawDecoderPanel(ScreenDesk& desk) {
-  loadPanelPicture(desk, Panel::kDecoder);
-  drawDecoderPanel(desk.console, desk.tables);
+  drawDecoderPanel(desk.console, desk.station.tables);
 }
 
 Console DrawnDesk(const Station* station, size_t area) {
+  const DrivenStation driven = DrivenStationOf(station);
   Console console;
-  Tables tables;
   console.clear();
   console.setColours(kDeskForeground, kDeskBackground);
-  loadSymbolTable(tables, builtin::kSymbolTable);
-  drawDesk(console, tables, station, area);
-  loadPanelPicture(tables, Panel::kLocomotive);
-  drawPanel(console, tables.locomotivePanel, kRightPanelColumn);
-  loadPanelPicture(tables, Panel::kDecoder);
-  drawDecoderPanel(console, tables);
+  drawDesk(console, driven.tables, driven.areas.at(area).elements, station, area);
+  drawPanel(console, driven.tables.locomotivePanel, kRightPanelColumn);
+  drawDecoderPanel(console, driven.tables);
   return console;
 }

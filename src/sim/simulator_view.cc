@@ -108,9 +108,10 @@ void DrawElementState(Console& console, const Simulator& simulator, size_t area,
 // the top edge as on the desk.
 void DrawDiagram(Console& console, const Simulator& simulator) {
   console.setColours(kPlain.foreground, kPlain.background);
-  Tables tables = simulator.tables();
   const size_t area = simulator.station().lastSwitchedArea();
-  drawDesk(console, tables, simulator.stationFile().get(), area);
+  ElementTable elements{};
+  for (int key = 0; key < kElements; ++key) elements[key] = simulator.station().element(key, area);
+  drawDesk(console, simulator.tables(), elements, simulator.stationFile().get(), area);
   for (int key = 0; key <= kLastDrawnElementKey; ++key) {
     DrawElementState(console, simulator, area, key);
   }

@@ -30,7 +30,7 @@ Tables TablesOf(const Station& station, size_t area) {
   return tables;
 }
 
-std::vector<int16_t> StationRoutesOf(const Tables& tables) {
+std::vector<int16_t> StationRoutesOf(const AreaTables& tables) {
   std::vector<int16_t> rows;
   for (const int16_t key : desk_keys::kRouteKeys) {
     if (tables.elements[static_cast<size_t>(key)].elementType != element_type::kRouteKey) continue;

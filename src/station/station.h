@@ -68,7 +68,7 @@ struct StationRows {
 StationRows RowsOf(const Station* station, size_t area = 0);
 
 /// The routes of `tables` in the form of StationArea::routes, for every key with a route key.
-std::vector<int16_t> StationRoutesOf(const Tables& tables);
+std::vector<int16_t> StationRoutesOf(const AreaTables& tables);
 
 /// How many control areas `station` has; the built-in station (nullptr) has one.
 size_t AreaCount(const Station* station);

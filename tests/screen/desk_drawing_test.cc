@@ -8,7 +8,6 @@
 
 #include "desk/desk.h"
 #include "screen/desk_picture.h"
-#include "screen/desk_tables.h"
 #include "station/tables.h"
 #include "support/fake_platform.h"
 
@@ -33,13 +32,11 @@ class DeskDrawingTest : public ::testing::Test {
   void SetUp() override {
     desk.console.clear();
     desk.console.setColours(0, 7);
-    loadSymbolTable(desk);
   }
   void drawAll() {
     drawDesk(desk);
     drawLocomotivePanel(desk);
     drawDecoderPanel(desk);
-    loadSelectionTables(desk);
   }
   std::string glyph(int row, int column) { return desk.console.rowText(row, column, column); }
 

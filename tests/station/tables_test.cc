@@ -6,18 +6,17 @@
 #include <array>
 #include <vector>
 
-#include "desk/desk.h"
-#include "screen/desk_tables.h"
 #include "station/builtin_tables.h"
-#include "support/fake_platform.h"
+#include "station/driven_station.h"
 
 namespace {
 
 class TablesTest : public ::testing::Test {
  protected:
-  FakePlatform fake;
-  Desk desk{fake, fake, Settings{}};
-  Tables& tables = desk.tables;
+  /// The shared tables of the built-in station, as the desk holds them.
+  void LoadAsTheDeskDoes() { static_cast<SharedTables&>(tables) = DrivenStationOf(nullptr).tables; }
+
+  Tables tables;
 };
 
 // The desk's ten symbols, then the three turnouts of the other hands.
@@ -39,7 +38,7 @@ TEST_F(TablesTest, BuiltInSymbolTableHoldsThirteenSymbols) {
                                        {5, 3},
                                        {5, 3},
                                        {5, 3}}};
-  loadSymbolTable(desk);
+  LoadAsTheDeskDoes();
   for (int s = 1; s <= 13; ++s) {
     EXPECT_EQ(tables.symbols[s].width, sizes[s].width) << "symbol " << s;
     EXPECT_EQ(tables.symbols[s].height, sizes[s].height) << "symbol " << s;
@@ -129,7 +128,7 @@ TEST_F(TablesTest, BuiltInRouteTableHoldsThreeRoutesWithoutEndRow) {
 }
 
 TEST_F(TablesTest, SelectionTables) {
-  loadSelectionTables(desk);
+  LoadAsTheDeskDoes();
   EXPECT_EQ(tables.locoKeys, (std::array<int16_t, 11>{0, 5, 10, 21, 22, 59, 14, 74, 16, 39, 26}));
   EXPECT_EQ(tables.decoderAddresses, (std::array<int16_t, 4>{0, 10, 20, 30}));
   EXPECT_EQ(tables.indicatorColumn, (std::array<int16_t, 5>{0, 8, 17, 8, 17}));
