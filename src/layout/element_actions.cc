@@ -11,11 +11,20 @@
 #include "station/element_kinds.h"
 #include "station/tables.h"
 
-void ApplyTurnout(LayoutDesk& desk, int16_t element) {
+namespace {
+
+// Throwing a turnout may break the route last set in its area, so that area's highlight goes at
+// once.
+void ApplyTurnoutOfArea(LayoutDesk& desk, size_t area, int16_t element) {
   ServeEvents(desk);
-  // Throwing a turnout may break the route last set, so its highlight goes at once.
-  RedrawRouteKeys(desk);
-  ApplyElementState(desk, element);
+  RedrawRouteKeys(desk, area);
+  ApplyElementState(desk, area, element);
+}
+
+}  // namespace
+
+void ApplyTurnout(LayoutDesk& desk, int16_t element) {
+  ApplyTurnoutOfArea(desk, desk.station.shown, element);
 }
 
 void ApplySignal(LayoutDesk& desk, int16_t element) {
@@ -31,17 +40,21 @@ void ApplyThreeWayTurnout(LayoutDesk& desk, int16_t element) {
 }
 
 void ApplyElementAction(LayoutDesk& desk, int16_t element) {
-  const ElementKind* kind = KindOfType(ElementAt(desk, element).elementType);
+  ApplyElementAction(desk, desk.station.shown, element);
+}
+
+// The signals and the three-way turnout are ApplySignal, ApplyTwoAddressSignal and
+// ApplyThreeWayTurnout, for an element of any area.
+void ApplyElementAction(LayoutDesk& desk, size_t area, int16_t element) {
+  const ElementKind* kind = KindOfType(ElementAt(desk, area, element).elementType);
   if (kind == nullptr) return;
   switch (kind->action) {
     case KeyAction::kApplyTurnout:
-      return ApplyTurnout(desk, element);
+      return ApplyTurnoutOfArea(desk, area, element);
     case KeyAction::kApplySignal:
-      return ApplySignal(desk, element);
     case KeyAction::kApplyTwoAddressSignal:
-      return ApplyTwoAddressSignal(desk, element);
     case KeyAction::kApplyThreeWayTurnout:
-      return ApplyThreeWayTurnout(desk, element);
+      return ApplyElementState(desk, area, element);
     case KeyAction::kSetRoute:
       return;
   }

@@ -8,16 +8,24 @@
 #include "layout/accessory_switching.h"
 #include "layout/element_lookup.h"
 #include "layout/layout_desk.h"
+#include "screen/area_pictures.h"
 #include "station/element_kinds.h"
 #include "station/tables.h"
 
 namespace {
 
-void DrawStateCells(LayoutDesk& desk, const ElementEntry& entry, const KindState& state) {
+// An area not shown has its cells drawn into the picture it shows when it is paged to.
+void DrawStateCells(LayoutDesk& desk, size_t area, const ElementEntry& entry,
+                    const KindState& state) {
   for (const StateCell& cell : state.cells) {
     if (cell.row == 0) continue;
     ServeEvents(desk);
-    DrawStateCell(desk.console, entry, cell);
+    if (area == desk.station.shown) {
+      DrawStateCell(desk.console, entry, cell);
+    } else {
+      WriteHiddenAreaCell(desk, area, entry.originRow + cell.row, entry.originColumn + cell.column,
+                          cell.code);
+    }
   }
 }
 
@@ -40,11 +48,16 @@ void DrawStateCell(Console& console, const ElementEntry& entry, const StateCell&
 }
 
 void ApplyElementState(LayoutDesk& desk, int16_t element) {
+  ApplyElementState(desk, desk.station.shown, element);
+}
+
+void ApplyElementState(LayoutDesk& desk, size_t area, int16_t element) {
   ServeEvents(desk);
-  const ElementEntry& entry = ElementAt(desk, element);
+  const ElementEntry& entry = ElementAt(desk, area, element);
   const ElementKind* kind = KindOfType(entry.elementType);
-  const KindState* state = kind != nullptr ? StateOf(*kind, ElementState(desk, element)) : nullptr;
+  const KindState* state =
+      kind != nullptr ? StateOf(*kind, ElementState(desk, area, element)) : nullptr;
   if (state == nullptr) return;
-  DrawStateCells(desk, entry, *state);
+  DrawStateCells(desk, area, entry, *state);
   SendSolenoidCommands(desk, entry, *state);
 }

@@ -5,6 +5,7 @@
 #include "core/service_point.h"
 #include "layout/element_lookup.h"
 #include "layout/layout_desk.h"
+#include "screen/area_pictures.h"
 #include "station/element_kinds.h"
 
 namespace {
@@ -12,21 +13,30 @@ namespace {
 constexpr int kHighlightForeground = 2;
 constexpr int kHighlightBackground = 0;
 
-// The digit sits in the blank middle cell of the route key symbol.
-void WriteRouteKeyDigit(LayoutDesk& desk, int16_t element) {
-  const ElementEntry& entry = ElementAt(desk, element);
-  desk.console.placeCursor(entry.originRow + 1, entry.originColumn + 2);
-  desk.console.writeChar(desk_keys::kDigitZero + element);
+// The digit sits in the blank middle cell of the route key symbol; an area not shown has it
+// written into the picture it shows when it is paged to.
+void WriteRouteKeyDigit(LayoutDesk& desk, size_t area, int16_t element) {
+  const ElementEntry& entry = ElementAt(desk, area, element);
+  const int row = entry.originRow + 1;
+  const int column = entry.originColumn + 2;
+  const int digit = desk_keys::kDigitZero + element;
+  if (area != desk.station.shown) return WriteHiddenAreaCell(desk, area, row, column, digit);
+  desk.console.placeCursor(row, column);
+  desk.console.writeChar(digit);
 }
 
 }  // namespace
 
 void RedrawRouteKeys(LayoutDesk& desk) {
+  RedrawRouteKeys(desk, desk.station.shown);
+}
+
+void RedrawRouteKeys(LayoutDesk& desk, size_t area) {
   for (int16_t element : desk_keys::kRouteKeys) {
     ServeEvents(desk);
-    // A station may put a turnout or a signal on one of these keys, or leave it free.
-    if (ElementAt(desk, element).elementType == element_type::kRouteKey) {
-      WriteRouteKeyDigit(desk, element);
+    // Any digit key may hold a route key, or a turnout or a signal, or nothing.
+    if (ElementAt(desk, area, element).elementType == element_type::kRouteKey) {
+      WriteRouteKeyDigit(desk, area, element);
     }
   }
 }
@@ -36,6 +46,6 @@ void RedrawRouteKeys(LayoutDesk& desk) {
 void HighlightRouteKey(LayoutDesk& desk, int16_t route) {
   ServeEvents(desk);
   desk.console.setColours(kHighlightForeground, kHighlightBackground);
-  WriteRouteKeyDigit(desk, desk_keys::KeyOfRoute(route));
+  WriteRouteKeyDigit(desk, desk.station.shown, desk_keys::KeyOfRoute(route));
   desk.console.setColours(kDeskForeground, kDeskBackground);
 }

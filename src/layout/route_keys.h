@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct LayoutDesk;
@@ -11,3 +12,5 @@ void HighlightRouteKey(LayoutDesk& desk, int16_t route);
 /// Writes the digit of every route key of the area shown in the current colours, which takes the
 /// highlight from whichever key has it.
 void RedrawRouteKeys(LayoutDesk& desk);
+/// The same for control area `area` (from 0), shown or not.
+void RedrawRouteKeys(LayoutDesk& desk, size_t area);

@@ -11,3 +11,8 @@ AreaPicture PictureOf(const Console& console);
 /// Keeps rows 1 to 12 of the screen model as the picture of area `hidden`, and puts the picture
 /// of area `shown` there in their place, colours and all; the cursor stays where it is.
 void SwapAreaPicture(ScreenDesk& desk, size_t hidden, size_t shown);
+
+/// Writes the character `code` at (row, column), a cell of rows 1 to 12, into the kept picture
+/// of area `area`, which is not the one shown, in the console's current colours: what the
+/// console would show there, had the area been shown.
+void WriteHiddenAreaCell(ScreenDesk& desk, size_t area, int row, int column, int code);

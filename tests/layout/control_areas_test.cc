@@ -371,20 +371,25 @@ TEST_F(CrossAreaRoutesTest, TheRecordNamesTheAreaOfTheElementAStepSwitches) {
 TEST_F(CrossAreaRoutesTest, AnEmergencyHaltHoldsAStepIntoAnotherAreaUntilF2) {
   const size_t mark = fake.writes().size();
   std::vector<Bytes> sentDuringHalt;
+  uint8_t signalDuringHalt = 0;
   bool halted = false;
   fake.beforeWriteAttempt = [&] {
-    if (halted || fake.writes().size() != mark + 1) return;  // the step into Schattenbahnhof
+    // F1 while the first step into Schattenbahnhof goes out: the second one is held.
+    if (halted || fake.writes().size() != mark + 1) return;
     halted = true;
     fake.pressF1();
-    fake.atTime(fake.steadyNow() + 2.5,
-                [&] { sentDuringHalt = PositionCommandsSince(fake, mark); });
+    fake.atTime(fake.steadyNow() + 2.5, [&] {
+      sentDuringHalt = PositionCommandsSince(fake, mark);
+      signalDuringHalt = desk->areaPictures[1][(9 - 1) * Console::kColumns + 32 - 1].code;
+    });
     fake.atTime(fake.steadyNow() + 3.0, [&] { fake.pressF2(); });
   };
   press({"0"});
   fake.beforeWriteAttempt = nullptr;
-  EXPECT_EQ(sentDuringHalt, (std::vector<Bytes>{{33, 1}, {97, 97}}));
+  EXPECT_EQ(sentDuringHalt, (std::vector<Bytes>{{33, 1}, {33, 2}, {97, 97}}));
+  EXPECT_EQ(signalDuringHalt, 'R') << "the held step drew its signal into the hidden picture";
   EXPECT_EQ(PositionCommandsSince(fake, mark),
-            (std::vector<Bytes>{{33, 1}, {97, 97}, {96, 96}, {33, 2}, {33, 3}}));
+            (std::vector<Bytes>{{33, 1}, {33, 2}, {97, 97}, {96, 96}, {33, 3}}));
   EXPECT_EQ(text(1, 3, 12), " Nord 1/2 ") << "the area shown stays shown throughout";
   EXPECT_EQ(routeDigit(8), 2);
 }
