@@ -28,11 +28,11 @@ void StartUp(Desk& desk) {
   // service points, by which the tests pick a moment of start-up.
   ServeEvents(desk);
   ServeEvents(desk);
-  drawDesk(desk);
+  DrawDesk(desk);
   ServeEvents(desk);
-  drawLocomotivePanel(desk);
+  DrawLocomotivePanel(desk);
   ServeEvents(desk);
-  drawDecoderPanel(desk);
+  DrawDecoderPanel(desk);
   ServeEvents(desk);
   ClearDecoderFunctions(desk);
   // The service points before and after the step that installs the error handler. That step

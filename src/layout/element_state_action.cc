@@ -47,16 +47,14 @@ void DrawStateCell(Console& console, const ElementEntry& entry, const StateCell&
   console.writeChar(cell.code);
 }
 
-void ApplyElementState(LayoutDesk& desk, int16_t element) {
-  ApplyElementState(desk, desk.station.shown, element);
+void ApplyElementState(LayoutDesk& desk, int16_t element, const ElementKind& kind) {
+  ApplyElementState(desk, desk.station.shown, element, kind);
 }
 
-void ApplyElementState(LayoutDesk& desk, size_t area, int16_t element) {
+void ApplyElementState(LayoutDesk& desk, size_t area, int16_t element, const ElementKind& kind) {
   ServeEvents(desk);
   const ElementEntry& entry = ElementAt(desk, area, element);
-  const ElementKind* kind = KindOfType(entry.elementType);
-  const KindState* state =
-      kind != nullptr ? StateOf(*kind, ElementState(desk, area, element)) : nullptr;
+  const KindState* state = StateOf(kind, ElementState(desk, area, element));
   if (state == nullptr) return;
   DrawStateCells(desk, area, entry, *state);
   SendSolenoidCommands(desk, entry, *state);

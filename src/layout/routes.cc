@@ -9,6 +9,8 @@
 #include "layout/element_lookup.h"
 #include "layout/layout_desk.h"
 #include "layout/route_keys.h"
+#include "station/element_kinds.h"
+#include "station/tables.h"
 
 namespace {
 
@@ -59,9 +61,9 @@ void SetRouteStep(LayoutDesk& desk, size_t area, int16_t element, int16_t state)
   ServeEvents(desk);
   ElementState(desk, area, element) = state;
   ServeEvents(desk);
-  {
+  if (const ElementKind* kind = KindOfType(ElementAt(desk, area, element).elementType)) {
     const OtherAreaSwitched switched(desk, area);
-    ApplyElementAction(desk, area, element);
+    ApplyElementAction(desk, area, element, *kind);
   }
   ServeEvents(desk);
   ClockPause(desk, kRouteStepPause);

@@ -27,8 +27,8 @@ Station BuiltinStation() {
   }
   area.elementPlacement = Copy(builtin::kElementPlacementTable);
   Tables tables;
-  loadElementTable(tables, builtin::kElementPlacementTable);
-  loadRouteTable(tables, builtin::kRouteTable);
+  LoadElementTable(tables, builtin::kElementPlacementTable);
+  LoadRouteTable(tables, builtin::kRouteTable);
   area.routes = StationRoutesOf(tables);
   station.locomotiveKeys = Copy(builtin::kLocomotiveKeyTable);
   station.decoderAddresses = Copy(builtin::kDecoderAddressTable);

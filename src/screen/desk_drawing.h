@@ -12,16 +12,16 @@ struct Station;
 /// Rows 1 to 12: frame, titles, the track diagram with its element symbols and key digits, for
 /// every control area of the station: the shown one on the screen model, the others as the
 /// pictures of the hidden areas.
-void drawDesk(ScreenDesk& desk);
+void DrawDesk(ScreenDesk& desk);
 /// The locomotive panel at rows 13 to 24, columns 61 to 80.
-void drawLocomotivePanel(ScreenDesk& desk);
+void DrawLocomotivePanel(ScreenDesk& desk);
 /// The decoder panel at rows 13 to 24, columns 1 to 20, with its two label texts.
-void drawDecoderPanel(ScreenDesk& desk);
+void DrawDecoderPanel(ScreenDesk& desk);
 
-/// drawDesk on a console of the caller's own, with the shared tables and the element table of
+/// DrawDesk on a console of the caller's own, with the shared tables and the element table of
 /// the area `area` of `station` or, when it is nullptr, the built-in station. A station of two
 /// or more areas has the area's name and number in the frame's top edge.
-void drawDesk(Console& console, const SharedTables& tables, const ElementTable& elements,
+void DrawDesk(Console& console, const SharedTables& tables, const ElementTable& elements,
               const Station* station, size_t area = 0);
 
 /// Rows 1 to 24 as start-up leaves them before the first selection, with area `area` shown:

@@ -43,7 +43,7 @@ std::string StepText(const Station& station, size_t area, const Route& route, si
   const ElementKind* kind = KindOfType(tables.elements[static_cast<size_t>(element)].elementType);
   std::string text = std::to_string(element);
   if (stepArea != 0) text += " in area " + std::to_string(stepArea);
-  return text + " " + std::string(kind->states[static_cast<size_t>(route.stepState[step])].name);
+  return text + " " + std::string(kind->states()[static_cast<size_t>(route.stepState[step])].name);
 }
 
 std::string ElementLine(int key, const ElementEntry& element, const Tables& tables,

@@ -85,8 +85,8 @@ void DrawElementState(Console& console, const Simulator& simulator, size_t area,
   const ElementEntry& entry = station.element(key, area);
   // Every state of a kind writes the same cells; its first state names them.
   const ElementKind* kind = KindOfType(entry.elementType);
-  if (kind == nullptr || kind->states.empty()) return;
-  const KindState* cells = &kind->states.front();
+  if (kind == nullptr || kind->states().empty()) return;
+  const KindState* cells = &kind->states().front();
   const auto& solenoid = simulator.interfaceState().solenoid();
   const bool energised = solenoid && station.switches(key, solenoid->accessory, area);
   const Colours colours = energised ? kEnergised : kPlain;
@@ -111,7 +111,7 @@ void DrawDiagram(Console& console, const Simulator& simulator) {
   const size_t area = simulator.station().lastSwitchedArea();
   ElementTable elements{};
   for (int key = 0; key < kElements; ++key) elements[key] = simulator.station().element(key, area);
-  drawDesk(console, simulator.tables(), elements, simulator.stationFile().get(), area);
+  DrawDesk(console, simulator.tables(), elements, simulator.stationFile().get(), area);
   for (int key = 0; key <= kLastDrawnElementKey; ++key) {
     DrawElementState(console, simulator, area, key);
   }

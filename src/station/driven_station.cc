@@ -6,20 +6,20 @@
 
 DrivenStation DrivenStationOf(const Station* station) {
   DrivenStation driven;
-  loadSymbolTable(driven.tables, builtin::kSymbolTable);
+  LoadSymbolTable(driven.tables, builtin::kSymbolTable);
   driven.areas.resize(AreaCount(station));
   for (size_t area = 0; area < driven.areas.size(); ++area) {
     const StationRows rows = RowsOf(station, area);
-    loadElementTable(driven.areas[area], rows.elementPlacement);
+    LoadElementTable(driven.areas[area], rows.elementPlacement);
     if (station != nullptr) {
-      loadStationRouteTable(driven.areas[area], rows.routes);
+      LoadStationRouteTable(driven.areas[area], rows.routes);
     } else {
-      loadRouteTable(driven.areas[area], rows.routes);
+      LoadRouteTable(driven.areas[area], rows.routes);
     }
   }
-  loadPanelPicture(driven.tables, Panel::kLocomotive);
-  loadPanelPicture(driven.tables, Panel::kDecoder);
+  LoadPanelPicture(driven.tables, Panel::kLocomotive);
+  LoadPanelPicture(driven.tables, Panel::kDecoder);
   const StationRows shared = RowsOf(station);
-  loadSelectionTables(driven.tables, shared.locomotiveKeys, shared.decoderAddresses);
+  LoadSelectionTables(driven.tables, shared.locomotiveKeys, shared.decoderAddresses);
   return driven;
 }

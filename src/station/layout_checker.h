@@ -23,12 +23,6 @@
 // routes (each in a file of its own), its locomotives and decoders, and the accessories its
 // elements share.
 
-/// A three-way turnout's ways are its two accessories' positions together; on a single accessory
-/// upper and lower would leave it in one and the same position.
-inline bool NeedsTwoAccessories(const ElementKind& kind) {
-  return kind.action == KeyAction::kApplyThreeWayTurnout;
-}
-
 class LayoutChecker : LayoutReader {
  public:
   explicit LayoutChecker(std::string_view text) : LayoutReader(text) {}

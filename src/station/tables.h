@@ -48,7 +48,7 @@ using PanelPicture = std::array<std::array<int16_t, kPanelColumns + 1>, kPanelRo
 enum class Panel { kLocomotive, kDecoder };
 
 using ElementTable = std::array<ElementEntry, kElements>;  ///< 0..16
-using RouteTable = std::array<Route, 11>;  ///< 1..10, route r on key (r + 6) mod 10
+using RouteTable = std::array<Route, 11>;                  ///< 1..10, route r on key (r + 6) mod 10
 
 /// What one control area has of its own: the elements and routes behind its digit keys.
 struct AreaTables {
@@ -77,13 +77,13 @@ struct Tables : SharedTables, AreaTables {};
 // The loaders, each filling the tables it names from rows of the built-in form, but for a
 // station's routes; the desk's station is loaded through them by DrivenStationOf
 // (station/driven_station.h).
-void loadSymbolTable(SharedTables& tables, TableRows rows);
-void loadElementTable(AreaTables& tables, TableRows rows);
+void LoadSymbolTable(SharedTables& tables, TableRows rows);
+void LoadElementTable(AreaTables& tables, TableRows rows);
 /// The built-in form: the routes of keys 7, 8 and 9, each a step count and (element, state) per
 /// step.
-void loadRouteTable(AreaTables& tables, TableRows rows);
+void LoadRouteTable(AreaTables& tables, TableRows rows);
 /// A station's form (StationArea::routes): the routes of any keys, their steps in any area.
-void loadStationRouteTable(AreaTables& tables, TableRows rows);
-void loadPanelPicture(SharedTables& tables, Panel panel);
-void loadSelectionTables(SharedTables& tables, TableRows locomotiveKeys,
+void LoadStationRouteTable(AreaTables& tables, TableRows rows);
+void LoadPanelPicture(SharedTables& tables, Panel panel);
+void LoadSelectionTables(SharedTables& tables, TableRows locomotiveKeys,
                          TableRows decoderAddresses);

@@ -34,9 +34,9 @@ class DeskDrawingTest : public ::testing::Test {
     desk.console.setColours(0, 7);
   }
   void drawAll() {
-    drawDesk(desk);
-    drawLocomotivePanel(desk);
-    drawDecoderPanel(desk);
+    DrawDesk(desk);
+    DrawLocomotivePanel(desk);
+    DrawDecoderPanel(desk);
   }
   std::string glyph(int row, int column) { return desk.console.rowText(row, column, column); }
 
@@ -70,8 +70,8 @@ TEST_F(DeskDrawingTest, DrawnCellsAreBlackOnLightGreyAndTheRestIsUntouched) {
 }
 
 TEST_F(DeskDrawingTest, BottomRightCornerOfTheLocomotivePanelDoesNotScroll) {
-  drawDesk(desk);
-  drawLocomotivePanel(desk);
+  DrawDesk(desk);
+  DrawLocomotivePanel(desk);
   EXPECT_EQ(glyph(24, 80), "╝");
   EXPECT_EQ(desk.console.cursor(), (CursorPosition{24, 81})) << "waits at the end of row 24";
   EXPECT_EQ(glyph(1, 1), "╔") << "row 1 still holds the top edge";
