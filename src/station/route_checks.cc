@@ -124,9 +124,10 @@ void LayoutChecker::checkStep(const toml::table& step, RouteFound& route) {
   if (state == nullptr || kind == nullptr) return;
   const std::optional<int16_t> code = StateCode(*kind, state->get());
   if (!code) {
-    error(PlaceOf(*state), "state " + Quoted(state->get()) + " is not a state of " +
-                               stepElementName(*area, *key) + " (" + std::string(kind->name) +
-                               "); allowed: " + allowed);
+    error(PlaceOf(*state),
+          "state " + Quoted(state->get()) + " is not a state of " + stepElementName(*area, *key) +
+              " (" + std::string(kind->name) + ")" +
+              NearestOr(state->get(), kind->stateNames(), "; allowed: " + allowed));
     return;
   }
   // A step naming its own area is a step of its own area, whichever way it names it.
@@ -158,11 +159,13 @@ std::optional<size_t> LayoutChecker::stepArea(const toml::table& step) {
 
 std::optional<size_t> LayoutChecker::areaNamed(const toml::node& node, const std::string& name) {
   std::vector<size_t> named;
+  std::vector<std::string_view> names;
   std::vector<std::string> areas;
   for (size_t i = 0; i < areaCount_; ++i) {
     const std::string& areaName = areaFound(i).name;
     if (areaName == name) named.push_back(i);
     if (!areaName.empty()) {
+      names.push_back(areaName);
       areas.push_back(std::to_string(i + 1) + " " + EscapeControlCharacters(areaName));
     }
   }
@@ -170,7 +173,7 @@ std::optional<size_t> LayoutChecker::areaNamed(const toml::node& node, const std
   std::string message = "the step names area " + Quoted(name);
   if (named.empty()) {
     message += ", but no area has that name";
-    if (!areas.empty()) message += "; the areas are " + Joined(areas);
+    message += NearestOr(name, names, areas.empty() ? "" : "; the areas are " + Joined(areas));
   } else {
     message += ", but areas " + std::to_string(named[0] + 1) + " and " +
                std::to_string(named[1] + 1) + " both have that name; name the area by its number";
