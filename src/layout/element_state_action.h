@@ -3,10 +3,7 @@
 
 #include <cstdint>
 
-class Console;
 struct LayoutDesk;
-struct ElementEntry;
-struct StateCell;
 
 /// Carries out the stored state of the element, as its kind's row gives it: all the state's
 /// cells first, then each command after its own running-flag wait, so during an emergency halt
@@ -14,5 +11,3 @@ struct StateCell;
 /// such state draws and sends nothing.
 void ApplyElementState(LayoutDesk& desk, int16_t element);
 
-/// Writes one state cell of the element `entry` in the console's colours, as its action does.
-void DrawStateCell(Console& console, const ElementEntry& entry, const StateCell& cell);
