@@ -35,11 +35,10 @@ void SendSolenoidCommands(LayoutDesk& desk, const ElementEntry& entry, const Kin
 
 }  // namespace
 
-void ApplyElementState(LayoutDesk& desk, int16_t element) {
+void ApplyElementState(LayoutDesk& desk, int16_t element, const ElementKind& kind) {
   ServeEvents(desk);
   const ElementEntry& entry = ElementAt(desk, element);
-  const ElementKind* kind = KindOfType(entry.elementType);
-  const KindState* state = kind != nullptr ? StateOf(*kind, ElementState(desk, element)) : nullptr;
+  const KindState* state = StateOf(kind, ElementState(desk, element));
   if (state == nullptr) return;
   DrawStateCells(desk, entry, *state);
   SendSolenoidCommands(desk, entry, *state);

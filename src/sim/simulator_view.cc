@@ -79,8 +79,8 @@ void DrawElementState(Console& console, const Simulator& simulator, size_t area,
   const ElementEntry& entry = station.element(key, area);
   // Every state of a kind writes the same cells; its first state names them.
   const ElementKind* kind = KindOfType(entry.elementType);
-  if (kind == nullptr || kind->states.empty()) return;
-  const KindState* cells = &kind->states.front();
+  if (kind == nullptr || kind->states().empty()) return;
+  const KindState* cells = &kind->states().front();
   const auto& solenoid = simulator.interfaceState().solenoid();
   const bool energised = solenoid && station.switches(key, solenoid->accessory, area);
   const Colours colours = energised ? kEnergised : kPlain;

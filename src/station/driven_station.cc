@@ -6,16 +6,16 @@
 
 DrivenStation DrivenStationOf(const Station* station) {
   DrivenStation driven;
-  loadSymbolTable(driven.tables, builtin::kSymbolTable);
+  LoadSymbolTable(driven.tables, builtin::kSymbolTable);
   driven.areas.resize(AreaCount(station));
   for (size_t area = 0; area < driven.areas.size(); ++area) {
     const StationRows rows = RowsOf(station, area);
-    loadElementTable(driven.areas[area], rows.elementPlacement);
-    loadRouteTable(driven.areas[area], rows.routes);
+    LoadElementTable(driven.areas[area], rows.elementPlacement);
+    LoadRouteTable(driven.areas[area], rows.routes);
   }
-  loadPanelPicture(driven.tables, Panel::kLocomotive);
-  loadPanelPicture(driven.tables, Panel::kDecoder);
+  LoadPanelPicture(driven.tables, Panel::kLocomotive);
+  LoadPanelPicture(driven.tables, Panel::kDecoder);
   const StationRows shared = RowsOf(station);
-  loadSelectionTables(driven.tables, shared.locomotiveKeys, shared.decoderAddresses);
+  LoadSelectionTables(driven.tables, shared.locomotiveKeys, shared.decoderAddresses);
   return driven;
 }

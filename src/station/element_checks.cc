@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "station/builtin_tables.h"
+#include "station/kind_names.h"
 #include "station/layout_checker.h"
 #include "station/tables.h"
 
@@ -25,20 +26,6 @@ std::string KindList() {
   std::vector<std::string_view> names;
   for (const ElementKind& kind : kElementKinds) names.push_back(kind.name);
   return Joined(names);
-}
-
-/// The kinds with a second address, as "a, b and c".
-std::string SecondAddressKindList() {
-  std::vector<std::string_view> names;
-  for (const ElementKind& kind : kElementKinds) {
-    if (kind.addressCount == 2) names.push_back(kind.name);
-  }
-  std::string list;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
-    list += names[i];
-  }
-  return list;
 }
 
 }  // namespace
@@ -90,7 +77,7 @@ void LayoutChecker::checkElementKey(const ElementFound& element) {
 Symbol LayoutChecker::SymbolOf(const ElementKind& kind) {
   static const Tables tables = [] {
     Tables loaded;
-    loadSymbolTable(loaded, builtin::kSymbolTable);
+    LoadSymbolTable(loaded, builtin::kSymbolTable);
     return loaded;
   }();
   return tables.symbols[static_cast<size_t>(kind.look.symbol)];
@@ -149,13 +136,15 @@ void LayoutChecker::checkAddresses(const toml::table& table, ElementFound& eleme
     element.secondAddress = *address;
     element.secondAddressAt = PlaceOf(*table.get("second-address"));
   }
-  if (NeedsTwoAccessories(*element.kind) && element.address > 0 &&
+  if (AddressesMustDiffer(*element.kind) && element.address > 0 &&
       element.secondAddress == element.address) {
     std::string message = "second-address ";
     message += std::to_string(element.secondAddress);
     message += " is the element's address too; a ";
     message += element.kind->name;
-    message += " turnout sets its three ways on two accessories, so give another one";
+    message += ' ';
+    message += element.kind->twoAccessoriesReason;
+    message += ", so give another one";
     error(element.secondAddressAt, std::move(message));
   }
 }

@@ -246,7 +246,7 @@ void LayoutChecker::checkSharedAccessories() {
         uses.push_back({element.address, area, element.key, element.addressAt});
       }
       // One accessory twice is an error for such a kind, said at its second address.
-      const bool errorAlready = element.kind != nullptr && NeedsTwoAccessories(*element.kind) &&
+      const bool errorAlready = element.kind != nullptr && AddressesMustDiffer(*element.kind) &&
                                 element.secondAddress == element.address;
       if (element.secondAddress > 0 && !errorAlready) {
         uses.push_back({element.secondAddress, area, element.key, element.secondAddressAt});

@@ -26,12 +26,6 @@
 constexpr table_limits::Range kRouteKeys{desk_keys::kRouteKeys.front(),
                                          desk_keys::kRouteKeys.back()};
 
-/// A three-way turnout's ways are its two accessories' positions together; on a single accessory
-/// upper and lower would leave it in one and the same position.
-inline bool NeedsTwoAccessories(const ElementKind& kind) {
-  return kind.action == KeyAction::kApplyThreeWayTurnout;
-}
-
 class LayoutChecker : LayoutReader {
  public:
   explicit LayoutChecker(std::string_view text) : LayoutReader(text) {}

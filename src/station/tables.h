@@ -71,9 +71,9 @@ struct Tables : SharedTables, AreaTables {};
 
 // The loaders, each filling the tables it names from rows of the built-in form; the desk's
 // station is loaded through them by DrivenStationOf (station/driven_station.h).
-void loadSymbolTable(SharedTables& tables, TableRows rows);
-void loadElementTable(AreaTables& tables, TableRows rows);
-void loadRouteTable(AreaTables& tables, TableRows rows);
-void loadPanelPicture(SharedTables& tables, Panel panel);
-void loadSelectionTables(SharedTables& tables, TableRows locomotiveKeys,
+void LoadSymbolTable(SharedTables& tables, TableRows rows);
+void LoadElementTable(AreaTables& tables, TableRows rows);
+void LoadRouteTable(AreaTables& tables, TableRows rows);
+void LoadPanelPicture(SharedTables& tables, Panel panel);
+void LoadSelectionTables(SharedTables& tables, TableRows locomotiveKeys,
                          TableRows decoderAddresses);

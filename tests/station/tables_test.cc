@@ -53,14 +53,14 @@ TEST_F(TablesTest, BuiltInSymbolTableHoldsThirteenSymbols) {
 TEST_F(TablesTest, SymbolLoaderStopsAfterTwentySymbolsWithoutEndRow) {
   std::vector<int16_t> rows;
   for (int16_t s = 1; s <= 20; ++s) rows.insert(rows.end(), {1, 1, static_cast<int16_t>(64 + s)});
-  loadSymbolTable(tables, rows);
+  LoadSymbolTable(tables, rows);
   EXPECT_EQ(tables.symbols[20].width, 1);
   EXPECT_EQ(tables.symbols[20].cell[1][1], 84);
 }
 
 TEST_F(TablesTest, SymbolLoaderTestsOnlyTheWidthOfTheEndRow) {
   const std::vector<int16_t> rows = {2, 1, 198, 205, 999, 7};
-  loadSymbolTable(tables, rows);
+  LoadSymbolTable(tables, rows);
   EXPECT_EQ(tables.symbols[1].cell[1][2], 205);
   EXPECT_EQ(tables.symbols[2].width, 0);
 }
@@ -78,7 +78,7 @@ TEST_F(TablesTest, BuiltInElementTable) {
       {30, 6, 8, 0, 0},
       {30, 9, 8, 0, 0},
   }};
-  loadElementTable(tables, builtin::kElementPlacementTable);
+  LoadElementTable(tables, builtin::kElementPlacementTable);
   auto fields = [](const ElementEntry& e) {
     return std::array{e.originColumn, e.originRow, e.elementType, e.firstAddress, e.secondAddress};
   };
@@ -97,7 +97,7 @@ TEST_F(TablesTest, ElementRowsFillTheirOwnKeyAndTakeASixthValueOnlyForTypesSixAn
                                      3,  46, 5, 7, 3, 4,  //
                                      16, 1,  2, 8, 0,     //
                                      999};
-  loadElementTable(tables, rows);
+  LoadElementTable(tables, rows);
   EXPECT_EQ(tables.elements[5].firstAddress, 6);
   EXPECT_EQ(tables.elements[5].secondAddress, 0);
   EXPECT_EQ(tables.elements[3].originColumn, 46);
@@ -117,7 +117,7 @@ TEST_F(TablesTest, BuiltInRouteTableHoldsThreeRoutesWithoutEndRow) {
       {{2, 0}, {4, 1}, {6, 1}, {3, 1}, {5, 0}, {0, 0}},
       {{4, 1}, {5, 1}, {3, 2}, {6, 0}, {0, 2}},
   }};
-  loadRouteTable(tables, builtin::kRouteTable);
+  LoadRouteTable(tables, builtin::kRouteTable);
   for (int n = 1; n <= 3; ++n) {
     const Route& route = tables.routes[n];
     std::vector<Step> steps;
