@@ -9,6 +9,7 @@
 #include "layout/element_lookup.h"
 #include "layout/layout_desk.h"
 #include "screen/area_pictures.h"
+#include "screen/screen_writer.h"
 #include "station/element_kinds.h"
 #include "station/tables.h"
 
@@ -20,12 +21,8 @@ void DrawStateCells(LayoutDesk& desk, size_t area, const ElementEntry& entry,
   for (const StateCell& cell : state.cells) {
     if (cell.row == 0) continue;
     ServeEvents(desk);
-    if (area == desk.station.shown) {
-      DrawStateCell(desk.console, entry, cell);
-    } else {
-      WriteHiddenAreaCell(desk, area, entry.originRow + cell.row, entry.originColumn + cell.column,
-                          cell.code);
-    }
+    WriteAreaCode(desk, area, entry.originRow + cell.row, entry.originColumn + cell.column,
+                  cell.code, kDeskColours);
   }
 }
 
@@ -41,11 +38,6 @@ void SendSolenoidCommands(LayoutDesk& desk, const ElementEntry& entry, const Kin
 }
 
 }  // namespace
-
-void DrawStateCell(Console& console, const ElementEntry& entry, const StateCell& cell) {
-  console.placeCursor(entry.originRow + cell.row, entry.originColumn + cell.column);
-  console.writeChar(cell.code);
-}
 
 void ApplyElementState(LayoutDesk& desk, int16_t element, const ElementKind& kind) {
   ApplyElementState(desk, desk.station.shown, element, kind);

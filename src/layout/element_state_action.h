@@ -4,11 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-class Console;
 struct LayoutDesk;
-struct ElementEntry;
 struct ElementKind;
-struct StateCell;
 
 /// Carries out the stored state of the element, as the row of its kind `kind` gives it: all the
 /// state's cells first, then each command after its own running-flag wait, so during an emergency
@@ -19,5 +16,3 @@ void ApplyElementState(LayoutDesk& desk, int16_t element, const ElementKind& kin
 /// drawn into its kept picture.
 void ApplyElementState(LayoutDesk& desk, size_t area, int16_t element, const ElementKind& kind);
 
-/// Writes one state cell of the element `entry` in the console's colours, as its action does.
-void DrawStateCell(Console& console, const ElementEntry& entry, const StateCell& cell);

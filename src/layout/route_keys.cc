@@ -6,23 +6,18 @@
 #include "layout/element_lookup.h"
 #include "layout/layout_desk.h"
 #include "screen/area_pictures.h"
+#include "screen/screen_writer.h"
 #include "station/element_kinds.h"
 
 namespace {
 
-constexpr int kHighlightForeground = 2;
-constexpr int kHighlightBackground = 0;
+constexpr Colours kHighlightColours{2, 0};
 
-// The digit sits in the blank middle cell of the route key symbol; an area not shown has it
-// written into the picture it shows when it is paged to.
-void WriteRouteKeyDigit(LayoutDesk& desk, size_t area, int16_t element) {
+// The digit sits in the blank middle cell of the route key symbol.
+void WriteRouteKeyDigit(LayoutDesk& desk, size_t area, int16_t element, Colours colours) {
   const ElementEntry& entry = ElementAt(desk, area, element);
-  const int row = entry.originRow + 1;
-  const int column = entry.originColumn + 2;
-  const int digit = desk_keys::kDigitZero + element;
-  if (area != desk.station.shown) return WriteHiddenAreaCell(desk, area, row, column, digit);
-  desk.console.placeCursor(row, column);
-  desk.console.writeChar(digit);
+  WriteAreaCode(desk, area, entry.originRow + 1, entry.originColumn + 2,
+                desk_keys::kDigitZero + element, colours);
 }
 
 }  // namespace
@@ -36,16 +31,12 @@ void RedrawRouteKeys(LayoutDesk& desk, size_t area) {
     ServeEvents(desk);
     // Any digit key may hold a route key, or a turnout or a signal, or nothing.
     if (ElementAt(desk, area, element).elementType == element_type::kRouteKey) {
-      WriteRouteKeyDigit(desk, area, element);
+      WriteRouteKeyDigit(desk, area, element, kDeskColours);
     }
   }
 }
 
-// One step: no event may be served while the highlight colours are in force, or whatever its
-// handler writes (the halt message, a monitor echo) would come out green on black.
 void HighlightRouteKey(LayoutDesk& desk, int16_t route) {
   ServeEvents(desk);
-  desk.console.setColours(kHighlightForeground, kHighlightBackground);
-  WriteRouteKeyDigit(desk, desk.station.shown, desk_keys::KeyOfRoute(route));
-  desk.console.setColours(kDeskForeground, kDeskBackground);
+  WriteRouteKeyDigit(desk, desk.station.shown, desk_keys::KeyOfRoute(route), kHighlightColours);
 }

@@ -2,6 +2,7 @@
 #include "screen/area_pictures.h"
 
 #include "core/errors.h"
+#include "screen/screen_writer.h"
 
 namespace {
 
@@ -31,13 +32,14 @@ void SwapAreaPicture(ScreenDesk& desk, size_t hidden, size_t shown) {
   }
 }
 
-void WriteHiddenAreaCell(ScreenDesk& desk, size_t area, int row, int column, int code) {
+void WriteAreaCode(ScreenDesk& desk, size_t area, int row, int column, int code, Colours colours) {
+  if (area == desk.station.shown) return WriteCode(desk.console, row, column, code, colours);
   if (row < 1 || row > kAreaPictureRows || column < 1 || column > Console::kColumns) {
     RaiseError(error::kIllegalFunctionCall, ErrorModule::kScreen, row,
                "a cell outside an area's picture");
   }
   if (code < 0 || code > 255) RaiseError(error::kIllegalFunctionCall, ErrorModule::kScreen, code);
   desk.areaPictures.at(area)[PictureIndex(row, column)] =
-      Cell{static_cast<uint8_t>(code), static_cast<int8_t>(desk.console.foreground()),
-           static_cast<int8_t>(desk.console.background())};
+      Cell{static_cast<uint8_t>(code), static_cast<int8_t>(colours.foreground),
+           static_cast<int8_t>(colours.background)};
 }

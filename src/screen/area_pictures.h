@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "core/console.h"
 #include "screen/screen_desk.h"
 
 /// Rows 1 to 12 of `console` as they stand.
@@ -12,7 +13,7 @@ AreaPicture PictureOf(const Console& console);
 /// of area `shown` there in their place, colours and all; the cursor stays where it is.
 void SwapAreaPicture(ScreenDesk& desk, size_t hidden, size_t shown);
 
-/// Writes the character `code` at (row, column), a cell of rows 1 to 12, into the kept picture
-/// of area `area`, which is not the one shown, in the console's current colours: what the
-/// console would show there, had the area been shown.
-void WriteHiddenAreaCell(ScreenDesk& desk, size_t area, int row, int column, int code);
+/// Writes `code` at (row, column), a cell of rows 1 to 12, in `colours` into the picture of area
+/// `area`: through the screen writer when it is the area shown, else into its kept picture, which
+/// the screen model shows once the area is paged to.
+void WriteAreaCode(ScreenDesk& desk, size_t area, int row, int column, int code, Colours colours);
