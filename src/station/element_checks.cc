@@ -22,10 +22,14 @@ constexpr NumberField kAddress{"address", "an accessory address 1 to 256",
 constexpr NumberField kSecondAddress{"second-address", "an accessory address 1 to 256",
                                      table_limits::kAccessoryAddresses};
 
-std::string KindList() {
+std::vector<std::string_view> KindNames() {
   std::vector<std::string_view> names;
   for (const ElementKind& kind : kElementKinds) names.push_back(kind.name);
-  return Joined(names);
+  return names;
+}
+
+std::string KindList() {
+  return Joined(KindNames());
 }
 
 }  // namespace
@@ -43,7 +47,8 @@ void LayoutChecker::checkElements(const toml::table& root) {
             text(*table, element.at, elementHeader(), "kind", KindList())) {
       element.kind = KindNamed(kind->get());
       if (element.kind == nullptr) {
-        error(PlaceOf(*kind), "unknown kind " + Quoted(kind->get()) + "; allowed: " + KindList());
+        error(PlaceOf(*kind), "unknown kind " + Quoted(kind->get()) +
+                                  NearestOr(kind->get(), KindNames(), "; allowed: " + KindList()));
       }
     }
     checkPlace(*table, element);

@@ -32,8 +32,9 @@ LayoutLoad LayoutChecker::check(const toml::table& root) {
   for (const Entry& entry : InFileOrder(root)) {
     if (std::find(kTopLevelKeys.begin(), kTopLevelKeys.end(), entry.name) == kTopLevelKeys.end()) {
       error(entry.at, "unknown key " + Quoted(entry.name) +
-                          "; a layout has diagram, [[element]], [[route]], [[area]], "
-                          "[locomotives] and [decoders]");
+                          NearestOr(entry.name, kTopLevelKeys,
+                                    "; a layout has diagram, [[element]], [[route]], [[area]], "
+                                    "[locomotives] and [decoders]"));
     }
   }
   if (root.get("area") != nullptr) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/escaped_text.h"
+#include "station/nearest_name.h"
 
 Place PlaceOf(const toml::source_position& position) {
   return {static_cast<int>(position.line), static_cast<int>(position.column)};
@@ -31,6 +32,13 @@ std::string Quoted(std::string_view text) {
 
 std::string LineOf(Place place) {
   return "line " + std::to_string(place.line);
+}
+
+std::string NearestOr(std::string_view typed, std::span<const std::string_view> allowed,
+                      std::string otherwise) {
+  const std::optional<std::string_view> nearest = NearestName(typed, allowed);
+  if (!nearest) return otherwise;
+  return "; did you mean " + Quoted(*nearest) + "?";
 }
 
 /// The entries of `table` in the order of the file (toml++ keeps them sorted by name).
@@ -71,7 +79,7 @@ void LayoutReader::rejectUnknownFields(const toml::table& table, std::string_vie
   for (const Entry& entry : InFileOrder(table)) {
     if (std::find(allowed.begin(), allowed.end(), entry.name) == allowed.end()) {
       error(entry.at, "unknown field " + Quoted(entry.name) + " in " + std::string(where) +
-                          "; allowed: " + Joined(allowed));
+                          NearestOr(entry.name, allowed, "; allowed: " + Joined(allowed)));
     }
   }
 }

@@ -33,6 +33,11 @@ std::string Quoted(std::string_view text);
 
 std::string LineOf(Place place);
 
+/// What follows "unknown … 'typed'": "; did you mean 'name'?" where one name of `allowed` is
+/// close to it, else `otherwise`, the list of what is allowed.
+std::string NearestOr(std::string_view typed, std::span<const std::string_view> allowed,
+                      std::string otherwise);
+
 template <typename Names>
 std::string Joined(const Names& names, std::string_view separator = ", ") {
   std::string out;

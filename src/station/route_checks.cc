@@ -115,9 +115,10 @@ void LayoutChecker::checkStep(const toml::table& step, RouteFound& route) {
   if (state == nullptr || kind == nullptr) return;
   const std::optional<int16_t> code = StateCode(*kind, state->get());
   if (!code) {
-    error(PlaceOf(*state), "state " + Quoted(state->get()) + " is not a state of element " +
-                               std::to_string(*key) + " (" + std::string(kind->name) +
-                               "); allowed: " + allowed);
+    error(PlaceOf(*state),
+          "state " + Quoted(state->get()) + " is not a state of element " + std::to_string(*key) +
+              " (" + std::string(kind->name) + ")" +
+              NearestOr(state->get(), kind->stateNames(), "; allowed: " + allowed));
     return;
   }
   route.steps.push_back(Int16(*key));
