@@ -10,7 +10,7 @@ rules=(
   "core:"
   "station:core"
   "screen:core station"
-  "link:core"
+  "link:core screen"
   "loco:core link station"
   "layout:core link screen station"
   "desk:core link loco layout screen station"
