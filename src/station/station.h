@@ -33,8 +33,8 @@ struct StationArea {
   std::string name;
   /// Drawn inside the frame before the element symbols.
   Diagram diagram{};
-  /// Per element: key, origin column, origin row, type, first address and, for types 6 and 7,
-  /// the second address; the end row last.
+  /// Per element: key, origin column, origin row, type, first address and, for a kind on two
+  /// accessories, the second address; the end row last.
   std::vector<int16_t> elementPlacement;
   /// One route per route key: a row of its key and step count, then a row of (area, element
   /// key, state) per step, the area 0 for the route's own and otherwise the number 1 to 9 of
