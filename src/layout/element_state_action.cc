@@ -8,6 +8,7 @@
 #include "layout/accessory_switching.h"
 #include "layout/element_lookup.h"
 #include "layout/layout_desk.h"
+#include "screen/state_cells.h"
 #include "station/element_kinds.h"
 #include "station/tables.h"
 
@@ -33,11 +34,6 @@ void SendSolenoidCommands(LayoutDesk& desk, const ElementEntry& entry, const Kin
 }
 
 }  // namespace
-
-void DrawStateCell(Console& console, const ElementEntry& entry, const StateCell& cell) {
-  console.placeCursor(entry.originRow + cell.row, entry.originColumn + cell.column);
-  console.writeChar(cell.code);
-}
 
 void ApplyElementState(LayoutDesk& desk, int16_t element, const ElementKind& kind) {
   ServeEvents(desk);

@@ -3,11 +3,8 @@
 
 #include <cstdint>
 
-class Console;
 struct LayoutDesk;
-struct ElementEntry;
 struct ElementKind;
-struct StateCell;
 
 /// Carries out the stored state of the element, as the row of its kind `kind` gives it: all the
 /// state's cells first, then each command after its own running-flag wait, so during an emergency
@@ -15,5 +12,3 @@ struct StateCell;
 /// such state draws and sends nothing.
 void ApplyElementState(LayoutDesk& desk, int16_t element, const ElementKind& kind);
 
-/// Writes one state cell of the element `entry` in the console's colours, as its action does.
-void DrawStateCell(Console& console, const ElementEntry& entry, const StateCell& cell);

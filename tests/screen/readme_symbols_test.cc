@@ -12,8 +12,8 @@
 
 #include "core/console.h"
 #include "core/cp437.h"
-#include "layout/element_state_action.h"
 #include "screen/desk_drawing.h"
+#include "screen/state_cells.h"
 #include "station/element_kinds.h"
 #include "station/station.h"
 #include "station/table_reader.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/console.h"
-#include "layout/element_state_action.h"
 #include "screen/desk_drawing.h"
+#include "screen/state_cells.h"
 #include "sim/simulator.h"
 #include "sim/simulator_view.h"
 #include "station/element_kinds.h"
