@@ -33,8 +33,8 @@ struct StationArea {
   std::string name;
   /// Drawn inside the frame before the element symbols.
   Diagram diagram{};
-  /// Per element: key, origin column, origin row, type, first address and, for types 6 and 7,
-  /// the second address; the end row last.
+  /// Per element: key, origin column, origin row, type, first address and, for a kind on two
+  /// accessories, the second address; the end row last.
   std::vector<int16_t> elementPlacement;
   /// The routes of keys 7, 8 and 9 in this order: step count, then (element key, state) per
   /// step; a key without a route has the step count 0.

@@ -301,6 +301,14 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
        std::string(kSmall) + "[route]\nkey = 8\n",
        {"f:27:1: [route] clashes with route (line 18); a name is given once, as a [table], as a "
         "list of [[tables]] or as a value"}},
+      {"an area's element before any area, at the element",
+       "[[area.element]]\nkey = 1\n\n" + std::string(kSmall) + "\n[[area]]\nname = \"A\"\n",
+       {"f:1:1: [[area.element]] comes before any [[area]]; give it below the [[area]] it "
+        "belongs to (the first [[area]] is at line 31)"}},
+      {"lists nested past the parser's depth",
+       "x = " + std::string(300, '[') + std::string(300, ']') + "\n" + std::string(kSmall),
+       {"f:1:261: lists and tables nested more than 256 deep; a layout file needs no more than a "
+        "route's list of steps, each step a table in { }"}},
       {"a text without quotes",
        Changed("\"turnout-down\"", "turnout-down"),
        {"f:7:9: no value the layout file knows; " + values}},
