@@ -10,12 +10,12 @@ rules=(
   "core:"
   "station:core"
   "screen:core station"
-  "link:core"
+  "link:core screen"
   "loco:core link station"
   "layout:core link screen station"
   "desk:core link loco layout screen station"
   "platform:core link"
-  "sim:core link loco layout screen station platform"
+  "sim:core link screen station platform"
 )
 
 failures=0

@@ -9,6 +9,7 @@
 #include "layout/layout_desk.h"
 #include "link/commands.h"
 #include "link/send_command.h"
+#include "screen/screen_writer.h"
 
 namespace {
 
@@ -32,9 +33,9 @@ int16_t FunctionForKey(int16_t keyCode) {
 
 void ShowFunction(LayoutDesk& desk, int function) {
   const SharedTables& tables = desk.station.tables;
-  desk.console.placeCursor(tables.indicatorRow[function], tables.indicatorColumn[function]);
-  desk.console.writeChar(desk.layout.decoders.functionState[function] == 1 ? kFaceCode
-                                                                           : kBlankCode);
+  WriteCode(desk.console, tables.indicatorRow[function], tables.indicatorColumn[function],
+            desk.layout.decoders.functionState[function] == 1 ? kFaceCode : kBlankCode,
+            kDeskColours);
 }
 
 int16_t FunctionBitsFromStates(const DecoderState& decoders) {
@@ -65,8 +66,7 @@ void SelectDecoder(LayoutDesk& desk, int16_t keyCode) {
     ShowFunction(desk, function);
   }
   ServeEvents(desk);
-  desk.console.placeCursor(kAddressRow, kAddressColumn);
-  desk.console.writeInteger(decoders.selectedAddress);
+  WriteInteger(desk.console, kAddressRow, kAddressColumn, decoders.selectedAddress, kDeskColours);
 }
 
 void ToggleFunction(LayoutDesk& desk, int16_t keyCode) {

@@ -8,9 +8,9 @@
 
 #include "core/flight_recorder.h"
 #include "core/state_sink.h"
-#include "layout/control_areas.h"
-#include "layout/element_state_action.h"
 #include "layout/layout_desk.h"
+#include "screen/area_pictures.h"
+#include "screen/screen_writer.h"
 #include "station/driven_station.h"
 #include "station/element_kinds.h"
 #include "station/state_file.h"
@@ -50,25 +50,27 @@ std::optional<int16_t> RememberedState(const StateFile& file, const RememberedEl
   return std::nullopt;
 }
 
-void DrawState(LayoutDesk& desk, const ElementEntry& entry, const KindState& state) {
+void DrawState(LayoutDesk& desk, size_t area, const ElementEntry& entry, const KindState& state) {
   for (const StateCell& cell : state.cells) {
-    if (cell.row != 0) DrawStateCell(desk.console, entry, cell);
+    if (cell.row == 0) continue;
+    WriteAreaCode(desk, area, entry.originRow + cell.row, entry.originColumn + cell.column,
+                  cell.code, kDeskColours);
   }
 }
 
-/// Takes over the states of the shown area, into the station and its picture.
-void TakeOverShownArea(LayoutDesk& desk, const StateFile& file) {
-  DrivenArea& area = desk.station.shownArea();
+/// Takes over the states of area `area`, into the station and the area's picture.
+void TakeOverArea(LayoutDesk& desk, size_t area, const StateFile& file) {
+  DrivenArea& driven = desk.station.areas[area];
   for (int key = 0; key < kElements; ++key) {
-    const ElementEntry& entry = area.elements[static_cast<size_t>(key)];
+    const ElementEntry& entry = driven.elements[static_cast<size_t>(key)];
     const ElementKind* kind = KindWithStates(entry);
     if (kind == nullptr) continue;
-    const std::optional<int16_t> code = RememberedState(
-        file, Identity(desk.station.shown, key, entry, *kind), *kind, desk.remembered.takenOver);
+    const std::optional<int16_t> code =
+        RememberedState(file, Identity(area, key, entry, *kind), *kind, desk.remembered.takenOver);
     if (!code) continue;
-    area.elementStates[static_cast<size_t>(key)] = *code;
-    area.lineStates[static_cast<size_t>(key)] = code;
-    DrawState(desk, entry, *StateOf(*kind, *code));
+    driven.elementStates[static_cast<size_t>(key)] = *code;
+    driven.lineStates[static_cast<size_t>(key)] = code;
+    DrawState(desk, area, entry, *StateOf(*kind, *code));
   }
 }
 
@@ -130,14 +132,9 @@ void TakeOverRememberedStates(LayoutDesk& desk) {
   RememberedLayout& remembered = desk.remembered;
   const StateFile* file = desk.settings.rememberedStates.get();
   if (file != nullptr) {
-    // One area after the other shown, so that each draws into its own picture; nothing is
-    // served meanwhile, as no event is on yet.
-    const size_t shown = desk.station.shown;
     for (size_t area = 0; area < desk.station.areas.size(); ++area) {
-      ShowArea(desk, area);
-      TakeOverShownArea(desk, *file);
+      TakeOverArea(desk, area, *file);
     }
-    ShowArea(desk, shown);
     remembered.notice.show(desk.console,
                            TakenOverNoticeLines(remembered.takenOver, LocalTime(file->saved)));
   } else {

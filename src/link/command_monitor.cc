@@ -4,21 +4,20 @@
 #include <cstdio>
 
 #include "link/link_desk.h"
+#include "screen/screen_writer.h"
 
 namespace {
 constexpr int kMonitorRow = 25;
 constexpr int kSlotWidth = 4;
-constexpr int kSlots = 18;  // columns 1 to 72; the slot at 69 also blanks 73 to 76
 }  // namespace
 
 uint64_t EchoByte(LinkDesk& desk, uint8_t byte) {
   char field[2 * kSlotWidth + 1];
   std::snprintf(field, sizeof field, "%4u    ", static_cast<unsigned>(byte));
   const int column = desk.link.monitorColumn + 1;
-  desk.console.placeCursor(kMonitorRow, column);
-  desk.console.writeText(field);
+  WriteText(desk.console, kMonitorRow, column, field, kDeskColours);
   desk.link.monitorColumn =
-      static_cast<int16_t>((desk.link.monitorColumn + kSlotWidth) % (kSlots * kSlotWidth));
+      static_cast<int16_t>((desk.link.monitorColumn + kSlotWidth) % (kMonitorSlots * kSlotWidth));
   const uint64_t echo = desk.link.bytesEchoed++;
   // Without an interface the monitor is the output: a byte has gone out once it is shown.
   if (desk.settings.interfaceSwitch) desk.link.unsentEchoes.echoed(echo, column);
@@ -32,8 +31,6 @@ void MarkUnsentEchoes(LinkDesk& desk) {
     while (at + 1 < column + kSlotWidth - 1 && desk.console.cell(kMonitorRow, at + 1).code == ' ') {
       ++at;
     }
-    Cell cell = desk.console.cell(kMonitorRow, at);
-    cell.code = kUnsentMark;
-    desk.console.restoreCell(kMonitorRow, at, cell);
+    ReplaceCode(desk.console, kMonitorRow, at, kUnsentMark);
   }
 }
