@@ -282,6 +282,9 @@ LineResult TermiosSerial::open(const std::string& device, const SerialSettings& 
     configure(std::exchange(held_, Descriptor{}), device, settings);
     return LineResult::Done();
   }
+  // The line kept since the last close is gone from under its name, or hung up: lost as much
+  // as one found gone while open.
+  if (held_.fd >= 0) lostSinceOpened_ = true;
   release(held_);
   // Decided before the open: opening a serial port already raises its modem lines.
   if (lostSinceOpened_ && lastWorking_) {
@@ -298,9 +301,6 @@ LineResult TermiosSerial::open(const std::string& device, const SerialSettings& 
     struct stat status {};
     if (fstat(handle.fd(), &status) != 0 ||
         AdapterIdentity(status.st_rdev, facts_.sysFolder) != lastWorking_->adapter) {
-      if (auto notTheLine = NotTheLostLine(device, *lastWorking_, lostAs_, facts_)) {
-        return *notTheLine;
-      }
       return LineResult::Lost(0, device + ": another device under this name",
                               NotTheLine::kOtherDevice);
     }

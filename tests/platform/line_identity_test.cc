@@ -183,6 +183,26 @@ TEST(LineComingBackTest, APseudoTerminalComesBackOnlyThroughARenewedLink) {
   }
 }
 
+// F2 closes the channel and opens it again, keeping the device meanwhile; a simulator killed
+// in between leaves a line as lost as one found gone while open.
+TEST(LineComingBackTest, ALineLostBetweenAResetsCloseAndReopenIsALostLine) {
+  Scratch scratch;
+  PtyPair line;
+  ASSERT_FALSE(line.follower().empty());
+  scratch.link("line", line.follower());
+  TermiosSerial serial;
+  ASSERT_TRUE(serial.open(scratch.path("line"), kSettings).done());
+  serial.close();
+  line.closeMaster();
+  EXPECT_FALSE(Reopen(serial, scratch.path("line")).opened) << "the link leads nowhere yet";
+  std::unique_ptr<PtyPair> stranger = TakeNumber(line.follower());
+  if (!stranger) GTEST_SKIP() << "another program took the number first";
+  const Outcome outcome = Reopen(serial, scratch.path("line"));
+  EXPECT_FALSE(outcome.opened);
+  EXPECT_EQ(outcome.notTheLine, NotTheLine::kLinkNotRenewed) << outcome.reason;
+  EXPECT_EQ(stranger->written(), "");
+}
+
 TEST(LineComingBackTest, TheNoticesReasonSaysWhatToDo) {
   Scratch scratch;
   PtyPair line;
