@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// desk_timing DESK COPY_KEY [IDLE_SECONDS] [TICKS] [F1_SAMPLES] [f1-only]
+// desk_timing DESK COPY_KEY [IDLE_SECONDS] [TICKS] [F1_SAMPLES] [f1-only | starts LAYOUT [RUNS]]
 //
 // Times the real desk from outside. DESK runs in a pseudo-terminal of its own (80 x 25), with a
 // second pseudo-terminal pair as its interface device; every byte that arrives on the line is
@@ -8,6 +8,8 @@
 // the desk's own share shows as the difference on a noisy machine.
 //
 // Prints one figure a line, "name: value unit"; sampled figures as name.median and name.p99.
+// "starts LAYOUT" times only the start-up: the built-in station and `--layout LAYOUT` started in
+// turn, RUNS times each (30), from the fork to the first GO on the line.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -386,9 +388,14 @@ void Figures(const std::string& name, const Samples& samples, const std::string&
 }
 
 void WaitForEnd(Program& program) {
-  if (!Pump(Now() + 5.0, [&] { return program.ended(); })) {
-    errno = 0;
-    Fail(program.name() + ": did not end");
+  // In short slices: an ended program's line stays open here, so no read wakes the pump.
+  const double deadline = Now() + 5.0;
+  while (!program.ended()) {
+    if (Now() >= deadline) {
+      errno = 0;
+      Fail(program.name() + ": did not end");
+    }
+    PumpFor(0.01);
   }
 }
 
@@ -405,6 +412,9 @@ struct Setup {
   int f1Samples = 100;
   /// Only the F1 figures: for a second run under load.
   bool f1Only = false;
+  /// Only the start-up, of the built-in station against this layout file's.
+  std::string startsLayout;
+  int startRuns = 30;
 };
 
 void MeasureIdle(const Setup& setup, Program& desk, Program& baseline) {
@@ -798,7 +808,55 @@ void MeasureStarts(const Setup& setup, Samples& deskStarts) {
   Figures("start_to_go.baseline", baseStarts, "ms");
 }
 
+struct StartTimes {
+  double toGo;
+  /// The processor time the desk had used when its GO arrived: what the wall-clock time
+  /// holds of the desk's own work, without the waits for a core on a busy machine.
+  double processorToGo;
+};
+
+StartTimes StartAndQuit(const std::vector<std::string>& args) {
+  Program desk("desk", args, false);
+  running.push_back(&desk);
+  const double toGo = StartToGo(desk);
+  const double processor = desk.runSeconds();
+  WaitUntilQuiet(desk, 0.1);
+  QuitDesk(desk);
+  running.pop_back();
+  return {toGo, processor};
+}
+
+/// Start to the first GO of the built-in station and of a layout file's, started in turn so
+/// that the machine's drift falls on both alike.
+int MeasureLayoutStarts(const Setup& setup) {
+  Samples builtIn;
+  Samples layout;
+  Samples differences;
+  Samples builtInProcessor;
+  Samples layoutProcessor;
+  for (int i = 0; i < setup.startRuns; ++i) {
+    const StartTimes a = StartAndQuit({setup.desk});
+    const StartTimes b = StartAndQuit({setup.desk, "--layout", setup.startsLayout});
+    builtIn.add(a.toGo);
+    layout.add(b.toGo);
+    differences.add(b.toGo - a.toGo);
+    builtInProcessor.add(a.processorToGo);
+    layoutProcessor.add(b.processorToGo);
+  }
+  Figures("start_to_go.built_in", builtIn, "ms");
+  Figures("start_to_go.layout", layout, "ms");
+  Figure("start_to_go.layout_minus_built_in.of_medians", (layout.median() - builtIn.median()) * 1e3,
+         "ms", 3);
+  Figure("start_to_go.layout_minus_built_in.paired_median", differences.median() * 1e3, "ms", 3);
+  Figures("processor_to_go.built_in", builtInProcessor, "ms");
+  Figures("processor_to_go.layout", layoutProcessor, "ms");
+  Figure("processor_to_go.layout_minus_built_in.of_medians",
+         (layoutProcessor.median() - builtInProcessor.median()) * 1e3, "ms", 3);
+  return 0;
+}
+
 int Run(const Setup& setup) {
+  if (!setup.startsLayout.empty()) return MeasureLayoutStarts(setup);
   Program desk("desk", {setup.desk}, false);
   Program baseline("baseline", {setup.copyKey}, true);
   running = {&desk, &baseline};
@@ -851,8 +909,9 @@ int Run(const Setup& setup) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(
-        stderr, "usage: desk_timing DESK COPY_KEY [IDLE_SECONDS] [TICKS] [F1_SAMPLES] [f1-only]\n");
+    std::fprintf(stderr,
+                 "usage: desk_timing DESK COPY_KEY [IDLE_SECONDS] [TICKS] [F1_SAMPLES] "
+                 "[f1-only | starts LAYOUT [RUNS]]\n");
     return 2;
   }
   Setup setup;
@@ -862,6 +921,10 @@ int main(int argc, char** argv) {
   if (argc > 4) setup.ticks = std::atoi(argv[4]);
   if (argc > 5) setup.f1Samples = std::max(1, std::atoi(argv[5]));
   setup.f1Only = argc > 6 && std::string(argv[6]) == "f1-only";
+  if (argc > 7 && std::string(argv[6]) == "starts") {
+    setup.startsLayout = argv[7];
+    if (argc > 8) setup.startRuns = std::max(1, std::atoi(argv[8]));
+  }
   signal(SIGPIPE, SIG_IGN);
   try {
     return Run(setup);

@@ -81,10 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     });
     if (status) Fail("a key of a loaded layout ended the desk");
   };
-  for (size_t area = 0; area < desk.areas.size(); ++area) {
+  for (size_t area = 0; area < desk.station.areas.size(); ++area) {
     for (const char key : kEveryKey) press(std::string(1, key));
     press(key::Extended(key::kPageDown));
   }
-  if (desk.shownArea != 0) Fail("Page Down after the last area did not show the first");
+  if (desk.station.shown != 0) Fail("Page Down after the last area did not show the first");
   return 0;
 }

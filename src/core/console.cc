@@ -35,11 +35,19 @@ void Console::clear() {
   ++revision_;
 }
 
-void Console::setColours(int foreground, int background) {
+namespace {
+
+void RequireColours(int foreground, int background) {
   if (foreground < 0 || foreground > 15)
     RaiseError(error::kIllegalFunctionCall, ErrorModule::kCore, foreground);
   if (background < 0 || background > 7)
     RaiseError(error::kIllegalFunctionCall, ErrorModule::kCore, background);
+}
+
+}  // namespace
+
+void Console::setColours(int foreground, int background) {
+  RequireColours(foreground, background);
   foreground_ = static_cast<int8_t>(foreground);
   background_ = static_cast<int8_t>(background);
 }
@@ -59,9 +67,18 @@ void Console::restoreCursor(CursorPosition position) {
 }
 
 void Console::writeChar(int code) {
+  put(code, foreground_, background_);
+}
+
+void Console::writeChar(int code, Colours colours) {
+  RequireColours(colours.foreground, colours.background);
+  put(code, static_cast<int8_t>(colours.foreground), static_cast<int8_t>(colours.background));
+}
+
+void Console::put(int code, int8_t foreground, int8_t background) {
   if (code < 0 || code > 255) RaiseError(error::kIllegalFunctionCall, ErrorModule::kCore, code);
   if (cursor_.column > kColumns) endLine();  // the cursor waited at the end of the row
-  at(cursor_.row, cursor_.column) = Cell{static_cast<uint8_t>(code), foreground_, background_};
+  at(cursor_.row, cursor_.column) = Cell{static_cast<uint8_t>(code), foreground, background};
   if (observer_) observer_->cellWritten(cursor_.row, cursor_.column);
   ++cursor_.column;  // 81 after column 80: waiting, not wrapped, so nothing scrolls yet
   ++revision_;

@@ -15,6 +15,12 @@ inline constexpr int kDeskBackground = 7;
 /// before the desk set any colour).
 inline constexpr int8_t kTerminalColour = -1;
 
+/// A cell's colours: foreground 0-15, background 0-7.
+struct Colours {
+  int foreground = kDeskForeground;
+  int background = kDeskBackground;
+};
+
 struct Cell {
   uint8_t code = 32;
   int8_t foreground = kTerminalColour;  ///< 0-15, or kTerminalColour
@@ -54,6 +60,9 @@ class Console {
   /// column 80 leaves the cursor waiting at the end of the row and never scrolls; only the next
   /// character goes on at column 1 of the next row (scrolling if that row would be 26).
   void writeChar(int code);
+  /// The same in `colours`, which are not put in force. Raises error 5 for colours outside the
+  /// ranges setColours takes.
+  void writeChar(int code, Colours colours);
   /// Writes a text given in UTF-8 (umlauts become their code-page-437 codes).
   void writeText(std::string_view utf8);
   /// Writes code-page-437 codes as they stand.
@@ -78,6 +87,7 @@ class Console {
 
  private:
   void scrollUp();
+  void put(int code, int8_t foreground, int8_t background);
   Cell& at(int row, int column);
 
   std::array<Cell, kRows * kColumns> cells_{};

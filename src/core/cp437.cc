@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/cp437.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -41,6 +42,35 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
 
+struct GlyphCode {
+  char32_t glyph;
+  uint8_t code;
+};
+
+// The glyphs in the order of their values, for a binary search: a station's diagrams hold
+// thousands of characters, each looked up once. Code 0 is left out, as the blank means 32.
+constexpr std::array<GlyphCode, 255> kCodesByGlyph = [] {
+  std::array<GlyphCode, 255> sorted{};
+  for (size_t code = 1; code < kGlyphs.size(); ++code) {
+    sorted[code - 1] = {kGlyphs[code], static_cast<uint8_t>(code)};
+  }
+  std::sort(sorted.begin(), sorted.end(),
+            [](const GlyphCode& a, const GlyphCode& b) { return a.glyph < b.glyph; });
+  return sorted;
+}();
+
+constexpr bool EachGlyphOnce() {
+  for (size_t i = 1; i < kCodesByGlyph.size(); ++i) {
+    if (kCodesByGlyph[i - 1].glyph == kCodesByGlyph[i].glyph) return false;
+  }
+  return true;
+}
+static_assert(EachGlyphOnce(), "a glyph on two codes would make its code a matter of order");
+
+// Printable ASCII is its own code, and most of what a layout file holds.
+constexpr char32_t kFirstPrintable = U' ';
+constexpr char32_t kLastPrintable = U'~';
+
 }  // namespace
 
 char32_t DecodeUtf8(std::string_view text, size_t& pos) {
@@ -64,12 +94,12 @@ char32_t Cp437ToUnicode(uint8_t code) {
 }
 
 std::optional<uint8_t> UnicodeToCp437(char32_t glyph) {
-  // The blank has two codes (0 and 32); text means 32.
-  if (glyph == U' ') return 32;
-  for (int code = 0; code < 256; ++code) {
-    if (kGlyphs[code] == glyph) return static_cast<uint8_t>(code);
-  }
-  return std::nullopt;
+  if (glyph >= kFirstPrintable && glyph <= kLastPrintable) return static_cast<uint8_t>(glyph);
+  const auto found = std::lower_bound(
+      kCodesByGlyph.begin(), kCodesByGlyph.end(), glyph,
+      [](const GlyphCode& entry, char32_t wanted) { return entry.glyph < wanted; });
+  if (found == kCodesByGlyph.end() || found->glyph != glyph) return std::nullopt;
+  return found->code;
 }
 
 std::string Cp437FromUtf8(std::string_view utf8) {

@@ -24,6 +24,9 @@ struct CoreHooks {
   /// Ends the desk as F10 does; never returns. For the line's recovery, which runs while no
   /// event may be served and so cannot serve F10 itself.
   std::function<void()> quit;
+  /// The control area (from 1) whose elements the solenoid commands now switch, named in their
+  /// trace lines; 0 for a station of one area, whose lines name none.
+  std::function<int()> tracedArea;
 };
 
 /// The event model's share of a desk: the terminal seam and the screen model, the events and

@@ -42,16 +42,15 @@ void DeskNotice::show(Console& console) {
     covered_.clear();
     for (size_t i = 0; i < cells; ++i) covered_.push_back(console.cell(row(i), column(i)));
   }
-  const CursorPosition cursor = console.cursor();
-  const int foreground = console.foreground();
-  const int background = console.background();
-  console.setColours(kForeground, kBackground);
+  // Cell by cell, so that neither the cursor nor the colours in force move.
   for (size_t line = 0; line < lines_.size(); ++line) {
-    console.placeCursor(firstRow_ + static_cast<int>(line), firstColumn_);
-    console.writeCodes(Centred(lines_[line], static_cast<size_t>(width_)));
+    const std::string codes = Centred(lines_[line], static_cast<size_t>(width_));
+    for (int offset = 0; offset < width_; ++offset) {
+      const auto code = static_cast<uint8_t>(codes[static_cast<size_t>(offset)]);
+      console.restoreCell(firstRow_ + static_cast<int>(line), firstColumn_ + offset,
+                          Cell{code, kForeground, kBackground});
+    }
   }
-  if (foreground >= 0 && background >= 0) console.setColours(foreground, background);
-  console.restoreCursor(cursor);
   drawn_.clear();
   for (size_t i = 0; i < cells; ++i) drawn_.push_back(console.cell(row(i), column(i)));
   shown_ = true;

@@ -41,9 +41,6 @@ class FlightRecorder {
 
   /// The size state last recorded: the desk shown whole or not.
   bool wholeDeskShown = true;
-  /// The control area (from 1) whose elements the solenoid commands now switch, named in their
-  /// lines; 0 for a station of one area, whose lines name none.
-  int area = 0;
 
  private:
   TraceSink* sink_ = nullptr;

@@ -9,9 +9,13 @@
 Desk::Desk(Terminal& platform, SerialLine& device, Settings chosen)
     : DeskCore(platform, std::move(chosen)),
       LinkDesk(platform, device, this->settings),
+      StationDesk(platform, this->settings),
       ScreenDesk(platform, this->settings),
       LocoDesk(platform, device, this->settings),
       LayoutDesk(platform, device, this->settings) {
   hooks.checkForHangUp = [this] { CheckForHangUp(*this); };
   hooks.quit = [this] { QuitDesk(*this); };
+  hooks.tracedArea = [this] {
+    return station.areas.size() > 1 ? static_cast<int>(station.shown) + 1 : 0;
+  };
 }

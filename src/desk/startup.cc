@@ -16,8 +16,6 @@
 #include "layout/decoder_panel.h"
 #include "loco/selection.h"
 #include "screen/desk_drawing.h"
-#include "screen/desk_tables.h"
-#include "station/tables.h"
 
 void StartUp(Desk& desk) {
   const TraceCause cause(desk, "start");
@@ -25,16 +23,17 @@ void StartUp(Desk& desk) {
   desk.console.clear();  // before any colour is set: cleared cells keep the terminal's colours
   ServeEvents(desk);
   desk.console.setColours(kDeskForeground, kDeskBackground);
+  // The desk has its station's tables from the start (StationDesk): the service point that
+  // preceded their loading stays, so that each later step keeps its place in the count of
+  // service points, by which the tests pick a moment of start-up.
   ServeEvents(desk);
-  loadSymbolTable(desk);
   ServeEvents(desk);
-  drawDesk(desk);
+  DrawDesk(desk);
   ServeEvents(desk);
-  drawLocomotivePanel(desk);
+  DrawLocomotivePanel(desk);
   ServeEvents(desk);
-  drawDecoderPanel(desk);
+  DrawDecoderPanel(desk);
   ServeEvents(desk);
-  loadSelectionTables(desk);
   ClearDecoderFunctions(desk);
   // The service points before and after the step that installs the error handler. That step
   // has no statement of its own, as RunGuarded around the whole run is the handler; both points

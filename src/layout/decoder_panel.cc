@@ -9,6 +9,7 @@
 #include "layout/layout_desk.h"
 #include "link/commands.h"
 #include "link/send_command.h"
+#include "screen/screen_writer.h"
 
 namespace {
 
@@ -31,10 +32,10 @@ int16_t FunctionForKey(int16_t keyCode) {
 }
 
 void ShowFunction(LayoutDesk& desk, int function) {
-  const Tables& tables = desk.tables;
-  desk.console.placeCursor(tables.indicatorRow[function], tables.indicatorColumn[function]);
-  desk.console.writeChar(desk.layout.decoders.functionState[function] == 1 ? kFaceCode
-                                                                           : kBlankCode);
+  const SharedTables& tables = desk.station.tables;
+  WriteCode(desk.console, tables.indicatorRow[function], tables.indicatorColumn[function],
+            desk.layout.decoders.functionState[function] == 1 ? kFaceCode : kBlankCode,
+            kDeskColours);
 }
 
 int16_t FunctionBitsFromStates(const DecoderState& decoders) {
@@ -52,9 +53,9 @@ void SelectDecoder(LayoutDesk& desk, int16_t keyCode) {
   DecoderState& decoders = desk.layout.decoders;
   const int16_t decoder = DecoderForKey(keyCode);
   // Address 0: the station puts no decoder on this key.
-  if (desk.tables.decoderAddresses[decoder] == 0) return;
+  if (desk.station.tables.decoderAddresses[decoder] == 0) return;
   decoders.selected = decoder;
-  decoders.selectedAddress = desk.tables.decoderAddresses[decoder];
+  decoders.selectedAddress = desk.station.tables.decoderAddresses[decoder];
   ServeEvents(desk);
   const int16_t bits = decoders.functionBits[decoders.selected];
   for (int function = 1; function <= kFunctions; ++function) {
@@ -65,8 +66,7 @@ void SelectDecoder(LayoutDesk& desk, int16_t keyCode) {
     ShowFunction(desk, function);
   }
   ServeEvents(desk);
-  desk.console.placeCursor(kAddressRow, kAddressColumn);
-  desk.console.writeInteger(decoders.selectedAddress);
+  WriteInteger(desk.console, kAddressRow, kAddressColumn, decoders.selectedAddress, kDeskColours);
 }
 
 void ToggleFunction(LayoutDesk& desk, int16_t keyCode) {
@@ -88,7 +88,7 @@ void ToggleFunction(LayoutDesk& desk, int16_t keyCode) {
 }
 
 void ClearDecoderFunctions(LayoutDesk& desk) {
-  for (size_t i = 1; i < desk.tables.decoderAddresses.size(); ++i) {
+  for (size_t i = 1; i < desk.station.tables.decoderAddresses.size(); ++i) {
     desk.layout.decoders.functionBits[i] = 0;
   }
 }

@@ -4,11 +4,13 @@
 #include <cstdint>
 
 struct LayoutDesk;
+struct ElementKind;
 
-void ApplyTurnout(LayoutDesk& desk, int16_t element);
-void ApplySignal(LayoutDesk& desk, int16_t element);
-void ApplyTwoAddressSignal(LayoutDesk& desk, int16_t element);
-void ApplyThreeWayTurnout(LayoutDesk& desk, int16_t element);
 /// The action of the element's kind on its stored state, as a key press or a route step runs it
-/// after storing the state; nothing for a route key or a type the desk does not know.
-void ApplyElementAction(LayoutDesk& desk, int16_t element);
+/// after storing the state: for a kind that clears the route highlight the route keys are
+/// redrawn first, then the state is carried out as its row gives it. Nothing for a route key.
+///
+/// This one action is the turnout's, the signal's, the two-address signal's and the three-way
+/// turnout's (ApplyTurnout, ApplySignal, ApplyTwoAddressSignal, ApplyThreeWayTurnout): their
+/// rows tell them apart.
+void ApplyElementAction(LayoutDesk& desk, int16_t element, const ElementKind& kind);

@@ -33,7 +33,7 @@ void PressElementKey(LayoutDesk& desk, int16_t keyCode) {
   }
   ServeEvents(desk);
   int16_t& state = ElementState(desk, element);
-  state = NextElementState(state, kind->states.size());
+  state = NextElementState(state, kind->states().size());
   ServeEvents(desk);
-  ApplyElementAction(desk, element);
+  ApplyElementAction(desk, element, *kind);
 }

@@ -17,10 +17,10 @@ void RequireElement(int element) {
 
 const ElementEntry& ElementAt(const LayoutDesk& desk, int element) {
   RequireElement(element);
-  return desk.tables.elements[element];
+  return desk.station.shownArea().elements[element];
 }
 
 int16_t& ElementState(LayoutDesk& desk, int element) {
   RequireElement(element);
-  return desk.layout.elementState[element];
+  return desk.station.shownArea().elementStates[element];
 }

@@ -8,6 +8,7 @@
 #include "layout/accessory_switching.h"
 #include "layout/element_lookup.h"
 #include "layout/layout_desk.h"
+#include "screen/state_cells.h"
 #include "station/element_kinds.h"
 #include "station/tables.h"
 
@@ -34,16 +35,10 @@ void SendSolenoidCommands(LayoutDesk& desk, const ElementEntry& entry, const Kin
 
 }  // namespace
 
-void DrawStateCell(Console& console, const ElementEntry& entry, const StateCell& cell) {
-  console.placeCursor(entry.originRow + cell.row, entry.originColumn + cell.column);
-  console.writeChar(cell.code);
-}
-
-void ApplyElementState(LayoutDesk& desk, int16_t element) {
+void ApplyElementState(LayoutDesk& desk, int16_t element, const ElementKind& kind) {
   ServeEvents(desk);
   const ElementEntry& entry = ElementAt(desk, element);
-  const ElementKind* kind = KindOfType(entry.elementType);
-  const KindState* state = kind != nullptr ? StateOf(*kind, ElementState(desk, element)) : nullptr;
+  const KindState* state = StateOf(kind, ElementState(desk, element));
   if (state == nullptr) return;
   DrawStateCells(desk, entry, *state);
   SendSolenoidCommands(desk, entry, *state);

@@ -3,16 +3,12 @@
 
 #include <cstdint>
 
-class Console;
 struct LayoutDesk;
-struct ElementEntry;
-struct StateCell;
+struct ElementKind;
 
-/// Carries out the stored state of the element, as its kind's row gives it: all the state's
-/// cells first, then each command after its own running-flag wait, so during an emergency halt
-/// the picture changes at once and the commands follow after F2. An element whose kind has no
+/// Carries out the stored state of the element, as the row of its kind `kind` gives it: all the
+/// state's cells first, then each command after its own running-flag wait, so during an emergency
+/// halt the picture changes at once and the commands follow after F2. An element whose kind has no
 /// such state draws and sends nothing.
-void ApplyElementState(LayoutDesk& desk, int16_t element);
+void ApplyElementState(LayoutDesk& desk, int16_t element, const ElementKind& kind);
 
-/// Writes one state cell of the element `entry` in the console's colours, as its action does.
-void DrawStateCell(Console& console, const ElementEntry& entry, const StateCell& cell);

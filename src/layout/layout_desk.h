@@ -8,13 +8,15 @@
 #include "link/link_desk.h"
 #include "link/serial_line.h"
 #include "screen/screen_desk.h"
+#include "station/station_desk.h"
 
-/// The desk as the accessories, routes and decoders see it: the link, the tables and the
-/// layout's state.
-struct LayoutDesk : virtual LinkDesk, virtual ScreenDesk {
+/// The desk as the accessories, routes and decoders see it: the link, the station as driven,
+/// the drawing and the layout's state.
+struct LayoutDesk : virtual LinkDesk, virtual StationDesk, virtual ScreenDesk {
   LayoutDesk(Terminal& platform, SerialLine& device, const Settings& chosen)
       : DeskCore(platform, chosen),
         LinkDesk(platform, device, chosen),
+        StationDesk(platform, chosen),
         ScreenDesk(platform, chosen) {}
 
   LayoutState layout;

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 
-inline constexpr int kElements = 17;      ///< element numbers 0 to 16, by key digit
 inline constexpr int kAccessories = 257;  ///< accessory addresses 0 to 256
 inline constexpr int kDecoders = 3;
 
@@ -26,14 +25,9 @@ struct DecoderState {
   std::array<std::array<char, 5>, 81> functionLetters{};
 };
 
-/// At most this many control areas (the station's limit).
-inline constexpr int kMostAreas = 9;
-
+/// The accessories and decoders as the desk drives them; the elements' states are the
+/// station's (`DrivenArea::elementStates`).
 struct LayoutState {
-  /// The shown control area's elements.
-  std::array<int16_t, kElements> elementState{};
-  /// Every area's element states as they were when it was last hidden.
-  std::array<std::array<int16_t, kElements>, kMostAreas> hiddenElementStates{};
   std::array<AccessoryRecord, kAccessories> accessories{};
   /// 0: no timed pulse pending; a clock reading: when the last solenoid is due off;
   /// -1: the last solenoid command went out without a timed end.

@@ -5,18 +5,18 @@
 #include "core/service_point.h"
 #include "layout/element_lookup.h"
 #include "layout/layout_desk.h"
+#include "screen/screen_writer.h"
 #include "station/element_kinds.h"
 
 namespace {
 
-constexpr int kHighlightForeground = 2;
-constexpr int kHighlightBackground = 0;
+constexpr Colours kHighlightColours{2, 0};
 
 // The digit sits in the blank middle cell of the route key symbol.
-void WriteRouteKeyDigit(LayoutDesk& desk, int16_t element) {
+void WriteRouteKeyDigit(LayoutDesk& desk, int16_t element, Colours colours) {
   const ElementEntry& entry = ElementAt(desk, element);
-  desk.console.placeCursor(entry.originRow + 1, entry.originColumn + 2);
-  desk.console.writeChar(desk_keys::kDigitZero + element);
+  WriteCode(desk.console, entry.originRow + 1, entry.originColumn + 2,
+            desk_keys::kDigitZero + element, colours);
 }
 
 }  // namespace
@@ -26,16 +26,13 @@ void RedrawRouteKeys(LayoutDesk& desk) {
     ServeEvents(desk);
     // A station may put a turnout or a signal on one of these keys, or leave it free.
     if (ElementAt(desk, element).elementType == element_type::kRouteKey) {
-      WriteRouteKeyDigit(desk, element);
+      WriteRouteKeyDigit(desk, element, kDeskColours);
     }
   }
 }
 
-// One step: no event may be served while the highlight colours are in force, or whatever its
-// handler writes (the halt message, a monitor echo) would come out green on black.
 void HighlightRouteKey(LayoutDesk& desk, int16_t route) {
   ServeEvents(desk);
-  desk.console.setColours(kHighlightForeground, kHighlightBackground);
-  WriteRouteKeyDigit(desk, static_cast<int16_t>(route + desk_keys::kRouteKeyOffset));
-  desk.console.setColours(kDeskForeground, kDeskBackground);
+  WriteRouteKeyDigit(desk, static_cast<int16_t>(route + desk_keys::kRouteKeyOffset),
+                     kHighlightColours);
 }

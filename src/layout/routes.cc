@@ -9,6 +9,8 @@
 #include "layout/element_lookup.h"
 #include "layout/layout_desk.h"
 #include "layout/route_keys.h"
+#include "station/element_kinds.h"
+#include "station/tables.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ const Route& RouteAt(const LayoutDesk& desk, int16_t route) {
   if (route < kFirstRoute || route > kLastRoute) {
     RaiseError(error::kIndexOutOfRange, ErrorModule::kLayout, route, "route outside 1 to 3");
   }
-  return desk.tables.routes[route];
+  return desk.station.shownArea().routes[route];
 }
 
 int16_t RequireStepCount(int16_t length) {
@@ -38,7 +40,9 @@ void SetRouteStep(LayoutDesk& desk, int16_t element, int16_t state) {
   ServeEvents(desk);
   ElementState(desk, element) = state;
   ServeEvents(desk);
-  ApplyElementAction(desk, element);
+  if (const ElementKind* kind = KindOfType(ElementAt(desk, element).elementType)) {
+    ApplyElementAction(desk, element, *kind);
+  }
   ServeEvents(desk);
   ClockPause(desk, kRouteStepPause);
 }

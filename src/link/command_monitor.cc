@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "link/link_desk.h"
+#include "screen/screen_writer.h"
 
 namespace {
 constexpr int kMonitorRow = 25;
@@ -15,8 +16,7 @@ uint64_t EchoByte(LinkDesk& desk, uint8_t byte) {
   char field[2 * kSlotWidth + 1];
   std::snprintf(field, sizeof field, "%4u    ", static_cast<unsigned>(byte));
   const int column = desk.link.monitorColumn + 1;
-  desk.console.placeCursor(kMonitorRow, column);
-  desk.console.writeText(field);
+  WriteText(desk.console, kMonitorRow, column, field, kDeskColours);
   desk.link.monitorColumn =
       static_cast<int16_t>((desk.link.monitorColumn + kSlotWidth) % (kSlots * kSlotWidth));
   const uint64_t echo = desk.link.bytesEchoed++;
@@ -32,8 +32,6 @@ void MarkUnsentEchoes(LinkDesk& desk) {
     while (at + 1 < column + kSlotWidth - 1 && desk.console.cell(kMonitorRow, at + 1).code == ' ') {
       ++at;
     }
-    Cell cell = desk.console.cell(kMonitorRow, at);
-    cell.code = kUnsentMark;
-    desk.console.restoreCell(kMonitorRow, at, cell);
+    ReplaceCode(desk.console, kMonitorRow, at, kUnsentMark);
   }
 }

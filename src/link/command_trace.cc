@@ -14,15 +14,14 @@ void TraceCommand(LinkDesk& desk, std::span<const uint8_t> bytes, std::string_vi
   // Every line of the string starts at the same reading: the moment its last byte went out.
   const double t = desk.trace.sinceStart(desk.terminal.steadySeconds());
   const RecordLine stamp(t, kTraceDecimals);
+  const int area = desk.hooks.tracedArea ? desk.hooks.tracedArea() : 0;
   CommandDecoder decoder;
   std::vector<DecodedCommand> commands = decoder.feed(bytes);
   for (DecodedCommand& rest : decoder.finish()) commands.push_back(std::move(rest));
   for (const DecodedCommand& command : commands) {
     RecordLine line = stamp;
     RecordCommand(line, command);
-    if (command.kind == CommandKind::kSolenoid && desk.trace.area > 0) {
-      line.number("area", desk.trace.area);
-    }
+    if (command.kind == CommandKind::kSolenoid && area > 0) line.number("area", area);
     line.text("cause", cause);
     if (!origin.empty()) line.text("origin", origin);
     desk.trace.write(t, line);

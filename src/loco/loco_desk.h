@@ -7,14 +7,15 @@
 #include "link/link_desk.h"
 #include "link/serial_line.h"
 #include "loco/loco_table.h"
-#include "screen/screen_desk.h"
+#include "station/station_desk.h"
 
-/// The desk as the locomotive control sees it: the link, the tables and the locomotives.
-struct LocoDesk : virtual LinkDesk, virtual ScreenDesk {
+/// The desk as the locomotive control sees it: the link, the station as driven and the
+/// locomotives.
+struct LocoDesk : virtual LinkDesk, virtual StationDesk {
   LocoDesk(Terminal& platform, SerialLine& device, const Settings& chosen)
       : DeskCore(platform, chosen),
         LinkDesk(platform, device, chosen),
-        ScreenDesk(platform, chosen) {}
+        StationDesk(platform, chosen) {}
 
   LocoState loco;
 };

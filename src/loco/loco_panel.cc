@@ -12,7 +12,8 @@ constexpr int kLightOffCode = 32;
 }  // namespace
 
 void DrawDialCell(LocoDesk& desk, int position, int code) {
-  desk.console.placeCursor(desk.tables.dialRow[position], desk.tables.dialColumn[position]);
+  desk.console.placeCursor(desk.station.tables.dialRow[position],
+                           desk.station.tables.dialColumn[position]);
   desk.console.writeChar(code);
   desk.console.endLine();
 }

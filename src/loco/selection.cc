@@ -18,9 +18,9 @@ void SelectLocomotive(LocoDesk& desk, int16_t keyCode) {
   ServeEvents(desk);
   const int position = desk_keys::PositionOf(keyCode, desk_keys::kLocomotives);
   // Address 0: the station puts no locomotive on this key.
-  if (position == 0 || desk.tables.locoKeys[position] == 0) return;
+  if (position == 0 || desk.station.tables.locoKeys[position] == 0) return;
   ServeEvents(desk);
-  desk.loco.selected = desk.tables.locoKeys[position];
+  desk.loco.selected = desk.station.tables.locoKeys[position];
   ServeEvents(desk);
   ShowSelection(desk);
 }

@@ -6,9 +6,9 @@
 
 #include "core/console.h"
 #include "core/key_assignments.h"
-#include "screen/desk_tables.h"
+#include "screen/area_pictures.h"
 #include "screen/screen_desk.h"
-#include "station/builtin_tables.h"
+#include "station/driven_station.h"
 #include "station/element_kinds.h"
 #include "station/station.h"
 #include "station/table_limits.h"
@@ -19,12 +19,12 @@ namespace {
 constexpr int kLeftPanelColumn = 1;
 constexpr int kRightPanelColumn = 61;
 
-void writeRepeated(Console& console, int code, int count) {
+void WriteRepeated(Console& console, int code, int count) {
   for (int i = 0; i < count; ++i) console.writeChar(code);
 }
 
 /// Every cell placed on its own, so a symbol can cut into what was drawn before it.
-void drawSymbol(Console& console, const Tables& tables, int number, int originRow,
+void DrawSymbol(Console& console, const SharedTables& tables, int number, int originRow,
                 int originColumn) {
   const Symbol& symbol = tables.symbols[number];
   for (int r = 1; r <= symbol.height; ++r) {
@@ -36,33 +36,33 @@ void drawSymbol(Console& console, const Tables& tables, int number, int originRo
   }
 }
 
-void drawFrame(Console& console) {
+void DrawFrame(Console& console) {
   console.placeCursor(1, 1);
   console.writeChar(201);
-  writeRepeated(console, 205, 78);
+  WriteRepeated(console, 205, 78);
   console.writeChar(187);
   for (int row = 2; row <= 11; ++row) {
     console.placeCursor(row, 1);
     console.writeChar(186);
-    writeRepeated(console, 32, 78);
+    WriteRepeated(console, 32, 78);
     console.placeCursor(row, 80);
     console.writeChar(186);
   }
   // Not placed: the cursor waits after (11, 80), so the edge begins at (12, 1).
   console.writeChar(200);
-  writeRepeated(console, 205, 78);
+  WriteRepeated(console, 205, 78);
   console.writeChar(188);
 }
 
-void writeLine(Console& console, int row, int column, std::string_view text) {
+void WriteLine(Console& console, int row, int column, std::string_view text) {
   console.placeCursor(row, column);
   console.writeText(text);
   console.endLine();
 }
 
-void drawTracks(Console& console, const Tables& tables) {
+void DrawTracks(Console& console, const SharedTables& tables) {
   const auto draw = [&](int number, int originRow, int originColumn) {
-    drawSymbol(console, tables, number, originRow, originColumn);
+    DrawSymbol(console, tables, number, originRow, originColumn);
   };
   draw(symbol::kStationBuilding, 2, 4);
   for (int x = 0; x <= 30; x += 5) {
@@ -74,13 +74,13 @@ void drawTracks(Console& console, const Tables& tables) {
   draw(symbol::kLowerCurve, 8, 47);
 }
 
-void drawBuiltinDiagram(Console& console, const Tables& tables) {
-  writeLine(console, 2, 4, " Bahnhof Lindenbrunn");
-  writeLine(console, 5, 55, " Richtung Kronsdorf");
-  drawTracks(console, tables);
+void DrawBuiltinDiagram(Console& console, const SharedTables& tables) {
+  WriteLine(console, 2, 4, " Bahnhof Lindenbrunn");
+  WriteLine(console, 5, 55, " Richtung Kronsdorf");
+  DrawTracks(console, tables);
 }
 
-void drawDiagram(Console& console, const Diagram& diagram) {
+void DrawDiagram(Console& console, const Diagram& diagram) {
   for (int r = 0; r < kDiagramRows; ++r) {
     console.placeCursor(kDiagramTop + r, kDiagramLeft);
     for (uint8_t code : diagram[static_cast<size_t>(r)]) console.writeChar(code);
@@ -88,26 +88,27 @@ void drawDiagram(Console& console, const Diagram& diagram) {
 }
 
 /// " Schattenbahnhof 2/3 " in the top edge, from column 3.
-void drawAreaTitle(Console& console, const Station& station, size_t area) {
+void DrawAreaTitle(Console& console, const Station& station, size_t area) {
   const std::string title = " " + station.areas[area].name + " " + std::to_string(area + 1) + "/" +
                             std::to_string(station.areas.size()) + " ";
-  writeLine(console, 1, 3, title);
+  WriteLine(console, 1, 3, title);
 }
 
-void drawElement(Console& console, const Tables& tables, int key) {
-  const ElementEntry& element = tables.elements[static_cast<size_t>(key)];
+void DrawElement(Console& console, const SharedTables& tables, const ElementTable& elements,
+                 int key) {
+  const ElementEntry& element = elements[static_cast<size_t>(key)];
   const ElementKind* kind = KindOfType(element.elementType);
   // A station may leave a digit key without an element.
   if (kind == nullptr || kind->look.symbol == 0) return;
   const ElementLook& look = kind->look;
-  drawSymbol(console, tables, look.symbol, element.originRow, element.originColumn);
+  DrawSymbol(console, tables, look.symbol, element.originRow, element.originColumn);
   console.placeCursor(element.originRow + look.digitRow, element.originColumn + look.digitColumn);
   console.writeChar(desk_keys::kDigitZero + key);
   if (look.digitLineEnd) console.endLine();
 }
 
 /// Picture rows 1 to 4, then the filler row 5 until the bottom edge, row 6.
-void drawPanel(Console& console, const PanelPicture& picture, int firstColumn) {
+void DrawPanel(Console& console, const PanelPicture& picture, int firstColumn) {
   for (int row = 13; row <= 24; ++row) {
     const int pictureRow = row <= 16 ? row - 12 : row <= 23 ? 5 : 6;
     console.placeCursor(row, firstColumn);
@@ -115,76 +116,59 @@ void drawPanel(Console& console, const PanelPicture& picture, int firstColumn) {
   }
 }
 
-void drawDecoderPanel(Console& console, const Tables& tables) {
-  drawPanel(console, tables.decoderPanel, kLeftPanelColumn);
-  writeLine(console, 18, 4, "F1 :     F2 :");
-  writeLine(console, 21, 4, "F3 :     F4 :");
+void DrawDecoderPanel(Console& console, const SharedTables& tables) {
+  DrawPanel(console, tables.decoderPanel, kLeftPanelColumn);
+  WriteLine(console, 18, 4, "F1 :     F2 :");
+  WriteLine(console, 21, 4, "F3 :     F4 :");
 }
 
 }  // namespace
 
-void drawDesk(ScreenDesk& desk) {
-  const Station* station = desk.settings.station.get();
-  desk.areas.assign(AreaCount(station), HiddenArea{});
+void DrawDesk(ScreenDesk& desk) {
+  const Station* file = desk.settings.station.get();
+  const DrivenStation& station = desk.station;
+  desk.areaPictures.assign(station.areas.size(), AreaPicture{});
   // The hidden areas are drawn on a console of their own: the screen model only ever holds the
   // area shown.
-  for (size_t area = 1; area < desk.areas.size(); ++area) {
+  for (size_t area = 0; area < station.areas.size(); ++area) {
+    if (area == station.shown) continue;
     Console picture;
     picture.setColours(desk.console.foreground(), desk.console.background());
-    Tables tables = desk.tables;
-    drawDesk(picture, tables, station, area);
-    HiddenArea& hidden = desk.areas[area];
-    hidden.elements = tables.elements;
-    hidden.routes = tables.routes;
-    for (int row = 1; row <= kAreaPictureRows; ++row) {
-      for (int column = 1; column <= Console::kColumns; ++column) {
-        hidden.picture[static_cast<size_t>((row - 1) * Console::kColumns + column - 1)] =
-            picture.cell(row, column);
-      }
-    }
+    DrawDesk(picture, station.tables, station.areas[area].elements, file, area);
+    desk.areaPictures[area] = PictureOf(picture);
   }
-  desk.shownArea = 0;
-  desk.trace.area = desk.areas.size() > 1 ? 1 : 0;
-  drawDesk(desk.console, desk.tables, station, 0);
+  DrawDesk(desk.console, station.tables, station.shownArea().elements, file, station.shown);
 }
 
-void drawDesk(Console& console, Tables& tables, const Station* station, size_t area) {
-  const StationRows rows = RowsOf(station, area);
-  drawFrame(console);
+void DrawDesk(Console& console, const SharedTables& tables, const ElementTable& elements,
+              const Station* station, size_t area) {
+  DrawFrame(console);
   if (station != nullptr) {
-    drawDiagram(console, station->areas.at(area).diagram);
-    if (station->areas.size() > 1) drawAreaTitle(console, *station, area);
+    DrawDiagram(console, station->areas.at(area).diagram);
+    if (station->areas.size() > 1) DrawAreaTitle(console, *station, area);
   } else {
-    drawBuiltinDiagram(console, tables);
+    DrawBuiltinDiagram(console, tables);
   }
-  // The loaders fill only the entries the rows give: the keys another area uses stay empty.
-  tables.elements = {};
-  tables.routes = {};
-  loadElementTable(tables, rows.elementPlacement);
-  for (int key = 0; key <= kLastDrawnElementKey; ++key) drawElement(console, tables, key);
-  loadRouteTable(tables, rows.routes);
+  for (int key = 0; key <= kLastDrawnElementKey; ++key) {
+    DrawElement(console, tables, elements, key);
+  }
 }
 
-void drawLocomotivePanel(ScreenDesk& desk) {
-  loadPanelPicture(desk, Panel::kLocomotive);
-  drawPanel(desk.console, desk.tables.locomotivePanel, kRightPanelColumn);
+void DrawLocomotivePanel(ScreenDesk& desk) {
+  DrawPanel(desk.console, desk.station.tables.locomotivePanel, kRightPanelColumn);
 }
 
-void drawDecoderPanel(ScreenDesk& desk) {
-  loadPanelPicture(desk, Panel::kDecoder);
-  drawDecoderPanel(desk.console, desk.tables);
+void DrawDecoderPanel(ScreenDesk& desk) {
+  DrawDecoderPanel(desk.console, desk.station.tables);
 }
 
 Console DrawnDesk(const Station* station, size_t area) {
+  const DrivenStation driven = DrivenStationOf(station);
   Console console;
-  Tables tables;
   console.clear();
   console.setColours(kDeskForeground, kDeskBackground);
-  loadSymbolTable(tables, builtin::kSymbolTable);
-  drawDesk(console, tables, station, area);
-  loadPanelPicture(tables, Panel::kLocomotive);
-  drawPanel(console, tables.locomotivePanel, kRightPanelColumn);
-  loadPanelPicture(tables, Panel::kDecoder);
-  drawDecoderPanel(console, tables);
+  DrawDesk(console, driven.tables, driven.areas.at(area).elements, station, area);
+  DrawPanel(console, driven.tables.locomotivePanel, kRightPanelColumn);
+  DrawDecoderPanel(console, driven.tables);
   return console;
 }

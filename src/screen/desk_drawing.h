@@ -3,25 +3,27 @@
 
 #include <cstddef>
 
+#include "station/tables.h"
+
 class Console;
 struct ScreenDesk;
 struct Station;
-struct Tables;
 
 /// Rows 1 to 12: frame, titles, the track diagram with its element symbols and key digits, for
-/// every control area of the station; the first one is shown, the others are kept as hidden
-/// areas. Loads the element table and the route table of the shown one on the way.
-void drawDesk(ScreenDesk& desk);
+/// every control area of the station: the shown one on the screen model, the others as the
+/// pictures of the hidden areas.
+void DrawDesk(ScreenDesk& desk);
 /// The locomotive panel at rows 13 to 24, columns 61 to 80.
-void drawLocomotivePanel(ScreenDesk& desk);
+void DrawLocomotivePanel(ScreenDesk& desk);
 /// The decoder panel at rows 13 to 24, columns 1 to 20, with its two label texts.
-void drawDecoderPanel(ScreenDesk& desk);
+void DrawDecoderPanel(ScreenDesk& desk);
 
-/// drawDesk on a console and tables of the caller's own (the symbol table loaded), for the area
-/// `area` of `station` or, when it is nullptr, the built-in station. A station of two or more
-/// areas has the area's name and number in the frame's top edge.
-void drawDesk(Console& console, Tables& tables, const Station* station, size_t area = 0);
+/// DrawDesk on a console of the caller's own, with the shared tables and the element table of
+/// the area `area` of `station` or, when it is nullptr, the built-in station. A station of two
+/// or more areas has the area's name and number in the frame's top edge.
+void DrawDesk(Console& console, const SharedTables& tables, const ElementTable& elements,
+              const Station* station, size_t area = 0);
 
 /// Rows 1 to 24 as start-up leaves them before the first selection, with area `area` shown:
-/// the screen cleared, the desk colours set, the symbols loaded, the desk and both panels drawn.
+/// the screen cleared, the desk colours set, the desk and both panels drawn.
 Console DrawnDesk(const Station* station, size_t area = 0);

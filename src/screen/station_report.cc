@@ -56,7 +56,7 @@ std::string ElementLine(int key, const ElementEntry& element, const Tables& tabl
     steps +=
         (s > 1 ? ", " : "") + std::to_string(stepElement) + " " +
         std::string(
-            stepKind->states[static_cast<size_t>(route.stepState[static_cast<size_t>(s)])].name);
+            stepKind->states()[static_cast<size_t>(route.stepState[static_cast<size_t>(s)])].name);
   }
   return line + "sets " + steps;
 }

@@ -7,8 +7,9 @@
 
 #include "core/cp437.h"
 #include "core/key_assignments.h"
-#include "layout/element_state_action.h"
 #include "screen/desk_drawing.h"
+#include "screen/screen_writer.h"
+#include "screen/state_cells.h"
 #include "station/element_kinds.h"
 #include "station/table_limits.h"
 
@@ -16,11 +17,7 @@ namespace sim {
 
 namespace {
 
-struct Colours {
-  int foreground;
-  int background;
-};
-constexpr Colours kPlain = {kDeskForeground, kDeskBackground};
+constexpr Colours kPlain = kDeskColours;
 constexpr Colours kTitle = {15, 1};
 constexpr Colours kHeading = {1, 7};
 constexpr Colours kWarning = {15, 4};
@@ -50,9 +47,7 @@ constexpr uint8_t kFaultGlyph = 'X';
 void Put(Console& console, int row, int column, std::string_view utf8, Colours colours = kPlain) {
   std::string codes = Cp437FromUtf8(utf8);
   codes.resize(std::min<size_t>(codes.size(), static_cast<size_t>(Console::kColumns - column + 1)));
-  console.setColours(colours.foreground, colours.background);
-  console.placeCursor(row, column);
-  console.writeCodes(codes);
+  WriteCodes(console, row, column, codes, colours);
 }
 
 void Band(Console& console, int row, Colours colours) {
@@ -72,11 +67,10 @@ long Milliseconds(double seconds) {
 /// Every state cell of the element on `key`, as the desk would write it, in `colours`.
 void DrawCells(Console& console, const ElementEntry& entry, const KindState& state, Colours colours,
                std::optional<uint8_t> glyph = std::nullopt) {
-  console.setColours(colours.foreground, colours.background);
   for (StateCell cell : state.cells) {
     if (cell.row == 0) continue;
     if (glyph) cell.code = *glyph;
-    DrawStateCell(console, entry, cell);
+    DrawStateCell(console, entry, cell, colours);
   }
 }
 
@@ -85,8 +79,8 @@ void DrawElementState(Console& console, const Simulator& simulator, size_t area,
   const ElementEntry& entry = station.element(key, area);
   // Every state of a kind writes the same cells; its first state names them.
   const ElementKind* kind = KindOfType(entry.elementType);
-  if (kind == nullptr || kind->states.empty()) return;
-  const KindState* cells = &kind->states.front();
+  if (kind == nullptr || kind->states().empty()) return;
+  const KindState* cells = &kind->states().front();
   const auto& solenoid = simulator.interfaceState().solenoid();
   const bool energised = solenoid && station.switches(key, solenoid->accessory, area);
   const Colours colours = energised ? kEnergised : kPlain;
@@ -108,9 +102,10 @@ void DrawElementState(Console& console, const Simulator& simulator, size_t area,
 // the top edge as on the desk.
 void DrawDiagram(Console& console, const Simulator& simulator) {
   console.setColours(kPlain.foreground, kPlain.background);
-  Tables tables = simulator.tables();
   const size_t area = simulator.station().lastSwitchedArea();
-  drawDesk(console, tables, simulator.stationFile().get(), area);
+  ElementTable elements{};
+  for (int key = 0; key < kElements; ++key) elements[key] = simulator.station().element(key, area);
+  DrawDesk(console, simulator.tables(), elements, simulator.stationFile().get(), area);
   for (int key = 0; key <= kLastDrawnElementKey; ++key) {
     DrawElementState(console, simulator, area, key);
   }
@@ -218,8 +213,10 @@ void DrawDecoders(Console& console, const Simulator& simulator) {
     const char key = KeyOf(simulator.tables().decoderAddresses, desk_keys::kDecoders, address);
     Put(console, row, 2, Format("%c %2d", key, address));
     for (int f = 1; f <= 4; ++f) {
-      Put(console, row, 3 + 4 * f, Format("F%d", f));
-      console.writeChar(FunctionBitOn(bits, f) ? kFunctionOnGlyph : kFunctionOffGlyph);
+      const int column = 3 + 4 * f;
+      Put(console, row, column, Format("F%d", f));
+      WriteCode(console, row, column + 2,
+                FunctionBitOn(bits, f) ? kFunctionOnGlyph : kFunctionOffGlyph, kPlain);
     }
     ++row;
   }

@@ -12,14 +12,14 @@ namespace {
 /// Turnouts and signals; route keys and keys without an element switch nothing.
 bool SwitchesAccessories(int16_t type) {
   const ElementKind* kind = KindOfType(type);
-  return kind != nullptr && !kind->states.empty();
+  return kind != nullptr && !kind->states().empty();
 }
 
 /// The first of the kind's readings that the positions match; nullptr when none does.
 const PositionReading* ReadingOf(int16_t type, char first, char second, bool secondLamp) {
   const ElementKind* kind = KindOfType(type);
   if (kind == nullptr) return nullptr;
-  for (const PositionReading& reading : kind->readings) {
+  for (const PositionReading& reading : kind->readings()) {
     if (reading.matches(first, second, secondLamp)) return &reading;
   }
   return nullptr;

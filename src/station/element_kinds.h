@@ -8,24 +8,17 @@
 #include <string_view>
 #include <vector>
 
-// Every kind of panel element, one row each: its type code in the element table, its name in
-// the layout file, its states, how many accessories it switches, how it is drawn, what a key
-// press does and sends, and how the simulator reads its accessories back. A new kind is a new
-// row of kElementKinds plus its looks (symbol, state cells, position readings) above it.
+// Every kind of panel element, one row each: its type code in the element table, its name and
+// description in the layout file, how many accessories it switches and whether they must be
+// two, whether keying it clears the route highlight, how it is drawn, what a key press does,
+// its states with what each draws and sends, and how the simulator reads its accessories back.
+// A new kind is a new row of kElementKinds plus its symbol (in builtin_tables.cc, numbered in
+// `symbol` below).
 
-/// The type codes of the element table's `elementType` column.
+/// The route key's type code, which the desk's route keys and the layout file's routes look
+/// for; every other kind's code stands in its row alone.
 namespace element_type {
-inline constexpr int16_t kTurnoutDown = 2;
-inline constexpr int16_t kTurnoutUp = 3;
-inline constexpr int16_t kSignalOneGreen = 4;
-inline constexpr int16_t kSignalTwoGreen = 5;
-inline constexpr int16_t kTwoAddressSignal = 6;
-inline constexpr int16_t kThreeWayTurnout = 7;
 inline constexpr int16_t kRouteKey = 8;
-// The other hands came later; their codes follow, so that the first seven keep theirs.
-inline constexpr int16_t kTurnoutUpFromLeft = 9;
-inline constexpr int16_t kTurnoutDownFromRight = 10;
-inline constexpr int16_t kThreeWayFromLeft = 11;
 }  // namespace element_type
 
 /// The numbers of the built-in symbols (builtin_tables.cc).
@@ -71,30 +64,27 @@ struct SolenoidCommand {
 };
 
 /// One state of a kind, in the order of the state codes: its name in the layout file, then what
-/// its action draws and sends, both in the order listed.
+/// its action draws and sends, both in the order listed. An empty name marks an unused entry.
 struct KindState {
   std::string_view name;
   std::array<StateCell, 3> cells;
   std::array<SolenoidCommand, 2> commands;
 };
 
-/// The desk's procedure behind a kind's digit key.
+/// What a kind's digit key does.
 enum class KeyAction : uint8_t {
-  kApplyTurnout,  ///< also clears the route highlight: a thrown turnout may break the route
-  kApplySignal,
-  kApplyTwoAddressSignal,
-  kApplyThreeWayTurnout,
-  kSetRoute,  ///< the route of key − 6; the key's own state is not touched
+  kNextState,  ///< steps the element to its next state and carries that state out
+  kSetRoute,   ///< sets the route of key − 6; the key's own state is not touched
 };
 
 /// How the simulator reads an element from what its accessories received last: the first
 /// reading that matches tells. A drive's pattern is 'R', 'G', '-' (nothing received yet) or
-/// '*' (any).
+/// '*' (any); a first pattern of '\0' marks an unused entry.
 struct PositionReading {
   enum class Lamp : uint8_t { kAny, kLit, kOut };
   enum class Shows : uint8_t { kBlank, kState, kFault };
 
-  char first = '*';
+  char first = '\0';
   char second = '*';
   /// The two-address signal's second lamp: lit by G to the second address, put out by R to the
   /// first (which is how its clear state with one lamp puts it out).
@@ -110,25 +100,54 @@ struct PositionReading {
     return fits(first, firstPosition) && fits(second, secondPosition) &&
            (secondLamp == Lamp::kAny || (secondLamp == Lamp::kLit) == lampLit);
   }
+
+  constexpr bool operator==(const PositionReading&) const = default;
 };
 
+/// Room for the states and readings of the kinds that have the most.
+inline constexpr size_t kMostKindStates = 4;
+inline constexpr size_t kMostPositionReadings = 6;
+
+using PositionReadings = std::array<PositionReading, kMostPositionReadings>;
+
 struct ElementKind {
-  int16_t type;
+  int16_t type = 0;
   std::string_view name;  ///< in the layout file
+  /// What the element is, in a few words: the layout file's help and the manual page list it
+  /// after the name.
+  std::string_view description;
   /// Accessories switched: 0 for the route key, 2 for the kinds with a `second-address`.
-  int addressCount;
+  int addressCount = 0;
+  /// Why the two addresses must be two accessories, as it completes "a three-way …"; empty
+  /// where both on one accessory is sound, which a layout file is only told in a note.
+  std::string_view twoAccessoriesReason;
+  /// Keying it, or setting it by a route step, redraws the route keys first: a thrown turnout
+  /// may break the route last set, so its highlight goes at once.
+  bool clearsRouteHighlight = false;
   ElementLook look;
-  KeyAction action;
-  /// Empty for the route key, which has no state. A key press steps to the next state, and to
-  /// 0 after the last.
-  std::span<const KindState> states;
-  std::span<const PositionReading> readings;
+  KeyAction action = KeyAction::kNextState;
+  /// Used from the first entry on; none for the route key, which has no state. A key press
+  /// steps to the next state, and to 0 after the last.
+  std::array<KindState, kMostKindStates> stateEntries{};
+  PositionReadings readingEntries{};
+
+  constexpr std::span<const KindState> states() const {
+    size_t count = 0;
+    while (count < stateEntries.size() && !stateEntries[count].name.empty()) ++count;
+    return {stateEntries.data(), count};
+  }
+
+  constexpr std::span<const PositionReading> readings() const {
+    size_t count = 0;
+    while (count < readingEntries.size() && readingEntries[count].first != '\0') ++count;
+    return {readingEntries.data(), count};
+  }
 
   // A loop, not a transform view: clang 14, which builds the fuzzers, cannot take the standard
   // library's views over a span.
   std::vector<std::string_view> stateNames() const {
     std::vector<std::string_view> names;
-    for (const KindState& state : states) names.push_back(state.name);
+    for (const KindState& state : states()) names.push_back(state.name);
     return names;
   }
 };
@@ -153,121 +172,145 @@ constexpr ElementLook BottomLeftDigit(int symbolNumber) {
 /// The route key's digit sits in the gap of its track.
 inline constexpr ElementLook kRouteKeyLook{symbol::kRouteKey, 1, 2, true};
 
-// State cells are (row, column) from the element's origin: the gaps the symbols leave open, the
-// track beyond a turnout junction, the branch above or below it, the two-cell signal window and
-// the three legs of the three-way junction.
-
-inline constexpr KindState kTurnoutDownStates[] = {
-    {"straight", {{{2, 5, kHorizontal}, {3, 3, kBlank}}}, {kFirstG}},
-    {"diverging", {{{2, 5, kBlank}, {3, 3, kVertical}}}, {kFirstR}},
-};
-inline constexpr KindState kTurnoutUpStates[] = {
-    {"straight", {{{2, 1, kHorizontal}, {1, 3, kBlank}}}, {kFirstG}},
-    {"diverging", {{{2, 1, kBlank}, {1, 3, kVertical}}}, {kFirstR}},
-};
-// The mirrored hands: the points on the other side, so the straight track's gap is too.
-inline constexpr KindState kTurnoutUpFromLeftStates[] = {
-    {"straight", {{{2, 5, kHorizontal}, {1, 3, kBlank}}}, {kFirstG}},
-    {"diverging", {{{2, 5, kBlank}, {1, 3, kVertical}}}, {kFirstR}},
-};
-inline constexpr KindState kTurnoutDownFromRightStates[] = {
-    {"straight", {{{2, 1, kHorizontal}, {3, 3, kBlank}}}, {kFirstG}},
-    {"diverging", {{{2, 1, kBlank}, {3, 3, kVertical}}}, {kFirstR}},
-};
-// The window shows the lamps: a second green only on the signal with two green lamps.
-inline constexpr KindState kSignalOneGreenStates[] = {
-    {"clear", {{{2, 3, kLampGreen}, {2, 4, kBlank}}}, {kFirstG}},
-    {"stop", {{{2, 3, kLampRed}, {2, 4, kBlank}}}, {kFirstR}},
-};
-inline constexpr KindState kSignalTwoGreenStates[] = {
-    {"clear", {{{2, 3, kLampGreen}, {2, 4, kLampGreen}}}, {kFirstG}},
-    {"stop", {{{2, 3, kLampRed}, {2, 4, kBlank}}}, {kFirstR}},
-};
-// The second address is only ever switched to "G"; clear with one lamp sends "R" then "G" to
-// the first address.
-inline constexpr KindState kTwoAddressSignalStates[] = {
-    {"clear", {{{2, 3, kLampGreen}, {2, 4, kBlank}}}, {kFirstR, kFirstG}},
-    {"stop", {{{2, 3, kLampRed}, {2, 4, kBlank}}}, {kFirstR}},
-    {"clear-second-lamp", {{{2, 3, kLampGreen}, {2, 4, kLampGreen}}}, {kFirstG, kSecondG}},
-};
-// The drive that goes to "G" is always commanded before the one that goes to "R".
-inline constexpr KindState kThreeWayStates[] = {
-    {"upper", {{{1, 3, kVertical}, {2, 1, kBlank}, {3, 3, kBlank}}}, {kSecondG, kFirstR}},
-    {"straight", {{{1, 3, kBlank}, {2, 1, kHorizontal}, {3, 3, kBlank}}}, {kSecondG, kFirstG}},
-    {"lower", {{{1, 3, kBlank}, {2, 1, kBlank}, {3, 3, kVertical}}}, {kFirstG, kSecondR}},
-};
-
-inline constexpr KindState kThreeWayFromLeftStates[] = {
-    {"upper", {{{1, 3, kVertical}, {2, 5, kBlank}, {3, 3, kBlank}}}, {kSecondG, kFirstR}},
-    {"straight", {{{1, 3, kBlank}, {2, 5, kHorizontal}, {3, 3, kBlank}}}, {kSecondG, kFirstG}},
-    {"lower", {{{1, 3, kBlank}, {2, 5, kBlank}, {3, 3, kVertical}}}, {kFirstG, kSecondR}},
-};
-
 using Lamp = PositionReading::Lamp;
 using Shows = PositionReading::Shows;
 
+// The readings that several kinds share.
+
 /// Turnouts and signals of two states: R puts them in state 1 (diverging, stop), G in state 0.
-inline constexpr PositionReading kOneDriveReadings[] = {
+inline constexpr PositionReadings kOneDriveReadings = {{
     {'-', '*', Lamp::kAny, Shows::kBlank},
     {'R', '*', Lamp::kAny, Shows::kState, 1},
     {'*', '*', Lamp::kAny, Shows::kState, 0},
-};
-// Its second address is only ever switched to G: its R, or its lamp beside a stop, is a
-// position the signal has no state for.
-inline constexpr PositionReading kTwoAddressSignalReadings[] = {
-    {'*', 'R', Lamp::kAny, Shows::kFault},
-    {'-', '*', Lamp::kAny, Shows::kBlank},
-    {'R', '*', Lamp::kLit, Shows::kFault, 0, " (second lamp lit at stop)"},
-    {'R', '*', Lamp::kAny, Shows::kState, 1},
-    {'*', '*', Lamp::kLit, Shows::kState, 2},
-    {'*', '*', Lamp::kAny, Shows::kState, 0},
-};
-inline constexpr PositionReading kThreeWayReadings[] = {
+}};
+inline constexpr PositionReadings kThreeWayReadings = {{
     {'-', '*', Lamp::kAny, Shows::kBlank},     // one drive not received yet
     {'*', '-', Lamp::kAny, Shows::kBlank},     // the other one not received yet
     {'R', 'R', Lamp::kAny, Shows::kFault},     // both branches at once
     {'R', '*', Lamp::kAny, Shows::kState, 0},  // upper
     {'*', 'R', Lamp::kAny, Shows::kState, 2},  // lower
     {'*', '*', Lamp::kAny, Shows::kState, 1},  // straight
-};
+}};
+
+inline constexpr std::string_view kThreeWayReason =
+    "turnout sets its three ways on two accessories";
 
 }  // namespace element_looks
 
-inline constexpr std::array<ElementKind, 10> kElementKinds = {{
-    {element_type::kTurnoutDown, "turnout-down", 1,
-     element_looks::BottomLeftDigit(symbol::kTurnoutDown), KeyAction::kApplyTurnout,
-     element_looks::kTurnoutDownStates, element_looks::kOneDriveReadings},
-    {element_type::kTurnoutUp, "turnout-up", 1, element_looks::BottomLeftDigit(symbol::kTurnoutUp),
-     KeyAction::kApplyTurnout, element_looks::kTurnoutUpStates, element_looks::kOneDriveReadings},
-    {element_type::kTurnoutUpFromLeft, "turnout-up-from-left", 1,
-     element_looks::BottomLeftDigit(symbol::kTurnoutUpFromLeft), KeyAction::kApplyTurnout,
-     element_looks::kTurnoutUpFromLeftStates, element_looks::kOneDriveReadings},
-    {element_type::kTurnoutDownFromRight, "turnout-down-from-right", 1,
-     element_looks::BottomLeftDigit(symbol::kTurnoutDownFromRight), KeyAction::kApplyTurnout,
-     element_looks::kTurnoutDownFromRightStates, element_looks::kOneDriveReadings},
-    {element_type::kSignalOneGreen, "signal", 1, element_looks::BottomLeftDigit(symbol::kSignal),
-     KeyAction::kApplySignal, element_looks::kSignalOneGreenStates,
-     element_looks::kOneDriveReadings},
-    {element_type::kSignalTwoGreen, "signal-two-green", 1,
-     element_looks::BottomLeftDigit(symbol::kSignal), KeyAction::kApplySignal,
-     element_looks::kSignalTwoGreenStates, element_looks::kOneDriveReadings},
-    {element_type::kTwoAddressSignal, "signal-two-address", 2,
-     element_looks::BottomLeftDigit(symbol::kSignal), KeyAction::kApplyTwoAddressSignal,
-     element_looks::kTwoAddressSignalStates, element_looks::kTwoAddressSignalReadings},
-    {element_type::kThreeWayTurnout, "three-way", 2,
-     element_looks::BottomLeftDigit(symbol::kThreeWay), KeyAction::kApplyThreeWayTurnout,
-     element_looks::kThreeWayStates, element_looks::kThreeWayReadings},
-    {element_type::kThreeWayFromLeft, "three-way-from-left", 2,
-     element_looks::BottomLeftDigit(symbol::kThreeWayFromLeft), KeyAction::kApplyThreeWayTurnout,
-     element_looks::kThreeWayFromLeftStates, element_looks::kThreeWayReadings},
-    {element_type::kRouteKey,
-     "route",
-     0,
-     element_looks::kRouteKeyLook,
-     KeyAction::kSetRoute,
-     {},
-     {}},
-}};
+// State cells are (row, column) from the element's origin: the gaps the symbols leave open, the
+// track beyond a turnout junction, the branch above or below it, the two-cell signal window and
+// the three legs of the three-way junction.
+//
+// clang-format off
+inline constexpr auto kElementKinds = [] {
+  using namespace element_looks;
+  return std::to_array<ElementKind>({
+    {.type = 2, .name = "turnout-down",
+     .description = "turnout, points on the left, branch leaving downwards",
+     .addressCount = 1, .twoAccessoriesReason = {}, .clearsRouteHighlight = true,
+     .look = BottomLeftDigit(symbol::kTurnoutDown), .action = KeyAction::kNextState,
+     .stateEntries = {{
+       {"straight",  {{{2, 5, kHorizontal}, {3, 3, kBlank}}},    {kFirstG}},
+       {"diverging", {{{2, 5, kBlank},      {3, 3, kVertical}}}, {kFirstR}},
+     }},
+     .readingEntries = kOneDriveReadings},
+    {.type = 3, .name = "turnout-up",
+     .description = "turnout, points on the right, branch leaving upwards",
+     .addressCount = 1, .twoAccessoriesReason = {}, .clearsRouteHighlight = true,
+     .look = BottomLeftDigit(symbol::kTurnoutUp), .action = KeyAction::kNextState,
+     .stateEntries = {{
+       {"straight",  {{{2, 1, kHorizontal}, {1, 3, kBlank}}},    {kFirstG}},
+       {"diverging", {{{2, 1, kBlank},      {1, 3, kVertical}}}, {kFirstR}},
+     }},
+     .readingEntries = kOneDriveReadings},
+    // The mirrored hands came later, so their codes follow the first seven kinds'; their
+    // points are on the other side, so the straight track's gap is too.
+    {.type = 9, .name = "turnout-up-from-left",
+     .description = "turnout, points on the left, branch leaving upwards",
+     .addressCount = 1, .twoAccessoriesReason = {}, .clearsRouteHighlight = true,
+     .look = BottomLeftDigit(symbol::kTurnoutUpFromLeft), .action = KeyAction::kNextState,
+     .stateEntries = {{
+       {"straight",  {{{2, 5, kHorizontal}, {1, 3, kBlank}}},    {kFirstG}},
+       {"diverging", {{{2, 5, kBlank},      {1, 3, kVertical}}}, {kFirstR}},
+     }},
+     .readingEntries = kOneDriveReadings},
+    {.type = 10, .name = "turnout-down-from-right",
+     .description = "turnout, points on the right, branch leaving downwards",
+     .addressCount = 1, .twoAccessoriesReason = {}, .clearsRouteHighlight = true,
+     .look = BottomLeftDigit(symbol::kTurnoutDownFromRight), .action = KeyAction::kNextState,
+     .stateEntries = {{
+       {"straight",  {{{2, 1, kHorizontal}, {3, 3, kBlank}}},    {kFirstG}},
+       {"diverging", {{{2, 1, kBlank},      {3, 3, kVertical}}}, {kFirstR}},
+     }},
+     .readingEntries = kOneDriveReadings},
+    // The window shows the lamps: a second green only on the signal with two green lamps.
+    {.type = 4, .name = "signal",
+     .description = "signal with one green lamp",
+     .addressCount = 1, .twoAccessoriesReason = {}, .clearsRouteHighlight = false,
+     .look = BottomLeftDigit(symbol::kSignal), .action = KeyAction::kNextState,
+     .stateEntries = {{
+       {"clear", {{{2, 3, kLampGreen}, {2, 4, kBlank}}}, {kFirstG}},
+       {"stop",  {{{2, 3, kLampRed},   {2, 4, kBlank}}}, {kFirstR}},
+     }},
+     .readingEntries = kOneDriveReadings},
+    {.type = 5, .name = "signal-two-green",
+     .description = "signal with two green lamps",
+     .addressCount = 1, .twoAccessoriesReason = {}, .clearsRouteHighlight = false,
+     .look = BottomLeftDigit(symbol::kSignal), .action = KeyAction::kNextState,
+     .stateEntries = {{
+       {"clear", {{{2, 3, kLampGreen}, {2, 4, kLampGreen}}}, {kFirstG}},
+       {"stop",  {{{2, 3, kLampRed},   {2, 4, kBlank}}},     {kFirstR}},
+     }},
+     .readingEntries = kOneDriveReadings},
+    // The second address is only ever switched to "G"; clear with one lamp sends "R" then "G"
+    // to the first address. So an R on the second address, or its lamp beside a stop, is a
+    // position the signal has no state for.
+    {.type = 6, .name = "signal-two-address",
+     .description = "signal on two accessories",
+     .addressCount = 2, .twoAccessoriesReason = {}, .clearsRouteHighlight = false,
+     .look = BottomLeftDigit(symbol::kSignal), .action = KeyAction::kNextState,
+     .stateEntries = {{
+       {"clear",             {{{2, 3, kLampGreen}, {2, 4, kBlank}}},     {kFirstR, kFirstG}},
+       {"stop",              {{{2, 3, kLampRed},   {2, 4, kBlank}}},     {kFirstR}},
+       {"clear-second-lamp", {{{2, 3, kLampGreen}, {2, 4, kLampGreen}}}, {kFirstG, kSecondG}},
+     }},
+     .readingEntries = {{
+       {'*', 'R', Lamp::kAny, Shows::kFault},
+       {'-', '*', Lamp::kAny, Shows::kBlank},
+       {'R', '*', Lamp::kLit, Shows::kFault, 0, " (second lamp lit at stop)"},
+       {'R', '*', Lamp::kAny, Shows::kState, 1},
+       {'*', '*', Lamp::kLit, Shows::kState, 2},
+       {'*', '*', Lamp::kAny, Shows::kState, 0},
+     }}},
+    // The drive that goes to "G" is always commanded before the one that goes to "R".
+    {.type = 7, .name = "three-way",
+     .description = "three-way turnout on two accessories, points on the right",
+     .addressCount = 2, .twoAccessoriesReason = kThreeWayReason, .clearsRouteHighlight = false,
+     .look = BottomLeftDigit(symbol::kThreeWay), .action = KeyAction::kNextState,
+     .stateEntries = {{
+       {"upper",    {{{1, 3, kVertical}, {2, 1, kBlank},      {3, 3, kBlank}}},    {kSecondG, kFirstR}},
+       {"straight", {{{1, 3, kBlank},    {2, 1, kHorizontal}, {3, 3, kBlank}}},    {kSecondG, kFirstG}},
+       {"lower",    {{{1, 3, kBlank},    {2, 1, kBlank},      {3, 3, kVertical}}}, {kFirstG, kSecondR}},
+     }},
+     .readingEntries = kThreeWayReadings},
+    {.type = 11, .name = "three-way-from-left",
+     .description = "three-way turnout on two accessories, points on the left",
+     .addressCount = 2, .twoAccessoriesReason = kThreeWayReason, .clearsRouteHighlight = false,
+     .look = BottomLeftDigit(symbol::kThreeWayFromLeft), .action = KeyAction::kNextState,
+     .stateEntries = {{
+       {"upper",    {{{1, 3, kVertical}, {2, 5, kBlank},      {3, 3, kBlank}}},    {kSecondG, kFirstR}},
+       {"straight", {{{1, 3, kBlank},    {2, 5, kHorizontal}, {3, 3, kBlank}}},    {kSecondG, kFirstG}},
+       {"lower",    {{{1, 3, kBlank},    {2, 5, kBlank},      {3, 3, kVertical}}}, {kFirstG, kSecondR}},
+     }},
+     .readingEntries = kThreeWayReadings},
+    {.type = element_type::kRouteKey, .name = "route",
+     .description = "route key, only on keys 7, 8 and 9: sets the [[route]] of its key",
+     .addressCount = 0, .twoAccessoriesReason = {}, .clearsRouteHighlight = false,
+     .look = kRouteKeyLook, .action = KeyAction::kSetRoute,
+     .stateEntries = {}, .readingEntries = {}},
+  });
+}();
+// clang-format on
 
 /// The kind of element type `type`, or nullptr for a type no element has.
 constexpr const ElementKind* KindOfType(int16_t type) {
@@ -303,16 +346,23 @@ constexpr bool HasSecondAddress(int16_t type) {
   return false;
 }
 
+/// True for a kind whose second address must name another accessory than its first.
+constexpr bool AddressesMustDiffer(const ElementKind& kind) {
+  return !kind.twoAccessoriesReason.empty();
+}
+
 /// The state `code` of `kind`; nullptr for a code the kind does not have.
 constexpr const KindState* StateOf(const ElementKind& kind, int16_t code) {
-  if (code < 0 || static_cast<size_t>(code) >= kind.states.size()) return nullptr;
-  return &kind.states[static_cast<size_t>(code)];
+  const std::span<const KindState> states = kind.states();
+  if (code < 0 || static_cast<size_t>(code) >= states.size()) return nullptr;
+  return &states[static_cast<size_t>(code)];
 }
 
 /// The state code of `state` for `kind`, or nothing when the kind has no such state.
 constexpr std::optional<int16_t> StateCode(const ElementKind& kind, std::string_view state) {
-  for (size_t code = 0; code < kind.states.size(); ++code) {
-    if (kind.states[code].name == state) return static_cast<int16_t>(code);
+  const std::span<const KindState> states = kind.states();
+  for (size_t code = 0; code < states.size(); ++code) {
+    if (states[code].name == state) return static_cast<int16_t>(code);
   }
   return std::nullopt;
 }

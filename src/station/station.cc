@@ -19,11 +19,11 @@ size_t AreaCount(const Station* station) {
 Tables TablesOf(const Station& station, size_t area) {
   Tables tables;
   const StationArea& shown = station.areas.at(area);
-  loadSymbolTable(tables, builtin::kSymbolTable);
-  loadElementTable(tables, shown.elementPlacement);
-  loadRouteTable(tables, shown.routes);
-  loadPanelPicture(tables, Panel::kLocomotive);
-  loadPanelPicture(tables, Panel::kDecoder);
-  loadSelectionTables(tables, station.locomotiveKeys, station.decoderAddresses);
+  LoadSymbolTable(tables, builtin::kSymbolTable);
+  LoadElementTable(tables, shown.elementPlacement);
+  LoadRouteTable(tables, shown.routes);
+  LoadPanelPicture(tables, Panel::kLocomotive);
+  LoadPanelPicture(tables, Panel::kDecoder);
+  LoadSelectionTables(tables, station.locomotiveKeys, station.decoderAddresses);
   return tables;
 }

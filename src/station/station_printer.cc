@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "station/station_printer.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "core/cp437.h"
 #include "core/key_assignments.h"
 #include "station/element_kinds.h"
+#include "station/kind_names.h"
 #include "station/tables.h"
 
 namespace {
@@ -36,36 +39,83 @@ constexpr std::string_view kAreaHelp = R"(
 # of the file, belong to the whole desk.
 )";
 
-constexpr std::string_view kElementHelp = R"(
+constexpr std::string_view kElementHelpStart = R"(
 # One [[element]] for each element on the panel, worked by its digit key.
 #   key             the digit key 0 to 9; a digit key without an element does nothing
-#   kind            turnout-down             turnout, points on the left, branch leaving
-#                                            downwards (states straight, diverging)
-#                   turnout-up               turnout, points on the right, branch leaving
-#                                            upwards (straight, diverging)
-#                   turnout-up-from-left     turnout, points on the left, branch leaving
-#                                            upwards (straight, diverging)
-#                   turnout-down-from-right  turnout, points on the right, branch leaving
-#                                            downwards (straight, diverging)
-#                   signal                   signal with one green lamp (clear, stop)
-#                   signal-two-green         signal with two green lamps (clear, stop)
-#                   signal-two-address       signal on two accessories (clear, stop,
-#                                            clear-second-lamp)
-#                   three-way                three-way turnout on two accessories, points on
-#                                            the right (upper, straight, lower)
-#                   three-way-from-left      three-way turnout on two accessories, points on
-#                                            the left (upper, straight, lower)
-#                   route                    route key, only on keys 7, 8 and 9: sets the
-#                                            [[route]] of its key
-#   row, column     the screen cell of the symbol's top-left corner, rows 2 to 11 and columns
+)";
+
+constexpr std::string_view kPlaceAndAddressHelp =
+    R"(#   row, column     the screen cell of the symbol's top-left corner, rows 2 to 11 and columns
 #                   2 to 79; the turnout, signal and three-way symbols are 5 wide and 3 high,
 #                   their track on their middle row and their key digit in the bottom-left
 #                   cell; the route symbol is 3 wide and 1 high, its digit in the middle;
 #                   symbols must not overlap (the README draws every symbol cell by cell)
 #   address         the accessory address 1 to 256 that the element switches (not for a route)
-#   second-address  the second accessory, only for signal-two-address, three-way and
-#                   three-way-from-left
 )";
+
+/// The help's lines are at most this long; a text that runs longer goes on under its start.
+constexpr size_t kHelpWidth = 95;
+/// Where the help of a field begins, after "#   second-address  ".
+constexpr size_t kFieldTextColumn = 20;
+/// Where a kind's description begins, after its name.
+constexpr size_t kKindTextColumn = kFieldTextColumn + 25;
+
+/// `lead` (padded to `column`) and then `text`, its words wrapped onto lines that begin with
+/// "#" and are blank up to `column`.
+std::string HelpLines(std::string lead, size_t column, std::string_view text) {
+  lead.resize(std::max(lead.size(), column), ' ');
+  std::string lines;
+  std::string line = lead;
+  bool lineHasWord = false;
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t end = std::min(text.find(' ', pos), text.size());
+    const std::string_view word = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (lineHasWord && line.size() + 1 + word.size() > kHelpWidth) {
+      lines += line + "\n";
+      line = "#" + std::string(column - 1, ' ');
+      lineHasWord = false;
+    }
+    if (lineHasWord) line += ' ';
+    line += word;
+    lineHasWord = true;
+  }
+  return lines + line + "\n";
+}
+
+/// Every kind the desk knows, from its row: the name, what it is and its states.
+std::string KindHelp() {
+  std::string text;
+  bool statesNamed = false;
+  for (const ElementKind& kind : kElementKinds) {
+    std::string entry(kind.description);
+    if (!kind.states().empty()) {
+      entry += statesNamed ? " (" : " (states ";
+      statesNamed = true;
+      const std::vector<std::string_view> names = kind.stateNames();
+      for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) entry += ", ";
+        entry += names[i];
+      }
+      entry += ")";
+    }
+    std::string lead = text.empty() ? "#   kind" : "#";
+    lead.resize(kFieldTextColumn, ' ');
+    lead += kind.name;
+    lead += "  ";
+    text += HelpLines(std::move(lead), kKindTextColumn, entry);
+  }
+  return text;
+}
+
+std::string ElementHelp() {
+  std::string text(kElementHelpStart);
+  text += KindHelp();
+  text += kPlaceAndAddressHelp;
+  text += HelpLines("#   second-address", kFieldTextColumn,
+                    "the second accessory, only for " + SecondAddressKindList());
+  return text;
+}
 
 constexpr std::string_view kRouteHelp = R"(
 # One [[route]] for each route key: the steps that the key sets, one after the other with a
@@ -135,7 +185,7 @@ std::string RouteText(int key, const Route& route, const Tables& tables,
     const ElementKind* kind = KindOfType(tables.elements[static_cast<size_t>(element)].elementType);
     const auto state = static_cast<size_t>(route.stepState[static_cast<size_t>(s)]);
     text += "\n  { element = " + std::to_string(element) + ", state = \"" +
-            std::string(kind->states[state].name) + "\" },";
+            std::string(kind->states()[state].name) + "\" },";
   }
   return text + (route.length > 0 ? "\n]\n" : "]\n");
 }
@@ -163,7 +213,7 @@ std::string AreaText(const Station& station, size_t area, bool areaForm) {
             "[[area]]\nname = " + QuotedName(station.areas[area].name) + "\n";
   }
   text += DiagramText(station.areas[area].diagram);
-  if (first) text += kElementHelp;
+  if (first) text += ElementHelp();
   for (int key = 0; key <= 9; ++key) {
     const ElementEntry& element = tables.elements[static_cast<size_t>(key)];
     if (KindOfType(element.elementType) != nullptr) text += ElementText(key, element, section);

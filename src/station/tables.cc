@@ -19,7 +19,7 @@ int LastIndex(const Array& array) {
 
 }  // namespace
 
-void loadSymbolTable(Tables& tables, TableRows rows) {
+void LoadSymbolTable(SharedTables& tables, TableRows rows) {
   TableReader reader(rows);
   for (int s = 1; s <= kMaxSymbols; ++s) {
     const int16_t width = reader.next();
@@ -35,7 +35,7 @@ void loadSymbolTable(Tables& tables, TableRows rows) {
   }
 }
 
-void loadElementTable(Tables& tables, TableRows rows) {
+void LoadElementTable(AreaTables& tables, TableRows rows) {
   TableReader reader(rows);
   for (int16_t key = reader.next(); key != kEndRow; key = reader.next()) {
     ElementEntry& element = tables.elements.at(key);
@@ -47,7 +47,7 @@ void loadElementTable(Tables& tables, TableRows rows) {
   }
 }
 
-void loadRouteTable(Tables& tables, TableRows rows) {
+void LoadRouteTable(AreaTables& tables, TableRows rows) {
   TableReader reader(rows);
   for (int n = 1; n <= LastIndex(tables.routes); ++n) {
     Route& route = tables.routes[n];
@@ -59,7 +59,7 @@ void loadRouteTable(Tables& tables, TableRows rows) {
   }
 }
 
-void loadPanelPicture(Tables& tables, Panel panel) {
+void LoadPanelPicture(SharedTables& tables, Panel panel) {
   const bool locomotive = panel == Panel::kLocomotive;
   PanelPicture& picture = locomotive ? tables.locomotivePanel : tables.decoderPanel;
   TableReader reader(locomotive ? builtin::kLocomotivePanelPicture : builtin::kDecoderPanelPicture);
@@ -68,7 +68,8 @@ void loadPanelPicture(Tables& tables, Panel panel) {
   }
 }
 
-void loadSelectionTables(Tables& tables, TableRows locomotiveKeys, TableRows decoderAddresses) {
+void LoadSelectionTables(SharedTables& tables, TableRows locomotiveKeys,
+                         TableRows decoderAddresses) {
   TableReader locoKeys(locomotiveKeys);
   for (int i = 1; i <= LastIndex(tables.locoKeys); ++i) tables.locoKeys[i] = locoKeys.next();
 

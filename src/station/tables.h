@@ -14,6 +14,7 @@ inline constexpr int kMaxSymbolSize = 10;
 inline constexpr int kMaxRouteSteps = 10;
 inline constexpr int kPanelRows = 6;
 inline constexpr int kPanelColumns = 20;
+inline constexpr int kElements = 17;  ///< element numbers 0 to 16, by key digit
 
 struct Symbol {
   int16_t width = 0;
@@ -41,10 +42,19 @@ using PanelPicture = std::array<std::array<int16_t, kPanelColumns + 1>, kPanelRo
 
 enum class Panel { kLocomotive, kDecoder };
 
-struct Tables {
+using ElementTable = std::array<ElementEntry, kElements>;  ///< 0..16
+using RouteTable = std::array<Route, 4>;                   ///< 1..3 used
+
+/// What one control area has of its own: the elements and routes behind its digit keys.
+struct AreaTables {
+  ElementTable elements{};
+  RouteTable routes{};
+};
+
+/// What every control area of a station shares: the symbols, the panels, the selection keys
+/// and the dial.
+struct SharedTables {
   std::array<Symbol, kMaxSymbols + 1> symbols{};  ///< 1..20
-  std::array<ElementEntry, 17> elements{};        ///< 0..16
-  std::array<Route, 4> routes{};                  ///< 1..3 used
   PanelPicture locomotivePanel{};
   PanelPicture decoderPanel{};
   std::array<int16_t, 11> locoKeys{};         ///< 1..10: Q W E R T Z U I O P
@@ -55,10 +65,15 @@ struct Tables {
   std::array<int16_t, 15> dialRow{};
 };
 
-// The loaders on tables of their own; the desk's loaders (screen/desk_tables.h) run these on
-// the tables the desk holds.
-void loadSymbolTable(Tables& tables, TableRows rows);
-void loadElementTable(Tables& tables, TableRows rows);
-void loadRouteTable(Tables& tables, TableRows rows);
-void loadPanelPicture(Tables& tables, Panel panel);
-void loadSelectionTables(Tables& tables, TableRows locomotiveKeys, TableRows decoderAddresses);
+/// One area's tables beside the shared ones, as the tools (the printer, the report, the
+/// simulator) look at a station one area at a time.
+struct Tables : SharedTables, AreaTables {};
+
+// The loaders, each filling the tables it names from rows of the built-in form; the desk's
+// station is loaded through them by DrivenStationOf (station/driven_station.h).
+void LoadSymbolTable(SharedTables& tables, TableRows rows);
+void LoadElementTable(AreaTables& tables, TableRows rows);
+void LoadRouteTable(AreaTables& tables, TableRows rows);
+void LoadPanelPicture(SharedTables& tables, Panel panel);
+void LoadSelectionTables(SharedTables& tables, TableRows locomotiveKeys,
+                         TableRows decoderAddresses);

@@ -95,6 +95,17 @@ TEST_F(ConsoleTest, TextsAreWrittenInCodePage437) {
   EXPECT_EQ(console.rowText(1, 1, 7), "drücken");
 }
 
+TEST_F(ConsoleTest, AWriteInColoursOfItsOwnLeavesTheColoursInForce) {
+  console.placeCursor(5, 80);
+  console.writeChar('7', Colours{2, 0});
+  EXPECT_EQ(console.cell(5, 80), (Cell{'7', 2, 0}));
+  EXPECT_EQ(console.cursor(), (CursorPosition{5, 81})) << "by the same cursor rules";
+  EXPECT_EQ(console.foreground(), 0);
+  EXPECT_EQ(console.background(), 7);
+  console.writeChar('x');
+  EXPECT_EQ(console.cell(6, 1), (Cell{'x', 0, 7}));
+}
+
 TEST_F(ConsoleTest, WritesOutsideTheScreenOrTheCodePageRaiseError5) {
   struct Case {
     const char* what;
@@ -107,6 +118,22 @@ TEST_F(ConsoleTest, WritesOutsideTheScreenOrTheCodePageRaiseError5) {
       {"code 256", [&] { console.writeChar(256); }},
       {"foreground 16", [&] { console.setColours(16, 0); }},
       {"background 8", [&] { console.setColours(0, 8); }},
+      {"a write's foreground 16",
+       [&] {
+         console.writeChar('x', Colours{16, 0});
+       }},
+      {"a write's background 8",
+       [&] {
+         console.writeChar('x', Colours{0, 8});
+       }},
+      {"a write's foreground -1",
+       [&] {
+         console.writeChar('x', Colours{-1, 7});
+       }},
+      {"code 256 in colours",
+       [&] {
+         console.writeChar(256, Colours{0, 7});
+       }},
   };
   for (const Case& c : cases) {
     try {

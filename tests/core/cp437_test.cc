@@ -27,6 +27,15 @@ TEST(Cp437Test, EveryCodeRoundTripsThroughUtf8) {
   }
 }
 
+TEST(Cp437Test, GlyphsTheCodePageLacksHaveNoCode) {
+  // Below, between and above the code page's glyphs, and the controls it shows as pictures.
+  for (const char32_t glyph : {U'\0', U'\x01', U'\x1F', U'\x7F', U'\x80', U'\u00A6', U'\u2501',
+                               U'\u25FF', U'\uFFFD', U'\U0010FFFF'}) {
+    EXPECT_EQ(UnicodeToCp437(glyph), std::nullopt) << static_cast<unsigned>(glyph);
+  }
+  EXPECT_EQ(UnicodeToCp437(U' '), 32);  // not 0, which the code page shows as a blank too
+}
+
 TEST(Cp437Test, GlyphsOutsideTheCodePageBecomeQuestionMarks) {
   EXPECT_EQ(Cp437FromUtf8("€x"), "?x");
   EXPECT_EQ(Cp437FromUtf8("\xC3"), "?");  // cut-off sequence

@@ -30,7 +30,7 @@ class DispatchTest : public DeskFixture {
             d.loco.records[d.loco.selected].light,
             d.layout.decoders.selected,
             d.layout.decoders.functionBits[d.layout.decoders.selected],
-            d.layout.elementState,
+            d.station.shownArea().elementStates,
             d.link.bytesEchoed};
   }
 };

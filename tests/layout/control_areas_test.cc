@@ -175,8 +175,8 @@ TEST_F(ControlAreasTest, AHiddenAreaKeepsWhatItsElementsDrew) {
   press({kPageDown});
   EXPECT_EQ(text(6, 7, 7), " ") << "the second area's turnout has not been keyed";
   // The hidden picture holds the state cells its element drew.
-  const HiddenArea& hidden = desk->areas[0];
-  EXPECT_EQ(hidden.picture[static_cast<size_t>((6 - 1) * Console::kColumns + 7 - 1)].code, 186);
+  const AreaPicture& hidden = desk->areaPictures[0];
+  EXPECT_EQ(hidden[static_cast<size_t>((6 - 1) * Console::kColumns + 7 - 1)].code, 186);
   press({kPageUp});
   EXPECT_EQ(text(6, 7, 7), "║");
   EXPECT_EQ(text(5, 9, 9), " ") << "and its open track end";

@@ -169,13 +169,13 @@ TEST_F(ElementKeysTest, OnlyTurnoutKeysRedrawTheRouteKeyDigits) {
 
 TEST_F(ElementKeysTest, TheColonAndElementsWithoutAnActionDoNothing) {
   start(WithInterface());
-  desk->tables.elements[2].elementType = 12;  // a type the desk does not know
+  desk->station.shownArea().elements[2].elementType = 12;  // a type the desk does not know
   const Console before = desk->console;
-  const auto statesBefore = desk->layout.elementState;
+  const auto statesBefore = desk->station.shownArea().elementStates;
   const std::size_t mark = fake.writes().size();
   typeAndRun(":2");
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(text(row, 1, 80), before.rowText(row)) << row;
-  EXPECT_EQ(desk->layout.elementState, statesBefore);
+  EXPECT_EQ(desk->station.shownArea().elementStates, statesBefore);
   EXPECT_TRUE(CommandsSince(fake, mark).empty());
 }
 
@@ -192,7 +192,7 @@ TEST_F(ElementKeysTest, DuringAHaltTheCellsChangeAtOnceAndTheCommandsFollowAfter
   });
   // The key itself would be dropped during the halt; this is an action already under way.
   ASSERT_FALSE(RunGuarded(*desk, [&] {
-    desk->layout.elementState[0] = 2;
+    desk->station.shownArea().elementStates[0] = 2;
     PressElementKey(*desk, '0');  // state 0: "R" then "G" to accessory 9
   }));
   EXPECT_TRUE(drawnBeforeResume);
@@ -203,7 +203,7 @@ TEST_F(ElementKeysTest, DuringAHaltTheCellsChangeAtOnceAndTheCommandsFollowAfter
 
 TEST_F(ElementKeysTest, AnAddressOutOfRangeEndsTheDeskAfterTheCellsAreDrawn) {
   start(WithInterface());
-  desk->tables.elements[1].firstAddress = 257;
+  desk->station.shownArea().elements[1].firstAddress = 257;
   const std::size_t mark = fake.writes().size();
   EXPECT_EQ(typeAndRun("1"), 255);
   EXPECT_EQ(code(5, 23), kVertical);

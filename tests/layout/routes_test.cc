@@ -52,7 +52,8 @@ TEST_F(RoutesTest, EachRouteKeySendsItsStepsInOrderWithPausesAndHighlightsOnlyIt
 TEST_F(RoutesTest, TheStepsStoreTheirStatesSoTheNextKeyPressStepsOnFromThem) {
   typeAndRun("7");
   const std::vector<std::pair<int, int>> states = {{0, 2}, {1, 0}, {3, 0}, {4, 0}, {5, 1}, {6, 1}};
-  for (auto [element, state] : states) EXPECT_EQ(desk->layout.elementState[element], state);
+  for (auto [element, state] : states)
+    EXPECT_EQ(desk->station.shownArea().elementStates[element], state);
   EXPECT_EQ(text(7, 68, 69), "GG");
   const std::size_t mark = fake.writes().size();
   typeAndRun("1");
@@ -91,18 +92,18 @@ TEST_F(RoutesTest, ARouteAlreadySetIsSentAgainInFull) {
 }
 
 TEST_F(RoutesTest, ARouteOfLengthZeroOnlyHighlightsItsKey) {
-  desk->tables.routes[2].length = 0;
-  const auto states = desk->layout.elementState;
+  desk->station.shownArea().routes[2].length = 0;
+  const auto states = desk->station.shownArea().elementStates;
   const std::size_t mark = fake.writes().size();
   typeAndRun("8");
   EXPECT_TRUE(CommandsSince(fake, mark).empty());
-  EXPECT_EQ(desk->layout.elementState, states);
+  EXPECT_EQ(desk->station.shownArea().elementStates, states);
   EXPECT_EQ(routeKey(7), (Cell{'8', 2, 0}));
 }
 
 TEST_F(RoutesTest, AStepWithoutAnActionIsStoredAndOnlyCostsItsPause) {
   // Turnout 1 has no state 2, route key 8 no action at all.
-  Route& route = desk->tables.routes[1];
+  Route& route = desk->station.shownArea().routes[1];
   route.length = 3;
   route.stepElement = {0, 1, 8, 5};
   route.stepState = {0, 2, 1, 1};
@@ -112,7 +113,7 @@ TEST_F(RoutesTest, AStepWithoutAnActionIsStoredAndOnlyCostsItsPause) {
   typeAndRun("7");
   EXPECT_EQ(PositionCommandsSince(fake, mark), (std::vector<Bytes>{{33, 6}}));
   EXPECT_GE(fake.steadyNow() - began, 0.6);
-  EXPECT_EQ(desk->layout.elementState[1], 2);
+  EXPECT_EQ(desk->station.shownArea().elementStates[1], 2);
   EXPECT_EQ(text(4, 25, 25) + text(5, 23, 23), turnoutCells);
   // The next press steps the unknown state to straight.
   const std::size_t next = fake.writes().size();

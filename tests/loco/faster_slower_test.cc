@@ -17,7 +17,8 @@ class FasterSlowerTest : public LocoFixture {
   /// Marks every dial cell, so that a test sees which one a key redraws.
   void markDial() {
     for (int position = 1; position <= 14; ++position) {
-      desk->console.placeCursor(desk->tables.dialRow[position], desk->tables.dialColumn[position]);
+      desk->console.placeCursor(desk->station.tables.dialRow[position],
+                                desk->station.tables.dialColumn[position]);
       desk->console.writeChar('?');
     }
   }

@@ -118,7 +118,8 @@ TEST_F(SelectionTest, DrawsTheLightCellsFromTheTopDownThenTheDarkOnesFromTheBott
   startDesk();
   for (const Case& c : cases) {
     for (int position = 1; position <= 14; ++position) {
-      desk->console.placeCursor(desk->tables.dialRow[position], desk->tables.dialColumn[position]);
+      desk->console.placeCursor(desk->station.tables.dialRow[position],
+                                desk->station.tables.dialColumn[position]);
       desk->console.writeChar('?');
     }
     std::vector<int> order;

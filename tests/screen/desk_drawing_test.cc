@@ -8,7 +8,6 @@
 
 #include "desk/desk.h"
 #include "screen/desk_picture.h"
-#include "screen/desk_tables.h"
 #include "station/tables.h"
 #include "support/fake_platform.h"
 
@@ -33,13 +32,11 @@ class DeskDrawingTest : public ::testing::Test {
   void SetUp() override {
     desk.console.clear();
     desk.console.setColours(0, 7);
-    loadSymbolTable(desk);
   }
   void drawAll() {
-    drawDesk(desk);
-    drawLocomotivePanel(desk);
-    drawDecoderPanel(desk);
-    loadSelectionTables(desk);
+    DrawDesk(desk);
+    DrawLocomotivePanel(desk);
+    DrawDecoderPanel(desk);
   }
   std::string glyph(int row, int column) { return desk.console.rowText(row, column, column); }
 
@@ -73,8 +70,8 @@ TEST_F(DeskDrawingTest, DrawnCellsAreBlackOnLightGreyAndTheRestIsUntouched) {
 }
 
 TEST_F(DeskDrawingTest, BottomRightCornerOfTheLocomotivePanelDoesNotScroll) {
-  drawDesk(desk);
-  drawLocomotivePanel(desk);
+  DrawDesk(desk);
+  DrawLocomotivePanel(desk);
   EXPECT_EQ(glyph(24, 80), "╝");
   EXPECT_EQ(desk.console.cursor(), (CursorPosition{24, 81})) << "waits at the end of row 24";
   EXPECT_EQ(glyph(1, 1), "╔") << "row 1 still holds the top edge";

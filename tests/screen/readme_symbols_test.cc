@@ -12,8 +12,8 @@
 
 #include "core/console.h"
 #include "core/cp437.h"
-#include "layout/element_state_action.h"
 #include "screen/desk_drawing.h"
+#include "screen/state_cells.h"
 #include "station/element_kinds.h"
 #include "station/station.h"
 #include "station/table_reader.h"
@@ -165,15 +165,15 @@ std::vector<Glyphs> Parts(const ElementKind& kind, const std::vector<Glyphs>& st
       if (IsJunction(code)) parts[r][c] = U'j';
     }
   }
-  for (size_t i = 0; !kind.states.empty() && i < kind.states[0].cells.size(); ++i) {
-    if (kind.states[0].cells[i].row == 0) continue;
+  for (size_t i = 0; !kind.states().empty() && i < kind.states()[0].cells.size(); ++i) {
+    if (kind.states()[0].cells[i].row == 0) continue;
     char32_t part = U'w';
-    for (const KindState& state : kind.states) {
+    for (const KindState& state : kind.states()) {
       if (state.cells[i].code == 186) part = U'b';  // ║
       if (state.cells[i].code == 205) part = U'g';  // ═
     }
-    parts[static_cast<size_t>(kind.states[0].cells[i].row - 1)]
-         [static_cast<size_t>(kind.states[0].cells[i].column - 1)] = part;
+    parts[static_cast<size_t>(kind.states()[0].cells[i].row - 1)]
+         [static_cast<size_t>(kind.states()[0].cells[i].column - 1)] = part;
   }
   parts[static_cast<size_t>(kind.look.digitRow - 1)]
        [static_cast<size_t>(kind.look.digitColumn - 1)] = U'k';
@@ -212,7 +212,7 @@ TEST(ReadmeSymbolsTest, EveryPictureIsWhatTheDeskDraws) {
     const std::vector<Glyphs> startPicture = Picture(start, symbol.width, symbol.height);
     EXPECT_EQ(Shown(block.pictures.at("start")), Shown(startPicture)) << "start";
     const ElementEntry& entry = tables.elements[static_cast<size_t>(key)];
-    for (const KindState& state : kind->states) {
+    for (const KindState& state : kind->states()) {
       Console drawn = start;
       for (const StateCell& cell : state.cells) {
         if (cell.row != 0) DrawStateCell(drawn, entry, cell);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/console.h"
-#include "layout/element_state_action.h"
 #include "screen/desk_drawing.h"
+#include "screen/state_cells.h"
 #include "sim/simulator.h"
 #include "sim/simulator_view.h"
 #include "station/element_kinds.h"
@@ -143,13 +143,13 @@ TEST_P(PositionTest, TheElementShowsWhatTheArrivedPositionsGive) {
   const ElementEntry& entry = simulator.tables().elements[static_cast<size_t>(c.key)];
   if (c.expected.shown == Shown::kState) {
     for (const StateCell& cell :
-         KindOfType(entry.elementType)->states[static_cast<size_t>(c.expected.state)].cells) {
+         KindOfType(entry.elementType)->states()[static_cast<size_t>(c.expected.state)].cells) {
       if (cell.row != 0) DrawStateCell(desk, entry, cell);
     }
   }
   if (c.expected.shown == Shown::kFault) {
     EXPECT_NE(Cells(view, entry), Cells(desk, entry));
-    for (const StateCell& cell : KindOfType(entry.elementType)->states.front().cells) {
+    for (const StateCell& cell : KindOfType(entry.elementType)->states().front().cells) {
       if (cell.row == 0) continue;
       const Cell& shown = view.cell(entry.originRow + cell.row, entry.originColumn + cell.column);
       EXPECT_EQ(shown.code, 'X');
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, PositionTest, ::testing::ValuesIn(kCases), [](co
 // was in, the commands of the next state read back as that state, without a warning.
 TEST(StationStateTest, EveryKindReadsBackTheStateItsCommandsSet) {
   for (const ElementKind& kind : kElementKinds) {
-    if (kind.states.empty()) continue;
+    if (kind.states().empty()) continue;
     SCOPED_TRACE(std::string(kind.name));
     Tables tables;
     tables.elements[1] = {10, 2, kind.type, 1, kind.addressCount == 2 ? int16_t{2} : int16_t{0}};
@@ -183,14 +183,14 @@ TEST(StationStateTest, EveryKindReadsBackTheStateItsCommandsSet) {
       }
       return warnings;
     };
-    for (size_t before = 0; before < kind.states.size(); ++before) {
-      for (size_t after = 0; after < kind.states.size(); ++after) {
+    for (size_t before = 0; before < kind.states().size(); ++before) {
+      for (size_t after = 0; after < kind.states().size(); ++after) {
         StationState station(tables);
-        send(station, kind.states[before]);
-        EXPECT_EQ(send(station, kind.states[after]), std::vector<Warning>{})
-            << kind.states[before].name << " then " << kind.states[after].name;
+        send(station, kind.states()[before]);
+        EXPECT_EQ(send(station, kind.states()[after]), std::vector<Warning>{})
+            << kind.states()[before].name << " then " << kind.states()[after].name;
         EXPECT_EQ(station.view(1), State(static_cast<int16_t>(after)))
-            << kind.states[before].name << " then " << kind.states[after].name;
+            << kind.states()[before].name << " then " << kind.states()[after].name;
       }
     }
   }

@@ -55,7 +55,7 @@ class StationViewTest : public DeskFixture, public ::testing::WithParamInterface
   }
 
   bool routeDigit(int row, int column) const {
-    for (const ElementEntry& e : desk->tables.elements) {
+    for (const ElementEntry& e : desk->station.shownArea().elements) {
       if (e.elementType == element_type::kRouteKey && row == e.originRow + 1 &&
           column == e.originColumn + 2) {
         return true;
@@ -95,7 +95,7 @@ TEST_P(StationViewTest, AfterEveryKeyTheDiagramAgreesWithTheDesks) {
   // routes set the elements in orders of their own, the route keys again after the elements
   // have moved. The simulator shows the area whose accessory was switched last, so after Page
   // Down the two agree from the area's first command on.
-  for (size_t area = 0; area < desk->areas.size(); ++area) {
+  for (size_t area = 0; area < desk->station.areas.size(); ++area) {
     if (area > 0) {
       fake.press(key::Extended(key::kPageDown));
       ASSERT_FALSE(runUntilIdle());
@@ -104,12 +104,12 @@ TEST_P(StationViewTest, AfterEveryKeyTheDiagramAgreesWithTheDesks) {
       for (const char* key = keys; *key != '\0'; ++key) {
         ASSERT_FALSE(typeAndRun(std::string(1, *key)));
         catchUp();
-        if (simulator_->station().lastSwitchedArea() != desk->shownArea) continue;
+        if (simulator_->station().lastSwitchedArea() != desk->station.shown) continue;
         EXPECT_EQ(firstDifference(), "")
             << "area " << area + 1 << ", after key " << *key << " of " << keys;
       }
     }
-    EXPECT_EQ(simulator_->station().lastSwitchedArea(), desk->shownArea) << "area " << area + 1;
+    EXPECT_EQ(simulator_->station().lastSwitchedArea(), desk->station.shown) << "area " << area + 1;
   }
   EXPECT_EQ(simulator_->warningCount(), 0);
 }

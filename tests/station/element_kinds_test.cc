@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -23,17 +24,28 @@ TEST(ElementKindsTest, EveryRowIsComplete) {
     EXPECT_EQ(KindOfType(kind.type), &kind);
     EXPECT_EQ(KindNamed(kind.name), &kind);
     EXPECT_NE(kind.look.symbol, 0);
+    EXPECT_FALSE(kind.description.empty()) << "the layout file's help and the manual list it";
+    EXPECT_TRUE(!AddressesMustDiffer(kind) || kind.addressCount == 2)
+        << "only a kind of two accessories can need two";
+    // The unused entries follow the used ones: a used one behind them would never be read.
+    for (size_t i = kind.states().size(); i < kind.stateEntries.size(); ++i) {
+      EXPECT_TRUE(kind.stateEntries[i].name.empty()) << "state entry " << i << " after a gap";
+    }
+    for (size_t i = kind.readings().size(); i < kind.readingEntries.size(); ++i) {
+      EXPECT_EQ(kind.readingEntries[i].first, '\0') << "reading " << i << " after a gap";
+    }
     if (kind.action == KeyAction::kSetRoute) {
-      EXPECT_TRUE(kind.states.empty()) << "a route key has no state";
+      EXPECT_TRUE(kind.states().empty()) << "a route key has no state";
       EXPECT_EQ(kind.addressCount, 0);
+      EXPECT_FALSE(kind.clearsRouteHighlight) << "the route key sets the highlight";
       continue;
     }
-    EXPECT_GE(kind.states.size(), 2u) << "a key press must change something";
-    EXPECT_FALSE(kind.readings.empty()) << "the simulator could not show it";
+    EXPECT_GE(kind.states().size(), 2u) << "a key press must change something";
+    EXPECT_FALSE(kind.readings().empty()) << "the simulator could not show it";
     EXPECT_TRUE(kind.addressCount == 1 || kind.addressCount == 2);
     bool secondDriven = false;
-    for (size_t code = 0; code < kind.states.size(); ++code) {
-      const KindState& state = kind.states[code];
+    for (size_t code = 0; code < kind.states().size(); ++code) {
+      const KindState& state = kind.states()[code];
       SCOPED_TRACE(std::string(state.name));
       EXPECT_EQ(StateCode(kind, state.name), static_cast<int16_t>(code)) << "name given twice";
       EXPECT_NE(state.commands[0].letter, '\0') << "a state that sends nothing";
@@ -42,8 +54,8 @@ TEST(ElementKindsTest, EveryRowIsComplete) {
       }
       // The simulator blanks or marks a fault in the cells of the first state.
       for (size_t c = 0; c < state.cells.size(); ++c) {
-        EXPECT_EQ(state.cells[c].row, kind.states[0].cells[c].row);
-        EXPECT_EQ(state.cells[c].column, kind.states[0].cells[c].column);
+        EXPECT_EQ(state.cells[c].row, kind.states()[0].cells[c].row);
+        EXPECT_EQ(state.cells[c].column, kind.states()[0].cells[c].column);
       }
     }
     EXPECT_EQ(secondDriven, kind.addressCount == 2) << "the second address and its commands";
@@ -55,7 +67,7 @@ TEST(ElementKindsTest, EveryRowIsComplete) {
 // stays in the bottom-left cell, where every digit is.
 TEST(ElementKindsTest, TheOtherHandsAreTheirSiblingsMirrored) {
   Tables tables;
-  loadSymbolTable(tables, builtin::kSymbolTable);
+  LoadSymbolTable(tables, builtin::kSymbolTable);
   const std::pair<std::string_view, std::string_view> pairs[] = {
       {"turnout-up-from-left", "turnout-up"},
       {"turnout-down-from-right", "turnout-down"},
@@ -69,7 +81,9 @@ TEST(ElementKindsTest, TheOtherHandsAreTheirSiblingsMirrored) {
     ASSERT_NE(sibling, nullptr);
     EXPECT_EQ(kind->addressCount, sibling->addressCount);
     EXPECT_EQ(kind->action, sibling->action);
-    EXPECT_EQ(kind->readings.data(), sibling->readings.data());
+    EXPECT_EQ(kind->clearsRouteHighlight, sibling->clearsRouteHighlight);
+    EXPECT_EQ(kind->twoAccessoriesReason, sibling->twoAccessoriesReason);
+    EXPECT_TRUE(std::ranges::equal(kind->readings(), sibling->readings())) << "the readings";
     EXPECT_NE(kind->look.symbol, sibling->look.symbol);
     EXPECT_EQ(kind->look.digitRow, sibling->look.digitRow);
     EXPECT_EQ(kind->look.digitColumn, sibling->look.digitColumn);
@@ -82,10 +96,10 @@ TEST(ElementKindsTest, TheOtherHandsAreTheirSiblingsMirrored) {
         EXPECT_EQ(mine.cell[r][c], theirs.cell[r][mine.width + 1 - c]) << r << "," << c;
       }
     }
-    ASSERT_EQ(kind->states.size(), sibling->states.size());
-    for (size_t code = 0; code < kind->states.size(); ++code) {
-      const KindState& state = kind->states[code];
-      const KindState& theirState = sibling->states[code];
+    ASSERT_EQ(kind->states().size(), sibling->states().size());
+    for (size_t code = 0; code < kind->states().size(); ++code) {
+      const KindState& state = kind->states()[code];
+      const KindState& theirState = sibling->states()[code];
       EXPECT_EQ(state.name, theirState.name);
       for (size_t i = 0; i < state.commands.size(); ++i) {
         EXPECT_EQ(state.commands[i].drive, theirState.commands[i].drive);

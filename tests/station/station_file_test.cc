@@ -100,8 +100,7 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
       {"unknown field, with the field it stands for missing",
        Changed("address = 1", "adress = 1"),
        {"f:5:1: [[element]] has no address; give an accessory address 1 to 256",
-        "f:10:1: unknown field 'adress' in [[element]]; allowed: key, kind, row, column, "
-        "address, second-address"}},
+        "f:10:1: unknown field 'adress' in [[element]]; did you mean 'address'?"}},
       {"unknown key at the top",
        "station = \"Klein\"\n" + std::string(kSmall),
        {"f:1:1: unknown key 'station'; a layout has diagram, [[element]], [[route]], "
@@ -415,6 +414,43 @@ TEST(LayoutFileTest, AreasLoadEachWithItsOwnPictureElementsAndRoutes) {
   EXPECT_EQ(single.station->areas[0].name, "");
 }
 
+TEST(LayoutFileTest, MisspeltNamesAreAnsweredWithTheNameMeant) {
+  const std::vector<BadFile> cases = {
+      {"a kind one letter off",
+       Changed("\"turnout-down\"", "\"turnout-downn\""),
+       {"f:7:8: unknown kind 'turnout-downn'; did you mean 'turnout-down'?"}},
+      {"a kind in capitals",
+       Changed("\"turnout-down\"", "\"Turnout-Down\""),
+       {"f:7:8: unknown kind 'Turnout-Down'; did you mean 'turnout-down'?"}},
+      {"a state with two letters swapped",
+       Changed("\"diverging\"", "\"divreging\""),
+       {"f:20:33: state 'divreging' is not a state of element 1 (turnout-down); did you mean "
+        "'diverging'?"}},
+      {"a state far from every state keeps the list",
+       Changed("\"diverging\"", "\"left\""),
+       {"f:20:33: state 'left' is not a state of element 1 (turnout-down); allowed: straight, "
+        "diverging"}},
+      {"a field of a step",
+       Changed("state = \"diverging\"", "stat = \"diverging\""),
+       {"f:20:10: a step has no state; give one of straight, diverging",
+        "f:20:25: unknown field 'stat' in a step; did you mean 'state'?"}},
+      {"a field far from every field keeps the list",
+       Changed("address = 1", "address = 1\ncolour = 2"),
+       {"f:11:1: unknown field 'colour' in [[element]]; allowed: key, kind, row, column, "
+        "address, second-address"}},
+      {"a key at the top",
+       Changed("[locomotives]", "[locomotive]"),
+       {"f:1:1: no [locomotives] table; the desk starts with the locomotive on Q selected, so "
+        "give Q = a locomotive address 1 to 80",
+        "f:22:2: unknown key 'locomotive'; did you mean 'locomotives'?"}},
+  };
+  for (const BadFile& c : cases) {
+    const LayoutLoad load = ParseLayout(c.text);
+    EXPECT_FALSE(load.station) << c.rule;
+    EXPECT_EQ(Shown(load.errors), c.errors) << c.rule;
+  }
+}
+
 TEST(LayoutFileTest, AreaFaultsAreNamedWithTheirPlace) {
   std::string tenAreas;
   for (int i = 1; i <= 10; ++i) {
@@ -467,6 +503,9 @@ TEST(LayoutFileTest, AreaFaultsAreNamedWithTheirPlace) {
       {"an unknown field in an area",
        ChangedAreas("name = \"Talheim\"", "name = \"Talheim\"\ntitle = \"T\""),
        {"f:3:1: unknown field 'title' in [[area]]; allowed: name, diagram, element, route"}},
+      {"a field of an area misspelt",
+       ChangedAreas("name = \"Talheim\"", "name = \"Talheim\"\ndiagramm = ''"),
+       {"f:3:1: unknown field 'diagramm' in [[area]]; did you mean 'diagram'?"}},
       {"an element twice in one area",
        ChangedAreas("[[area]]\nname = \"Schattenbahnhof\"",
                     "[[area.element]]\nkey = 1\nkind = \"signal\"\nrow = 8\ncolumn = 30\n"

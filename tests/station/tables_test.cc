@@ -6,18 +6,17 @@
 #include <array>
 #include <vector>
 
-#include "desk/desk.h"
-#include "screen/desk_tables.h"
 #include "station/builtin_tables.h"
-#include "support/fake_platform.h"
+#include "station/driven_station.h"
 
 namespace {
 
 class TablesTest : public ::testing::Test {
  protected:
-  FakePlatform fake;
-  Desk desk{fake, fake, Settings{}};
-  Tables& tables = desk.tables;
+  /// The shared tables of the built-in station, as the desk holds them.
+  void LoadAsTheDeskDoes() { static_cast<SharedTables&>(tables) = DrivenStationOf(nullptr).tables; }
+
+  Tables tables;
 };
 
 // The desk's ten symbols, then the three turnouts of the other hands.
@@ -39,7 +38,7 @@ TEST_F(TablesTest, BuiltInSymbolTableHoldsThirteenSymbols) {
                                        {5, 3},
                                        {5, 3},
                                        {5, 3}}};
-  loadSymbolTable(desk);
+  LoadAsTheDeskDoes();
   for (int s = 1; s <= 13; ++s) {
     EXPECT_EQ(tables.symbols[s].width, sizes[s].width) << "symbol " << s;
     EXPECT_EQ(tables.symbols[s].height, sizes[s].height) << "symbol " << s;
@@ -54,14 +53,14 @@ TEST_F(TablesTest, BuiltInSymbolTableHoldsThirteenSymbols) {
 TEST_F(TablesTest, SymbolLoaderStopsAfterTwentySymbolsWithoutEndRow) {
   std::vector<int16_t> rows;
   for (int16_t s = 1; s <= 20; ++s) rows.insert(rows.end(), {1, 1, static_cast<int16_t>(64 + s)});
-  loadSymbolTable(tables, rows);
+  LoadSymbolTable(tables, rows);
   EXPECT_EQ(tables.symbols[20].width, 1);
   EXPECT_EQ(tables.symbols[20].cell[1][1], 84);
 }
 
 TEST_F(TablesTest, SymbolLoaderTestsOnlyTheWidthOfTheEndRow) {
   const std::vector<int16_t> rows = {2, 1, 198, 205, 999, 7};
-  loadSymbolTable(tables, rows);
+  LoadSymbolTable(tables, rows);
   EXPECT_EQ(tables.symbols[1].cell[1][2], 205);
   EXPECT_EQ(tables.symbols[2].width, 0);
 }
@@ -79,7 +78,7 @@ TEST_F(TablesTest, BuiltInElementTable) {
       {30, 6, 8, 0, 0},
       {30, 9, 8, 0, 0},
   }};
-  loadElementTable(tables, builtin::kElementPlacementTable);
+  LoadElementTable(tables, builtin::kElementPlacementTable);
   auto fields = [](const ElementEntry& e) {
     return std::array{e.originColumn, e.originRow, e.elementType, e.firstAddress, e.secondAddress};
   };
@@ -98,7 +97,7 @@ TEST_F(TablesTest, ElementRowsFillTheirOwnKeyAndTakeASixthValueOnlyForTypesSixAn
                                      3,  46, 5, 7, 3, 4,  //
                                      16, 1,  2, 8, 0,     //
                                      999};
-  loadElementTable(tables, rows);
+  LoadElementTable(tables, rows);
   EXPECT_EQ(tables.elements[5].firstAddress, 6);
   EXPECT_EQ(tables.elements[5].secondAddress, 0);
   EXPECT_EQ(tables.elements[3].originColumn, 46);
@@ -118,7 +117,7 @@ TEST_F(TablesTest, BuiltInRouteTableHoldsThreeRoutesWithoutEndRow) {
       {{2, 0}, {4, 1}, {6, 1}, {3, 1}, {5, 0}, {0, 0}},
       {{4, 1}, {5, 1}, {3, 2}, {6, 0}, {0, 2}},
   }};
-  loadRouteTable(tables, builtin::kRouteTable);
+  LoadRouteTable(tables, builtin::kRouteTable);
   for (int n = 1; n <= 3; ++n) {
     const Route& route = tables.routes[n];
     std::vector<Step> steps;
@@ -129,7 +128,7 @@ TEST_F(TablesTest, BuiltInRouteTableHoldsThreeRoutesWithoutEndRow) {
 }
 
 TEST_F(TablesTest, SelectionTables) {
-  loadSelectionTables(desk);
+  LoadAsTheDeskDoes();
   EXPECT_EQ(tables.locoKeys, (std::array<int16_t, 11>{0, 5, 10, 21, 22, 59, 14, 74, 16, 39, 26}));
   EXPECT_EQ(tables.decoderAddresses, (std::array<int16_t, 4>{0, 10, 20, 30}));
   EXPECT_EQ(tables.indicatorColumn, (std::array<int16_t, 5>{0, 8, 17, 8, 17}));

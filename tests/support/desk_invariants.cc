@@ -50,7 +50,7 @@ void DeskInvariants::violation(const std::string& what) {
 }
 
 bool DeskInvariants::wellFormed(std::span<const uint8_t> c) const {
-  const Tables& tables = desk_->tables;
+  const SharedTables& tables = desk_->station.tables;
   if (c.size() == 1) return c[0] == kSwitchOff;
   if (c.size() != 2) return false;
   const int first = c[0], second = c[1];
@@ -61,7 +61,7 @@ bool DeskInvariants::wellFormed(std::span<const uint8_t> c) const {
            tables.decoderAddresses.end();
   }
   if (first == 33 || first == 34) {  // solenoid command for an accessory of the element table
-    for (const ElementEntry& e : tables.elements) {
+    for (const ElementEntry& e : desk_->station.shownArea().elements) {
       const ElementKind* kind = KindOfType(e.elementType);
       if (kind == nullptr || kind->addressCount == 0) continue;
       if ((e.firstAddress & 0xFF) == second) return true;

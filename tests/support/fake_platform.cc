@@ -71,11 +71,13 @@ void FakePlatform::flood(size_t count, std::function<KeyText(size_t)> keyAt, siz
 
 std::optional<KeyText> FakePlatform::nextKeyPress() {
   if (!pending_.empty()) {
+    progressed();
     KeyText next = pending_.front();
     pending_.pop_front();
     return next;
   }
   if (floodNext_ >= floodCount_) return std::nullopt;
+  progressed();
   advance(kFloodReadStep);
   // Reading one key makes room for the next one the terminal has to send.
   const size_t entering = floodNext_ + floodBuffered_;
@@ -100,6 +102,12 @@ void FakePlatform::atTime(double steadyTime, std::function<void()> action) {
 void FakePlatform::atServicePoint(const ServicePointSite& where) {
   ++servicePoints_;
   lastServicePoint_ = where;
+  if (++passesWithoutProgress_ > kMostPassesWithoutProgress) {
+    throw FakeDeskSpins("the desk passed " + std::to_string(kMostPassesWithoutProgress) +
+                        " service points without idling, reading a key or using the line"
+                        " (spinning); the last one: " +
+                        lastServicePoint());
+  }
   if (atEachServicePoint) atEachServicePoint();
   while (!servicePointActions_.empty() && servicePointActions_.begin()->first <= servicePoints_) {
     auto node = servicePointActions_.extract(servicePointActions_.begin());
@@ -111,13 +119,27 @@ std::string FakePlatform::lastServicePoint() const {
   if (servicePoints_ == 0) return "none";
   // The path from the source folder on, which is what a reader looks up.
   std::string_view file = lastServicePoint_.file;
-  if (const size_t src = file.rfind("src/"); src != std::string_view::npos) file.remove_prefix(src);
+  for (std::string_view folder : {"src/", "tests/"}) {
+    if (const size_t at = file.rfind(folder); at != std::string_view::npos) {
+      file.remove_prefix(at);
+      break;
+    }
+  }
   return std::string(file) + ":" + std::to_string(lastServicePoint_.line) + " (" +
          lastServicePoint_.function + ")";
 }
 
 void FakePlatform::waitForKeyOrDeadline(double deadline) {
   ++idles_;
+  // A wait that returns at once (a key already waiting, a deadline already past) is no
+  // progress: on the machine it is a poll that does not sleep, and a loop of them spins.
+  const double before = steady_;
+  const bool hangUpSeenBefore = hangUpSeen_;
+  waitOnClock(deadline);
+  if (steady_ > before || hangUpSeen_ != hangUpSeenBefore) progressed();
+}
+
+void FakePlatform::waitOnClock(double deadline) {
   if (keysWaiting()) return;
   if (seesHangUp()) return;
   if (std::isinf(deadline) && timedActions_.empty()) throw FakeStalled{};
@@ -145,6 +167,7 @@ bool FakePlatform::seesHangUp() {
 
 LineResult FakePlatform::openChannel(std::string_view configuration) {
   openAttempts_.push_back(steady_);
+  progressed();
   if (lineLost_) RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0, "fake device gone");
   if (openRefusal != 0) RaiseError(openRefusal, ErrorModule::kLink, 0, "fake device refused");
   if (strangerUnderName != NotTheLine::kNone) {
@@ -162,6 +185,7 @@ LineResult FakePlatform::openChannel(std::string_view configuration) {
 
 LineResult FakePlatform::writeChannel(std::span<const uint8_t> bytes) {
   ++writeAttempts_;
+  progressed();
   if (beforeWriteAttempt) beforeWriteAttempt();
   if (!open_) RaiseError(error::kChannelNotOpen, ErrorModule::kLink, 0, "channel not open");
   if (becameTerminal_ && (tookTerminalAway_ || waitLimit_ != kNoLimit)) {
@@ -222,6 +246,7 @@ std::vector<uint8_t> FakePlatform::lineBytes() const {
 
 void FakePlatform::awaitAnyKey() {
   ++anyKeyWaits_;
+  progressed();
   if (pending_.empty()) return;
   promptAnswer = pending_.front();
   pending_.pop_front();

@@ -19,9 +19,18 @@
 struct FakeStalled {};
 
 /// Thrown when the virtual clock has run past the test's bound: the desk went round without
-/// ending, as a quit that is never seen would make it. No numbered error, so no way out of the
-/// desk catches it; the test fails with the message, which names the last service point.
+/// ending, idling between rounds, as a quit that is never seen would make it. No numbered
+/// error, so no way out of the desk catches it; the test fails with the message, which names
+/// the last service point.
 class FakeClockRanOut : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+/// Thrown when the desk spins: it passed FakePlatform::kMostPassesWithoutProgress service
+/// points without idling, reading a key or using the line. Caught by no way out of the desk,
+/// as FakeClockRanOut; the message names the last service point.
+class FakeDeskSpins : public std::logic_error {
  public:
   using std::logic_error::logic_error;
 };
@@ -39,7 +48,9 @@ class FakePlatform : public Terminal, public SerialLine {
 
   // Clock.
   /// How far the virtual clock may run in one test before FakeClockRanOut ends it: an hour of
-  /// operation, well past what a case needs and reached in well under a second of real time.
+  /// operation, well past what a case needs. This bound catches a desk that goes on idling; a
+  /// desk that spins may not move the clock at all (the tick not yet running, nothing read),
+  /// and kMostPassesWithoutProgress (FakeDeskSpins) catches that.
   static constexpr double kDefaultVirtualSecondsAllowed = 3600.0;
   /// Raises (or lowers) the bound, counted from the fake's creation; a soak of a day sets its
   /// own.
@@ -85,6 +96,14 @@ class FakePlatform : public Terminal, public SerialLine {
   std::optional<double> unfinishedStringSince() override { return stringOpenSince; }
 
   // Script.
+  /// How many service points in a row the desk may pass without idling, reading a key or
+  /// using the line before FakeDeskSpins ends the case as spinning. A real case passes a few
+  /// hundred at most between two of these (a tick's momentum scan); the bound is reached in a
+  /// fraction of a second of real time in every build, the sanitizers' included, whether or
+  /// not the loop reads the clock.
+  static constexpr uint64_t kMostPassesWithoutProgress = 100000;
+  /// Service points passed since the desk last idled, read a key or used the line.
+  uint64_t passesWithoutProgress() const { return passesWithoutProgress_; }
   /// Runs `action` when the desk reaches its `number`-th service point (counted from 1).
   void atServicePoint(uint64_t number, std::function<void()> action);
   /// Runs `action` at service point number servicePoints() + `after`.
@@ -186,6 +205,10 @@ class FakePlatform : public Terminal, public SerialLine {
 
  private:
   bool haltOrQuitWaiting() const;
+  /// The wait for a key: moves the clock to the deadline or the next scripted action.
+  void waitOnClock(double deadline);
+  /// The desk did something the fake sees: it is not spinning.
+  void progressed() { passesWithoutProgress_ = 0; }
   /// True for the wait that first sees the open channel hang up once its device has gone; as on
   /// the real terminal, later waits no longer watch it and end only for keys and deadlines.
   bool seesHangUp();
@@ -202,6 +225,7 @@ class FakePlatform : public Terminal, public SerialLine {
   size_t floodBuffered_ = 0;
   std::vector<double> floodArrivals_;
   uint64_t servicePoints_ = 0;
+  uint64_t passesWithoutProgress_ = 0;
   std::multimap<uint64_t, std::function<void()>> servicePointActions_;
   std::multimap<double, std::function<void()>> timedActions_;
   int presents_ = 0;

@@ -15,7 +15,8 @@ void LocoFixture::createWithDefaults() {
 std::vector<int> LocoFixture::dial() const {
   std::vector<int> codes;
   for (int position = 1; position <= 14; ++position) {
-    codes.push_back(code(desk->tables.dialRow[position], desk->tables.dialColumn[position]));
+    codes.push_back(
+        code(desk->station.tables.dialRow[position], desk->station.tables.dialColumn[position]));
   }
   return codes;
 }

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "screen/state_cells.h"
+
+#include "station/element_kinds.h"
+#include "station/tables.h"
+
+void DrawStateCell(Console& screen, const ElementEntry& entry, const StateCell& cell,
+                   Colours colours) {
+  WriteCode(screen, entry.originRow + cell.row, entry.originColumn + cell.column, cell.code,
+            colours);
+}
