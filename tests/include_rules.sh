@@ -15,7 +15,7 @@ rules=(
   "layout:core link screen station"
   "desk:core link loco layout screen station"
   "platform:core link"
-  "sim:core link loco layout screen station platform"
+  "sim:core link screen station platform"
 )
 
 failures=0

@@ -10,8 +10,8 @@ namespace builtin {
 
 /// Per symbol: width, height, then height rows of width codes; closed by 999,999,999.
 extern const TableRows kSymbolTable;
-/// Per element: key, origin column, origin row, type, first address, and for types 6 and 7 the
-/// second address; closed by 999,999,999.
+/// Per element: key, origin column, origin row, type, first address, and for a kind on two
+/// accessories the second address; closed by 999,999,999.
 extern const TableRows kElementPlacementTable;
 /// Three routes, each its step count and then that many (element key, state) pairs; no end row.
 extern const TableRows kRouteTable;

@@ -200,6 +200,46 @@ LayoutProblem KeyTwice(std::string_view text, size_t offset) {
   return {at.line, at.column, Twice(EscapeControlCharacters(written), first)};
 }
 
+/// The header that line `line` starts with, such as "[[area.element]]", and where it starts;
+/// nothing when the line holds no header.
+std::optional<std::pair<std::string_view, Place>> HeaderOnLine(std::string_view text, int line) {
+  size_t start = OffsetOf(text, {line, 1});
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  if (start >= text.size() || text[start] != '[') return std::nullopt;
+  const size_t lineEnd = std::min(text.find('\n', start), text.size());
+  size_t end = text.rfind(']', lineEnd);
+  if (end == std::string_view::npos || end < start) return std::nullopt;
+  return std::pair{text.substr(start, end + 1 - start), PlaceAt(text, start)};
+}
+
+/// The name inside a header's brackets, as written.
+std::string_view HeaderName(std::string_view header) {
+  size_t start = 0;
+  while (start < header.size() && (header[start] == '[' || IsBlank(header[start]))) ++start;
+  size_t end = header.size();
+  while (end > start && (header[end - 1] == ']' || IsBlank(header[end - 1]))) --end;
+  return header.substr(start, end - start);
+}
+
+/// [[area]] after an [[area.element]] that no [[area]] came before: the parser made the
+/// element's "area" a table of its own, which the list of areas then clashes with. What is to
+/// mend is the element's place, so it is said there.
+std::optional<LayoutProblem> TableBeforeItsOwner(std::string_view text, std::string_view header,
+                                                 Place headerAt, std::string_view name,
+                                                 std::optional<int> first) {
+  if (!first || !header.starts_with("[[")) return std::nullopt;
+  const auto earlier = HeaderOnLine(text, *first);
+  if (!earlier) return std::nullopt;
+  const auto [earlierHeader, at] = *earlier;
+  if (!HeaderName(earlierHeader).starts_with(Cat({name, "."}))) return std::nullopt;
+  const std::string shown = EscapeControlCharacters(earlierHeader);
+  const std::string owner = EscapeControlCharacters(header);
+  return LayoutProblem{at.line, at.column,
+                       Cat({shown, " comes before any ", owner, "; give it below the ", owner,
+                            " it belongs to (the first ", owner, " is at line ",
+                            std::to_string(headerAt.line), ")"})};
+}
+
 /// A [table] or [[table]] header that names what is already there.
 LayoutProblem HeaderTwice(std::string_view text, size_t offset, std::string_view detail) {
   const size_t close = text.find(']', offset);
@@ -217,6 +257,7 @@ LayoutProblem HeaderTwice(std::string_view text, size_t offset, std::string_view
   const std::optional<int> first = FirstLine(text, LineStart(text, offset), name, true);
   // "… as table", "… as array-of-tables": the name stands for something of another sort.
   if (!Has(detail, " as ")) return {at.line, at.column, Twice(header, first)};
+  if (auto beforeOwner = TableBeforeItsOwner(text, header, at, name, first)) return *beforeOwner;
   const std::string where = first ? Cat({" (line ", std::to_string(*first), ")"}) : "";
   return {at.line, at.column,
           Cat({header, " clashes with ", EscapeControlCharacters(name), where,
@@ -375,6 +416,12 @@ const std::vector<SyntaxRule>& Rules() {
          return Said(f,
                      "a table header inside a list: the list in [ ] above it is not closed "
                      "with ]");
+       }},
+      {[](const Fault& f) { return Has(f.words.detail, "maximum nested value depth"); },
+       [](const Fault& f) {
+         return Said(f,
+                     "lists and tables nested more than 256 deep; a layout file needs no more "
+                     "than a route's list of steps, each step a table in { }");
        }},
       {[](const Fault& f) { return Has(f.words.detail, "after '\\r'"); },
        [](const Fault& f) {

@@ -138,6 +138,9 @@ TEST(CommandLineTest, OptionsThatCannotGoTogetherAreNamedInTheirOrder) {
 TEST(CommandLineTest, HelpIsPlainEnglishWithinEightyColumns) {
   const std::string help = std::get<CommandLineExit>(ParseCommandLine({"--help"}, "1")).output;
   EXPECT_EQ(UnfitHelpLines(help), std::vector<std::string>{});
+  for (const std::string_view key : {"Page Down", "Page Up"}) {
+    EXPECT_NE(help.find(key), std::string::npos) << key << " (the area keys) in\n" << help;
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "station/station.h"
 #include "station/station_file.h"
 #include "support/desk_fixture.h"
+#include "support/element_types.h"
 #include "support/line_commands.h"
 
 namespace {
@@ -169,7 +170,7 @@ TEST_F(ElementKeysTest, OnlyTurnoutKeysRedrawTheRouteKeyDigits) {
 
 TEST_F(ElementKeysTest, TheColonAndElementsWithoutAnActionDoNothing) {
   start(WithInterface());
-  desk->station.shownArea().elements[2].elementType = 12;  // a type the desk does not know
+  desk->station.shownArea().elements[2].elementType = kTypeNoKindHas;
   const Console before = desk->console;
   const auto statesBefore = desk->station.shownArea().elementStates;
   const std::size_t mark = fake.writes().size();

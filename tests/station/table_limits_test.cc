@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/element_types.h"
+
 // The built-in tables are asserted against these checks when the program is built; these cases
 // show that each check turns down the fault it names.
 
@@ -64,7 +66,7 @@ TEST(TableLimitsTest, ElementRows) {
       {"key 17", {{17, 1, 1, 8, 0}, {999, 999, 999}}, false},
       {"negative key", {{-1, 1, 1, 8, 0}, {999, 999, 999}}, false},
       {"type 1", {{1, 20, 2, 1, 1}, {999, 999, 999}}, false},
-      {"type 12", {{1, 20, 2, 12, 1}, {999, 999, 999}}, false},
+      {"the type after the highest", {{1, 20, 2, kTypeNoKindHas, 1}, {999, 999, 999}}, false},
       {"the later hands, six values on the three-way turnout",
        {{1, 20, 2, 9, 1}, {2, 20, 5, 10, 2}, {3, 46, 5, 11, 3, 4}, {999, 999, 999}},
        true},
