@@ -11,4 +11,3 @@ struct ElementKind;
 /// halt the picture changes at once and the commands follow after F2. An element whose kind has no
 /// such state draws and sends nothing.
 void ApplyElementState(LayoutDesk& desk, int16_t element, const ElementKind& kind);
-
