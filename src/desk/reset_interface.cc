@@ -42,8 +42,6 @@ void ResetInterface(Desk& desk) {
   ServeEvents(desk);
   if (desk.settings.interfaceSwitch) CloseInterfaceChannel(desk);
   ServeEvents(desk);
-  desk.link.interfaceChannel = 1;
-  ServeEvents(desk);
   if (desk.settings.interfaceSwitch) OpenInterfaceChannel(desk, kGoChannelConfiguration);
   ServeEvents(desk);
   // A line that failed while the channel opened has had its STOP on its return: a GO now would

@@ -9,7 +9,6 @@
 namespace {
 constexpr int kMonitorRow = 25;
 constexpr int kSlotWidth = 4;
-constexpr int kSlots = 18;  // columns 1 to 72; the slot at 69 also blanks 73 to 76
 }  // namespace
 
 uint64_t EchoByte(LinkDesk& desk, uint8_t byte) {
@@ -18,7 +17,7 @@ uint64_t EchoByte(LinkDesk& desk, uint8_t byte) {
   const int column = desk.link.monitorColumn + 1;
   WriteText(desk.console, kMonitorRow, column, field, kDeskColours);
   desk.link.monitorColumn =
-      static_cast<int16_t>((desk.link.monitorColumn + kSlotWidth) % (kSlots * kSlotWidth));
+      static_cast<int16_t>((desk.link.monitorColumn + kSlotWidth) % (kMonitorSlots * kSlotWidth));
   const uint64_t echo = desk.link.bytesEchoed++;
   // Without an interface the monitor is the output: a byte has gone out once it is shown.
   if (desk.settings.interfaceSwitch) desk.link.unsentEchoes.echoed(echo, column);

@@ -9,8 +9,6 @@
 #include "link/unsent_tail.h"
 
 struct LinkState {
-  /// 0 until the first interface reset, then 1 (the lowest channel number not in use).
-  int16_t interfaceChannel = 0;
   /// Offset of the next command monitor slot: 0, 4, ..., 68.
   int16_t monitorColumn = 0;
   /// Bytes echoed on the monitor so far; tells a reader of the ring where the newest byte is.

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/unsent_echoes.h"
 
+#include "link/command_monitor.h"
+
 namespace {
 
-// The ring has 18 slots and the newest byte is followed by a blank one: a byte stays in view
-// until 17 more have been echoed after it.
-constexpr uint64_t kShownAfter = 17;
+// The newest byte in the ring is followed by a blank slot: a byte stays in view until one
+// fewer than the ring's slots have been echoed after it.
+constexpr uint64_t kShownAfter = kMonitorSlots - 1;
 
 bool Shown(uint64_t echo, uint64_t echoedSoFar) {
   return echoedSoFar <= echo + kShownAfter;

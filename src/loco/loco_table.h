@@ -23,8 +23,6 @@ struct LocoState {
   std::array<LocoRecord, kLocoAddresses> records{};
   int16_t selected = 0;    ///< address of the selected locomotive
   int16_t scanCursor = 0;  ///< address the momentum scan visited last
-  /// Clock reading at which the pause of key C began; only tests read it.
-  float stopPauseStart = 0.0f;
 };
 
 struct LocoDesk;

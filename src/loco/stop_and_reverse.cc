@@ -24,7 +24,6 @@ void StopAndReverse(LocoDesk& desk) {
     SendSpeedCommand(desk, address);
   }
   ServeEvents(desk);
-  desk.loco.stopPauseStart = desk.terminal.timeOfDay();
   ClockPause(desk, kStopPause);  // timed on the steady clock, so it ends across midnight too
   ServeEvents(desk);
   DrawDial(desk, 0);

@@ -26,7 +26,6 @@ TEST_F(ResetInterfaceTest, EveryF2ReopensTheChannelAroundItsGo) {
                                              "open COM1:2400,N,8,2,cs10000"};
   EXPECT_EQ(std::vector<std::string>(fake.channelLog().begin() + logged, fake.channelLog().end()),
             expected);
-  EXPECT_EQ(desk->link.interfaceChannel, 1);
 }
 
 TEST_F(ResetInterfaceTest, AKeyEventDuringTheResetWaitsUntilTheChannelIsOpenAgain) {

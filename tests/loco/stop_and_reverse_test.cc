@@ -103,7 +103,6 @@ TEST_F(StopAndReverseTest, ThePauseEndsAcrossMidnight) {
   const double pause = fake.writes()[mark + 1].steadyTime - fake.writes()[mark].steadyTime;
   EXPECT_GT(pause, 0.5);
   EXPECT_LT(pause, 0.6);
-  EXPECT_LT(desk->loco.stopPauseStart, 86400.0f);
   EXPECT_LT(fake.timeOfDayNow(), 1.0);
 }
 

@@ -229,8 +229,9 @@ TEST(StationStateTest, AnAccessoryWithoutAnElementIsListedAndHasNoElementInTheRe
 }
 
 // Two areas: a turnout on key 1 in each, on accessories 1 and 2, and accessory 5 on key 2 of
-// both.
-constexpr std::string_view kTwoAreas = R"([[area]]
+// both. Not the two-area station of support/two_area_station.h: the view's cases need a
+// turnout in the second area and an accessory that both areas use.
+constexpr std::string_view kTwoAreasSharingAnAccessory = R"([[area]]
 name = "Talheim"
 diagram = ''
 [[area.element]]
@@ -269,7 +270,7 @@ A = 4
 )";
 
 TEST(StationStateTest, TheViewShowsTheAreaSwitchedLastAndTheRecordNamesIt) {
-  LayoutLoad load = ParseLayout(kTwoAreas);
+  LayoutLoad load = ParseLayout(kTwoAreasSharingAnAccessory);
   ASSERT_TRUE(load.station);
   std::vector<std::string> lines;
   Simulator simulator(
