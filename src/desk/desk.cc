@@ -16,6 +16,7 @@ Desk::Desk(Terminal& platform, SerialLine& device, Settings chosen)
   hooks.checkForHangUp = [this] { CheckForHangUp(*this); };
   hooks.quit = [this] { QuitDesk(*this); };
   hooks.tracedArea = [this] {
-    return station.areas.size() > 1 ? static_cast<int>(station.shown) + 1 : 0;
+    if (station.areas.size() < 2) return 0;
+    return static_cast<int>(layout.otherAreaSwitched.value_or(station.shown)) + 1;
   };
 }
