@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/flight_recorder.h"
 #include "core/halt_field.h"
 #include "core/keyboard.h"
+#include "core/record_line.h"
 #include "link/command_monitor.h"
 #include "link/commands.h"
 #include "link/link_desk.h"
@@ -26,8 +28,23 @@ LineFault FaultOf(const LineResult& result) {
   return result.stop == LineStop::kLost ? LineFault::kLost : LineFault::kTimeout;
 }
 
-void TraceFault(LinkDesk& desk, LineFault fault) {
-  TraceEventWithCause(desk, fault == LineFault::kLost ? "line-lost" : "line-timeout");
+void TraceFault(LinkDesk& desk, const LineResult& result) {
+  TraceEvent(desk, FaultOf(result) == LineFault::kLost ? "line-lost" : "line-timeout",
+             [&](RecordLine& line) {
+               line.text("cause", desk.trace.cause());
+               if (!result.reason.empty()) line.text("reason", result.reason);
+             });
+}
+
+// A device under the line's name that is not the line: said on the notice, and in the trace
+// once for each new reason, not at every look.
+void SayWhyNotTheLine(LinkDesk& desk, LostLineNotice& notice, const LineResult& result,
+                      std::string& traced) {
+  notice.showWhy(desk.console, result.notTheLine);
+  if (result.notTheLine == NotTheLine::kNone || result.reason == traced) return;
+  traced = result.reason;
+  TraceEvent(desk, "line-refused",
+             [&](RecordLine& record) { record.text("reason", result.reason); });
 }
 
 // The operator wants out while the interface stays silent or is gone (F10, a quit signal or
@@ -126,7 +143,8 @@ LineResult TryToStop(LinkDesk& desk, const WriteInProgress* write, const std::st
 // The layout ran unattended while the line was gone or took no byte: once the device answers,
 // STOP goes out before anything else but the rest of a half-sent command, and the screen's halt
 // is the layout's. The halt stays in force until F2.
-void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, LineFault fault) {
+void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, const LineResult& found) {
+  LineFault fault = FaultOf(found);
   // The rest of a half-sent command finishes what this cause began.
   const std::string origin(desk.trace.cause());
   std::optional<EventRefused> resumeRefused;
@@ -137,6 +155,8 @@ void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, LineFault fau
   // Stays on the last picture when the desk ends meanwhile: it tells why no STOP went out.
   LostLineNotice notice;
   notice.show(desk.console);
+  notice.showWhy(desk.console, found.notTheLine);
+  std::string whyTraced = found.reason;
   SerialLine& line = desk.line;
   if (fault == LineFault::kLost) line.closeChannel();
   RecoveryStop stop;
@@ -159,8 +179,9 @@ void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, LineFault fau
     fault = result ? FaultOf(*result) : LineFault::kLost;
     // A time-out: the line is there, only slow, and stays open.
     if (fault == LineFault::kLost) line.closeChannel();
-    // Not back yet is no new fault.
-    if (result) TraceFault(desk, fault);
+    SayWhyNotTheLine(desk, notice, result ? *result : LineResult::Lost(0, {}), whyTraced);
+    // Not back yet is no new fault, and neither is a device that is not the line.
+    if (result && result->notTheLine == NotTheLine::kNone) TraceFault(desk, *result);
     RefuseResumeWhileLost(desk, fault, resumeRefused);
   }
   desk.link.unsentTail.forget();
@@ -182,10 +203,9 @@ void RepeatUntilLineAnswers(LinkDesk& desk, const std::function<LineResult()>& s
     }
     // While the desk ends, nothing is waited for: the way out notes what did not go out.
     if (result.done() || desk.link.quitting) return;
-    const LineFault fault = FaultOf(result);
     ++desk.link.lineFaults;
-    TraceFault(desk, fault);
+    TraceFault(desk, result);
     ErrorHandlerRunning handling(desk.events);
-    AwaitLineAnswer(desk, write, fault);
+    AwaitLineAnswer(desk, write, result);
   }
 }

@@ -491,8 +491,8 @@ bool ProbingPlatform::channelHungUp() {
   return hungUp;
 }
 
-bool ProbingPlatform::channelAnswers() {
-  const bool there = FakePlatform::channelAnswers();
-  if (!there) invariants.atLineLost();
-  return there;
+LineResult ProbingPlatform::channelCondition() {
+  LineResult condition = FakePlatform::channelCondition();
+  if (!condition.done()) invariants.atLineLost();
+  return condition;
 }
