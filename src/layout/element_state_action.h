@@ -15,4 +15,3 @@ void ApplyElementState(LayoutDesk& desk, int16_t element, const ElementKind& kin
 /// The same for an element of control area `area` (from 0); an area not shown has the cells
 /// drawn into its kept picture.
 void ApplyElementState(LayoutDesk& desk, size_t area, int16_t element, const ElementKind& kind);
-

@@ -94,6 +94,35 @@ void AddElements(std::string& report, std::string& unused, const Station& statio
   }
 }
 
+/// The width of the row numbers, which stand where the frame's side edges are so that the
+/// ruled picture keeps to 80 columns.
+constexpr int kRowNumberWidth = 2;
+constexpr int kFirstRuledColumn = 2;
+constexpr int kLastRuledColumn = 79;
+
+/// The numbers of the screen columns that an element's column counts, tens above units.
+void AddColumnRuler(std::string& report) {
+  std::string tens(kRowNumberWidth, ' ');
+  std::string units(kRowNumberWidth, ' ');
+  for (int column = kFirstRuledColumn; column <= kLastRuledColumn; ++column) {
+    tens += column % 10 == 0 ? static_cast<char>('0' + column / 10) : ' ';
+    units += static_cast<char>('0' + column % 10);
+  }
+  while (tens.back() == ' ') tens.pop_back();
+  report += tens + "\n" + units + "\n";
+}
+
+/// An area's rows 1 to 12, each after its screen row number, under the column numbers: a
+/// symbol's row and column read off the picture.
+void AddRuledArea(std::string& report, const Console& drawn) {
+  AddColumnRuler(report);
+  for (int row = 1; row <= kLastAreaRow; ++row) {
+    std::string number = std::to_string(row);
+    report += std::string(kRowNumberWidth - number.size(), ' ') + number +
+              drawn.rowText(row, kFirstRuledColumn, kLastRuledColumn) + "\n";
+  }
+}
+
 }  // namespace
 
 std::string LayoutReport(const Station& station, std::string_view file,
@@ -104,8 +133,7 @@ std::string LayoutReport(const Station& station, std::string_view file,
   if (areas) {
     // Every area's picture with the keys of its elements; then the panels, which all share.
     for (size_t area = 0; area < station.areas.size(); ++area) {
-      const Console drawn = DrawnDesk(&station, area);
-      for (int row = 1; row <= kLastAreaRow; ++row) report += drawn.rowText(row) + "\n";
+      AddRuledArea(report, DrawnDesk(&station, area));
       report +=
           "\nKeys of area " + std::to_string(area + 1) + ", " + station.areas[area].name + ":\n";
       std::string unusedHere;
@@ -119,7 +147,11 @@ std::string LayoutReport(const Station& station, std::string_view file,
     }
   } else {
     const Console drawn = DrawnDesk(&station);
-    for (int row = 1; row <= kLastDrawnRow; ++row) report += drawn.rowText(row) + "\n";
+    AddRuledArea(report, drawn);
+    report += "\n";
+    for (int row = kLastAreaRow + 1; row <= kLastDrawnRow; ++row) {
+      report += drawn.rowText(row) + "\n";
+    }
   }
 
   const Tables tables = TablesOf(station);

@@ -80,14 +80,18 @@ TEST(LayoutOptionTest, CheckShowsEveryAreaWithItsKeysThenThePanelsAndTheirKeys) 
   ASSERT_TRUE(exit);
   EXPECT_EQ(exit->status, 0) << exit->output;
   const std::string& report = exit->output;
-  const std::string frameEnd =
-      "╚══════════════════════════════════════════════════════════════════════════════╝\n";
-  const size_t first = report.find("╔═ Talheim 1/2 ═");
+  // Each area under the column numbers, its rows numbered where the frame's side edges are.
+  std::string frameEnd = "12";
+  for (int column = 2; column <= 79; ++column) frameEnd += "═";
+  frameEnd += "\n";
+  const size_t ruler = report.find(
+      "  234567890123456789012345678901234567890123456789012345678901234567890123456789\n");
+  const size_t first = report.find("\n 1═ Talheim 1/2 ═");
   const size_t firstKeys = report.find(frameEnd +
                                        "\nKeys of area 1, Talheim:\n"
                                        "  1  turnout-down        accessory 1\n"
                                        "Keys that do nothing here: 0 2 3 4 5 6 7 8 9\n\n");
-  const size_t second = report.find("╔═ Schattenbahnhof 2/2 ═");
+  const size_t second = report.find("\n 1═ Schattenbahnhof 2/2 ═");
   const size_t secondKeys = report.find(frameEnd +
                                         "\nKeys of area 2, Schattenbahnhof:\n"
                                         "  1  signal              accessory 2\n"
@@ -95,7 +99,7 @@ TEST(LayoutOptionTest, CheckShowsEveryAreaWithItsKeysThenThePanelsAndTheirKeys) 
                                         "Keys that do nothing here: 0 2 3 4 5 6 8 9\n\n");
   const size_t panels = report.find("║┌────────────────┐║");
   const size_t shared = report.find("\nKeys:\n  Q  locomotive 3\n  A  decoder 4\n");
-  EXPECT_EQ(first, 0u) << report;
+  EXPECT_LT(ruler, first) << report;
   EXPECT_LT(first, firstKeys);
   EXPECT_LT(firstKeys, second);
   EXPECT_LT(second, secondKeys);
@@ -168,10 +172,20 @@ TEST(LayoutOptionTest, CheckShowsTheDeskAndEveryKey) {
   const std::string& report = exit->output;
   const size_t legend = report.find("\nKeys:\n");
   ASSERT_NE(legend, std::string::npos) << report;
-  // Rows 1 to 24 of the desk before any selection: no address in the panels yet.
+  // Rows 1 to 24 of the desk before any selection (no address in the panels yet), rows 1 to 12
+  // under the two lines of column numbers, each after its row number, and a blank line between
+  // them and the panels.
   const std::string picture = report.substr(0, legend);
-  EXPECT_EQ(std::count(picture.begin(), picture.end(), '\n'), 24);
-  EXPECT_NE(picture.find("║   Bahnhof Talheim  "), std::string::npos);
+  EXPECT_EQ(std::count(picture.begin(), picture.end(), '\n'), 2 + 24 + 1);
+  EXPECT_TRUE(
+      picture.starts_with("          1         2         3         4         5         6"
+                          "         7\n"
+                          "  2345678901234567890123456789012345678901234567890123456789"
+                          "01234567890123456789\n"
+                          " 1═════"))
+      << picture;
+  EXPECT_NE(picture.find("\n 2   Bahnhof Talheim  "), std::string::npos);
+  EXPECT_NE(picture.find("\n12═════"), std::string::npos);
   EXPECT_NE(picture.find("║│LOK    ││FKT    │║"), std::string::npos);
   EXPECT_NE(picture.find("║│Sonderfkt-Nr:   │║"), std::string::npos);
   EXPECT_EQ(report.substr(legend),
