@@ -5,6 +5,7 @@
 
 #include "desk/halt.h"
 #include "link/line_watch.h"
+#include "screen/loco_panel_cells.h"
 
 Desk::Desk(Terminal& platform, SerialLine& device, Settings chosen)
     : DeskCore(platform, std::move(chosen)),
@@ -17,5 +18,17 @@ Desk::Desk(Terminal& platform, SerialLine& device, Settings chosen)
   hooks.quit = [this] { QuitDesk(*this); };
   hooks.tracedArea = [this] {
     return station.areas.size() > 1 ? static_cast<int>(station.shown) + 1 : 0;
+  };
+  panelView.dialCell = [this](int position, int code) {
+    WriteDialCell(console, station.tables, position, code);
+  };
+  panelView.lightIndicator = [this](bool lightOn) { WriteLightIndicator(console, lightOn); };
+  panelView.address = [this](int16_t address) { WriteLocoAddress(console, address); };
+  hooks.drawStringNotice = [this](bool shown) {
+    if (shown) {
+      stringNoticeCells.show(console);
+    } else {
+      stringNoticeCells.hide(console);
+    }
   };
 }

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "core/errors.h"
-#include "core/halt_field.h"
 #include "core/service_point.h"
 #include "desk/desk.h"
 #include "desk/reset_interface.h"
@@ -14,6 +13,7 @@
 #include "link/commands.h"
 #include "link/send_command.h"
 #include "link/way_out_notice.h"
+#include "screen/halt_message.h"
 
 namespace {
 // However the line behaves, the desk is gone this long after the way out began.

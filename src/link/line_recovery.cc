@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "core/halt_field.h"
 #include "core/keyboard.h"
 #include "link/command_monitor.h"
 #include "link/commands.h"
 #include "link/link_desk.h"
 #include "link/lost_line_notice.h"
+#include "screen/halt_message.h"
+#include "screen/screen_writer.h"
 
 namespace {
 
@@ -55,10 +56,10 @@ void WaitBeforeReopening(LinkDesk& desk) {
 std::vector<uint64_t> EchoStop(LinkDesk& desk) {
   std::vector<uint64_t> echoes;
   if (!desk.settings.monitorSwitch) return echoes;
-  const CursorPosition remembered = desk.console.cursor();
   const Command stop = StopCommand();
-  for (uint8_t byte : stop.view()) echoes.push_back(EchoByte(desk, byte));
-  desk.console.restoreCursor(remembered);
+  WithCursorKept(desk.console, [&] {
+    for (uint8_t byte : stop.view()) echoes.push_back(EchoByte(desk, byte));
+  });
   return echoes;
 }
 

@@ -101,7 +101,7 @@ void DrawElementState(Console& console, const Simulator& simulator, size_t area,
 // A station of several areas shows the one whose accessory was switched last, with its name in
 // the top edge as on the desk.
 void DrawDiagram(Console& console, const Simulator& simulator) {
-  console.setColours(kPlain.foreground, kPlain.background);
+  PutColoursInForce(console, kPlain);
   const size_t area = simulator.station().lastSwitchedArea();
   ElementTable elements{};
   for (int key = 0; key < kElements; ++key) elements[key] = simulator.station().element(key, area);
@@ -245,8 +245,8 @@ void DrawTrace(Console& console, const Simulator& simulator) {
 
 void DrawSimulatorView(const Simulator& simulator, double now, const std::string& device,
                        const std::string& link, Console& console) {
-  console.setColours(kPlain.foreground, kPlain.background);
-  console.clear();
+  PutColoursInForce(console, kPlain);
+  ClearScreen(console);
   DrawDiagram(console, simulator);
   DrawTitle(console, device, link);
   DrawStatus(console, simulator, now);
