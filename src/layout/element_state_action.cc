@@ -8,17 +8,21 @@
 #include "layout/accessory_switching.h"
 #include "layout/element_lookup.h"
 #include "layout/layout_desk.h"
-#include "screen/state_cells.h"
+#include "screen/area_pictures.h"
+#include "screen/screen_writer.h"
 #include "station/element_kinds.h"
 #include "station/tables.h"
 
 namespace {
 
-void DrawStateCells(LayoutDesk& desk, const ElementEntry& entry, const KindState& state) {
+// An area not shown has its cells drawn into the picture it shows when it is paged to.
+void DrawStateCells(LayoutDesk& desk, size_t area, const ElementEntry& entry,
+                    const KindState& state) {
   for (const StateCell& cell : state.cells) {
     if (cell.row == 0) continue;
     ServeEvents(desk);
-    DrawStateCell(desk.console, entry, cell);
+    WriteAreaCode(desk, area, entry.originRow + cell.row, entry.originColumn + cell.column,
+                  cell.code, kDeskColours);
   }
 }
 
@@ -36,10 +40,14 @@ void SendSolenoidCommands(LayoutDesk& desk, const ElementEntry& entry, const Kin
 }  // namespace
 
 void ApplyElementState(LayoutDesk& desk, int16_t element, const ElementKind& kind) {
+  ApplyElementState(desk, desk.station.shown, element, kind);
+}
+
+void ApplyElementState(LayoutDesk& desk, size_t area, int16_t element, const ElementKind& kind) {
   ServeEvents(desk);
-  const ElementEntry& entry = ElementAt(desk, element);
-  const KindState* state = StateOf(kind, ElementState(desk, element));
+  const ElementEntry& entry = ElementAt(desk, area, element);
+  const KindState* state = StateOf(kind, ElementState(desk, area, element));
   if (state == nullptr) return;
-  DrawStateCells(desk, entry, *state);
+  DrawStateCells(desk, area, entry, *state);
   SendSolenoidCommands(desk, entry, *state);
 }

@@ -40,8 +40,7 @@ LayoutLoad LayoutChecker::check(const toml::table& root) {
   if (root.get("area") != nullptr) {
     checkAreas(root);
   } else {
-    checkArea(root);
-    areas_.push_back(std::move(area_));
+    checkOneArea(root);
   }
   locomotiveKeys_ = checkSelection(root, "locomotives", desk_keys::kLocomotives,
                                    table_limits::kLocomotiveAddresses, "locomotive");
@@ -63,13 +62,33 @@ LayoutLoad LayoutChecker::check(const toml::table& root) {
   return load;
 }
 
-/// The diagram, elements and routes of one area, from `table`: the file's top level for a
-/// station of one area, or one of its [[area]] tables.
+/// The diagram and elements of one area, from `table`: the file's top level for a station of one
+/// area, or one of its [[area]] tables. Its routes come once every area's elements are known,
+/// since a step may set an element of an area further down the file.
 void LayoutChecker::checkArea(const toml::table& table) {
   checkDiagram(table);
   checkElements(table);
-  checkRoutes(table);
   noteHiddenText();
+}
+
+/// The station of one area, written at the top of the file.
+void LayoutChecker::checkOneArea(const toml::table& root) {
+  checkArea(root);
+  areaCount_ = 1;
+  currentArea_ = 0;
+  checkRoutes(root);
+  areas_.push_back(std::move(area_));
+}
+
+/// The routes of every area, each with its area as the one being read.
+void LayoutChecker::checkRoutesOfAreas(std::span<const toml::table* const> tables) {
+  areaCount_ = areas_.size();
+  for (size_t i = 0; i < areaCount_; ++i) {
+    area_ = std::move(areas_[i]);
+    currentArea_ = i;
+    checkRoutes(*tables[i]);
+    areas_[i] = std::move(area_);
+  }
 }
 
 void LayoutChecker::checkAreas(const toml::table& root) {
@@ -91,6 +110,7 @@ void LayoutChecker::checkAreas(const toml::table& root) {
     checkArea(table);
     areas_.push_back(std::move(area_));
   }
+  checkRoutesOfAreas(tables);
   section_.clear();
 }
 

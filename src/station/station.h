@@ -36,8 +36,9 @@ struct StationArea {
   /// Per element: key, origin column, origin row, type, first address and, for a kind on two
   /// accessories, the second address; the end row last.
   std::vector<int16_t> elementPlacement;
-  /// The routes of keys 7, 8 and 9 in this order: step count, then (element key, state) per
-  /// step; a key without a route has the step count 0.
+  /// One route per route key: a row of its key and step count, then a row of (area, element
+  /// key, state) per step, the area 0 for the route's own and otherwise the number 1 to 9 of
+  /// the area whose element the step sets; the end row last.
   std::vector<int16_t> routes;
 
   bool operator==(const StationArea&) const = default;
@@ -65,6 +66,9 @@ struct StationRows {
   TableRows decoderAddresses;
 };
 StationRows RowsOf(const Station* station, size_t area = 0);
+
+/// The routes of `tables` in the form of StationArea::routes, for every key with a route key.
+std::vector<int16_t> StationRoutesOf(const AreaTables& tables);
 
 /// How many control areas `station` has; the built-in station (nullptr) has one.
 size_t AreaCount(const Station* station);
