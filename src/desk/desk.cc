@@ -14,7 +14,9 @@ Desk::Desk(Terminal& platform, SerialLine& device, Settings chosen)
       LocoDesk(platform, device, this->settings),
       LayoutDesk(platform, device, this->settings) {
   hooks.checkForHangUp = [this] { CheckForHangUp(*this); };
-  hooks.quit = [this] { QuitDesk(*this); };
+  hooks.lineFailed = [this](bool gone) { HaltForTheLine(*this, gone); };
+  hooks.lineAwaited = [this] { QuitIfAskedWhileTheLineIsAwaited(*this); };
+  hooks.lineBack = [this] { EndTheLinesHalt(*this); };
   hooks.tracedArea = [this] {
     if (station.areas.size() < 2) return 0;
     return static_cast<int>(layout.otherAreaSwitched.value_or(station.shown)) + 1;

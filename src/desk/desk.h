@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/events.h"
 #include "core/settings.h"
 #include "core/terminal.h"
 #include "layout/layout_desk.h"
@@ -22,4 +24,11 @@ struct Desk : LocoDesk, LayoutDesk {
   std::string errorReason;
   /// What the way out could not do (STOP or the switch-off not delivered), one line each.
   std::vector<std::string> wayOutNotes;
+  /// The halt a line fault brought, from the fault until the line took its STOP again.
+  struct LineHalt {
+    bool inForce = false;
+    /// While the line is gone, F2 lifts nothing.
+    std::optional<EventRefused> resumeRefused;
+  };
+  LineHalt lineHalt;
 };

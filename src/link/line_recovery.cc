@@ -9,8 +9,6 @@
 
 #include "core/errors.h"
 #include "core/flight_recorder.h"
-#include "core/halt_field.h"
-#include "core/keyboard.h"
 #include "core/record_line.h"
 #include "link/command_monitor.h"
 #include "link/commands.h"
@@ -47,22 +45,12 @@ void SayWhyNotTheLine(LinkDesk& desk, LostLineNotice& notice, const LineResult& 
              [&](RecordLine& record) { record.text("reason", result.reason); });
 }
 
-// The operator wants out while the interface stays silent or is gone (F10, a quit signal or
-// the terminal gone, also while the desk is still starting): the desk ends now. Its own writes
-// are never repeated here, so F10 is never running at this point.
-void QuitIfF10Pressed(LinkDesk& desk) {
-  DetectEvents(desk);
-  if (desk.events.take(EventId::kF10) || std::exchange(desk.keyboard.quitBeforeStart, false)) {
-    desk.hooks.quit();
-  }
-}
-
 void WaitBeforeReopening(LinkDesk& desk) {
   Terminal& terminal = desk.terminal;
   const double deadline = terminal.steadySeconds() + kReopenInterval;
   for (;;) {
     terminal.present(desk.console);
-    QuitIfF10Pressed(desk);
+    desk.hooks.lineAwaited();
     if (desk.link.quitting || terminal.steadySeconds() >= deadline) return;
     terminal.waitForKeyOrDeadline(deadline);
   }
@@ -105,15 +93,6 @@ void NoteWhatTheLineIsOwed(LinkDesk& desk, const WriteInProgress* write, const R
   }
 }
 
-// Only an F2 pressed once the line is back may lift the halt a lost line brought: one pressed
-// while it is gone, or waiting from before the desk knew, was pressed at no halt the operator
-// saw end in STOP. It is dropped, and the keys typed after it belong to the halt.
-void RefuseResumeWhileLost(LinkDesk& desk, LineFault fault, std::optional<EventRefused>& refused) {
-  if (fault != LineFault::kLost || refused) return;
-  refused.emplace(desk.events, EventId::kF2);
-  desk.keyboard.resumePressedLast = false;
-}
-
 // One attempt once the line may answer: the channel opened if it is closed, the rest of a
 // half-sent command, then the STOP (echoed once, however many attempts it takes). Stops at the
 // first step that does not go through; what went out of each is counted.
@@ -147,11 +126,7 @@ void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, const LineRes
   LineFault fault = FaultOf(found);
   // The rest of a half-sent command finishes what this cause began.
   const std::string origin(desk.trace.cause());
-  std::optional<EventRefused> resumeRefused;
-  RefuseResumeWhileLost(desk, fault, resumeRefused);
-  ShowHaltMessage(desk.console);
-  desk.runningFlag = 0;
-  DropKeysAtHalt(desk);
+  desk.hooks.lineFailed(fault == LineFault::kLost);
   // Stays on the last picture when the desk ends meanwhile: it tells why no STOP went out.
   LostLineNotice notice;
   notice.show(desk.console);
@@ -167,7 +142,7 @@ void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, const LineRes
     } else {
       // The time-out itself was the wait.
       desk.terminal.present(desk.console);
-      QuitIfF10Pressed(desk);
+      desk.hooks.lineAwaited();
     }
     std::optional<LineResult> result;
     try {
@@ -182,11 +157,12 @@ void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, const LineRes
     SayWhyNotTheLine(desk, notice, result ? *result : LineResult::Lost(0, {}), whyTraced);
     // Not back yet is no new fault, and neither is a device that is not the line.
     if (result && result->notTheLine == NotTheLine::kNone) TraceFault(desk, *result);
-    RefuseResumeWhileLost(desk, fault, resumeRefused);
+    desk.hooks.lineFailed(fault == LineFault::kLost);
   }
   desk.link.unsentTail.forget();
   notice.hide(desk.console);
   TraceEvent(desk, "line-back");
+  desk.hooks.lineBack();
 }
 
 }  // namespace

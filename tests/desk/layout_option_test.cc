@@ -8,6 +8,7 @@
 #include <string>
 
 #include "screen/builtin_station.h"
+#include "screen/station_report.h"
 #include "station/station.h"
 #include "station/station_file.h"
 #include "station/station_printer.h"
@@ -45,7 +46,8 @@ TEST(LayoutOptionTest, PrintedOwnFileRoundTrips) {
     return exit ? *exit : CommandLineExit{-1, ""};
   };
   for (const std::string& file :
-       {kTalheim, std::string(STELLPULT_SOURCE_DIR) + "/tests/station/data/every_hand.toml"}) {
+       {kTalheim, std::string(STELLPULT_SOURCE_DIR) + "/tests/station/data/every_hand.toml",
+        std::string(STELLPULT_SOURCE_DIR) + "/tests/station/data/cross_area.toml"}) {
     SCOPED_TRACE(file);
     const CommandLineExit first = printed(file);
     ASSERT_EQ(first.status, 0) << first.output;
@@ -108,6 +110,29 @@ TEST(LayoutOptionTest, CheckShowsEveryAreaWithItsKeysThenThePanelsAndTheirKeys) 
   EXPECT_LT(panels, shared);
   EXPECT_NE(shared, std::string::npos) << report;
   EXPECT_NE(report.find("  PgDn PgUp  the next and the previous area\n"), std::string::npos);
+}
+
+// A step into another area is printed with that area's number, and the report names it too.
+TEST(LayoutOptionTest, StepsIntoOtherAreasArePrintedAndReportedWithTheirArea) {
+  const LayoutLoad load =
+      LoadLayoutFile(std::string(STELLPULT_SOURCE_DIR) + "/tests/station/data/cross_area.toml");
+  ASSERT_TRUE(load.station);
+  const std::string printed = PrintLayout(*load.station);
+  EXPECT_NE(printed.find("[[area.route]]\nkey = 0\nsteps = [\n"
+                         "  { element = 1, state = \"diverging\" },\n"
+                         "  { element = 2, state = \"clear\" },\n"
+                         "  { area = 2, element = 1, state = \"diverging\" },\n"
+                         "  { area = 2, element = 3, state = \"lower\" },\n]\n"),
+            std::string::npos)
+      << printed;
+  const std::string report = LayoutReport(*load.station, "cross_area.toml", {});
+  EXPECT_NE(report.find("  0  route               sets 1 diverging, 2 clear, 1 in area 2 "
+                        "diverging, 3 in area 2 lower\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("  6  route               sets 1 in area 1 straight, 2 in area 1 stop\n"),
+            std::string::npos)
+      << report;
 }
 
 TEST(LayoutOptionTest, AStationOfAreasPrintsBackInTheAreaForm) {
