@@ -48,6 +48,9 @@ struct StationArea {
 /// the desk's selection keys. The symbols, the panels and the dial are the desk's own and stay
 /// built in.
 struct Station {
+  /// The layout file's top-level `name`; empty when it gives none. A state file names its
+  /// station by it (StationIdentity).
+  std::string name;
   /// 1 to kMaxAreas; Page Down and Page Up page through them on the desk.
   std::vector<StationArea> areas;
   /// The addresses behind Q W E R T Z U I O P; 0 where the key selects nothing.
