@@ -64,6 +64,8 @@ struct Station {
 /// The rows of `station`'s tables for its area `area`, or the built-in rows when it is nullptr.
 struct StationRows {
   TableRows elementPlacement;
+  /// In the built-in form (LoadRouteTable) for the built-in station, in a station's form
+  /// (LoadStationRouteTable) for a station.
   TableRows routes;
   TableRows locomotiveKeys;
   TableRows decoderAddresses;
