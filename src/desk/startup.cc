@@ -14,6 +14,7 @@
 #include "desk/halt.h"
 #include "desk/reset_interface.h"
 #include "layout/decoder_panel.h"
+#include "layout/remembered_layout.h"
 #include "loco/selection.h"
 #include "screen/desk_drawing.h"
 
@@ -29,6 +30,7 @@ void StartUp(Desk& desk) {
   ServeEvents(desk);
   ServeEvents(desk);
   DrawDesk(desk);
+  TakeOverRememberedStates(desk);
   ServeEvents(desk);
   DrawLocomotivePanel(desk);
   ServeEvents(desk);

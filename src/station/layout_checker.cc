@@ -14,8 +14,10 @@ using table_limits::Range;
 /// Enough to show what is wrong without burying it.
 constexpr size_t kMostErrors = 100;
 
-constexpr std::array<std::string_view, 6> kTopLevelKeys = {"diagram",     "element",  "route",
-                                                           "locomotives", "decoders", "area"};
+constexpr std::array<std::string_view, 7> kTopLevelKeys = {
+    "name", "diagram", "element", "route", "locomotives", "decoders", "area"};
+/// The longest name of a station, in characters.
+constexpr size_t kMostStationNameLength = 60;
 /// The keys of a station of one area without [[area]].
 constexpr std::array<std::string_view, 3> kOneAreaKeys = {"diagram", "element", "route"};
 constexpr std::array<std::string_view, 4> kAreaFields = {"name", "diagram", "element", "route"};
@@ -33,10 +35,11 @@ LayoutLoad LayoutChecker::check(const toml::table& root) {
     if (std::find(kTopLevelKeys.begin(), kTopLevelKeys.end(), entry.name) == kTopLevelKeys.end()) {
       error(entry.at, "unknown key " + Quoted(entry.name) +
                           NearestOr(entry.name, kTopLevelKeys,
-                                    "; a layout has diagram, [[element]], [[route]], [[area]], "
-                                    "[locomotives] and [decoders]"));
+                                    "; a layout has name, diagram, [[element]], [[route]], "
+                                    "[[area]], [locomotives] and [decoders]"));
     }
   }
+  checkStationName(root);
   if (root.get("area") != nullptr) {
     checkAreas(root);
   } else {
@@ -58,7 +61,10 @@ LayoutLoad LayoutChecker::check(const toml::table& root) {
   }
   load.errors = std::move(errors_);
   load.notes = std::move(notes_);
-  if (load.errors.empty()) load.station = BuildStation(areas_, locomotiveKeys_, decoderAddresses_);
+  if (load.errors.empty()) {
+    load.station = BuildStation(areas_, locomotiveKeys_, decoderAddresses_);
+    load.station->name = stationName_;
+  }
   return load;
 }
 
@@ -154,6 +160,27 @@ Place LayoutChecker::FirstPlaceOf(const Entry& entry) {
     }
   }
   return at;
+}
+
+// The station's own name is never drawn; it names the station's state file (--state), so it
+// may be longer than an area's and hold any character but the controls.
+void LayoutChecker::checkStationName(const toml::table& root) {
+  const toml::node* node = root.get("name");
+  if (node == nullptr) return;
+  const toml::value<std::string>* text = node->as_string();
+  size_t length = 0;
+  bool printable = text != nullptr;
+  for (size_t pos = 0; printable && pos < text->get().size(); ++length) {
+    const char32_t glyph = DecodeUtf8(text->get(), pos);
+    printable = glyph >= 0x20 && glyph != 0x7F && !(glyph >= 0x80 && glyph < 0xA0);
+  }
+  if (!printable || length == 0 || length > kMostStationNameLength) {
+    error(PlaceOf(*node), "the station's name must be a text in quotes of 1 to " +
+                              std::to_string(kMostStationNameLength) +
+                              " characters without control characters, as name = \"Bergheim\"");
+    return;
+  }
+  stationName_ = text->get();
 }
 
 void LayoutChecker::checkAreaName(const toml::table& table, bool required) {

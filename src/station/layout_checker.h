@@ -48,6 +48,7 @@ class LayoutChecker : LayoutReader {
   std::vector<const toml::table*> tablesOfAreas(const toml::table& root);
   void refuseMixedForms(const toml::table& root);
   static Place FirstPlaceOf(const Entry& entry);
+  void checkStationName(const toml::table& root);
   void checkAreaName(const toml::table& table, bool required);
 
   // the diagram (diagram_checks.cc)
@@ -100,6 +101,7 @@ class LayoutChecker : LayoutReader {
   std::vector<ElementFound>& elements_ = area_.elements;
   std::vector<RouteFound>& routes_ = area_.routes;
   std::vector<AreaFound> areas_;
+  std::string stationName_;
   /// While the routes are read: the station's areas, and the one whose routes they are.
   size_t areaCount_ = 0;
   size_t currentArea_ = 0;

@@ -48,6 +48,9 @@ struct StationArea {
 /// the desk's selection keys. The symbols, the panels and the dial are the desk's own and stay
 /// built in.
 struct Station {
+  /// The layout file's top-level `name`; empty when it gives none. A state file names its
+  /// station by it (StationIdentity).
+  std::string name;
   /// 1 to kMaxAreas; Page Down and Page Up page through them on the desk.
   std::vector<StationArea> areas;
   /// The addresses behind Q W E R T Z U I O P; 0 where the key selects nothing.
@@ -61,6 +64,8 @@ struct Station {
 /// The rows of `station`'s tables for its area `area`, or the built-in rows when it is nullptr.
 struct StationRows {
   TableRows elementPlacement;
+  /// In the built-in form (LoadRouteTable) for the built-in station, in a station's form
+  /// (LoadStationRouteTable) for a station.
   TableRows routes;
   TableRows locomotiveKeys;
   TableRows decoderAddresses;

@@ -242,6 +242,12 @@ std::string PrintLayout(const Station& station) {
   // A station of one unnamed area keeps the form without [[area]], as files of one area have it.
   const bool areaForm = station.areas.size() > 1 || !station.areas.front().name.empty();
   std::string text(kHeading);
+  if (!station.name.empty()) {
+    text +=
+        "# The station's name; a state file (--state) belongs to the station of its name.\n"
+        "name = " +
+        QuotedName(station.name) + "\n\n";
+  }
   if (areaForm) text += kAreaHelp;
   for (size_t area = 0; area < station.areas.size(); ++area) {
     text += AreaText(station, area, areaForm);

@@ -11,7 +11,8 @@
 
 inline constexpr int kMaxSymbols = 20;
 inline constexpr int kMaxSymbolSize = 10;
-/// A route of one area sets at most ten; one that reaches into other areas may set more.
+/// The steps of a route: ten, as one area's routes had, left too little room for a route that
+/// also sets the elements of other areas.
 inline constexpr int kMaxRouteSteps = 20;
 /// The built-in station's routes, on keys 7, 8 and 9.
 inline constexpr int kBuiltinRoutes = 3;

@@ -104,7 +104,7 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
         "f:10:1: unknown field 'adress' in [[element]]; did you mean 'address'?"}},
       {"unknown key at the top",
        "station = \"Klein\"\n" + std::string(kSmall),
-       {"f:1:1: unknown key 'station'; a layout has diagram, [[element]], [[route]], "
+       {"f:1:1: unknown key 'station'; a layout has name, diagram, [[element]], [[route]], "
         "[[area]], [locomotives] and [decoders]"}},
       {"unknown kind",
        Changed("\"turnout-down\"", "\"turnout\""),
@@ -376,11 +376,11 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
         "prohibited"}},
       {"bidirectional controls in a quoted key are shown escaped",
        "\"Q\u202e1 = \" = 1\n" + std::string(kSmall),
-       {"f:1:1: unknown key 'Q\\u202e1 = '; a layout has diagram, [[element]], [[route]], "
+       {"f:1:1: unknown key 'Q\\u202e1 = '; a layout has name, diagram, [[element]], [[route]], "
         "[[area]], [locomotives] and [decoders]"}},
       {"control characters in a quoted key are shown escaped",
        "\"a\\u001b[2J\" = 1\n" + std::string(kSmall),
-       {"f:1:1: unknown key 'a\\x1b[2J'; a layout has diagram, [[element]], [[route]], "
+       {"f:1:1: unknown key 'a\\x1b[2J'; a layout has name, diagram, [[element]], [[route]], "
         "[[area]], [locomotives] and [decoders]"}},
   };
   for (const BadFile& c : cases) {
