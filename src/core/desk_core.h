@@ -33,6 +33,9 @@ struct CoreHooks {
   /// The control area (from 1) whose elements the solenoid commands now switch, named in their
   /// trace lines; 0 for a station of one area, whose lines name none.
   std::function<int()> tracedArea;
+  /// Draws the unfinished-string notice when it falls due, or takes it away (`shown` false)
+  /// when the string has ended; the core decides when (`UnfinishedStringNotice`).
+  std::function<void(bool shown)> drawStringNotice;
 };
 
 /// The event model's share of a desk: the terminal seam and the screen model, the events and

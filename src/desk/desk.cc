@@ -5,6 +5,7 @@
 
 #include "desk/halt.h"
 #include "link/line_watch.h"
+#include "screen/loco_panel_cells.h"
 
 Desk::Desk(Terminal& platform, SerialLine& device, Settings chosen)
     : DeskCore(platform, std::move(chosen)),
@@ -20,5 +21,17 @@ Desk::Desk(Terminal& platform, SerialLine& device, Settings chosen)
   hooks.tracedArea = [this] {
     if (station.areas.size() < 2) return 0;
     return static_cast<int>(layout.otherAreaSwitched.value_or(station.shown)) + 1;
+  };
+  panelView.dialCell = [this](int position, int code) {
+    WriteDialCell(console, station.tables, position, code);
+  };
+  panelView.lightIndicator = [this](bool lightOn) { WriteLightIndicator(console, lightOn); };
+  panelView.address = [this](int16_t address) { WriteLocoAddress(console, address); };
+  hooks.drawStringNotice = [this](bool shown) {
+    if (shown) {
+      stringNoticeCells.show(console);
+    } else {
+      stringNoticeCells.hide(console);
+    }
   };
 }

@@ -16,7 +16,7 @@
 /// test can make a fresh desk on a fake platform. Each folder's part of it is a base of its
 /// own, so that a folder's code sees its own state and what lies below it, and nothing above.
 struct Desk : LocoDesk, LayoutDesk {
-  /// Binds the core's hooks to this desk.
+  /// Binds the core's hooks and the locomotive panel's view to this desk.
   Desk(Terminal& terminal, SerialLine& device, Settings settings);
 
   /// Why an error end ended the desk, in plain words for the shell (the desk's own error line

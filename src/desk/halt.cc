@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "core/errors.h"
-#include "core/halt_field.h"
 #include "core/keyboard.h"
 #include "core/service_point.h"
 #include "desk/desk.h"
@@ -15,6 +14,7 @@
 #include "link/commands.h"
 #include "link/send_command.h"
 #include "link/way_out_notice.h"
+#include "screen/halt_message.h"
 
 namespace {
 // However the line behaves, the desk is gone this long after the way out began.

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/desk_notice.h"
+#include "screen/desk_notice.h"
 
 class StateSink;
 struct LayoutDesk;

@@ -14,6 +14,7 @@
 #include "link/commands.h"
 #include "link/link_desk.h"
 #include "link/lost_line_notice.h"
+#include "screen/screen_writer.h"
 
 namespace {
 
@@ -60,10 +61,10 @@ void WaitBeforeReopening(LinkDesk& desk) {
 std::vector<uint64_t> EchoStop(LinkDesk& desk) {
   std::vector<uint64_t> echoes;
   if (!desk.settings.monitorSwitch) return echoes;
-  const CursorPosition remembered = desk.console.cursor();
   const Command stop = StopCommand();
-  for (uint8_t byte : stop.view()) echoes.push_back(EchoByte(desk, byte));
-  desk.console.restoreCursor(remembered);
+  WithCursorKept(desk.console, [&] {
+    for (uint8_t byte : stop.view()) echoes.push_back(EchoByte(desk, byte));
+  });
   return echoes;
 }
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "core/console.h"
-#include "core/desk_notice.h"
 #include "link/serial_line.h"
+#include "screen/desk_notice.h"
 
 /// The notice that the interface cannot be reached, shown while the desk waits for its line:
 /// without it the operator sees only the halt message and cannot tell a lost line from F1.

@@ -108,7 +108,7 @@ void DrawElementState(Console& console, const Simulator& simulator, size_t area,
 
 // An area's picture, with its name in the top edge as on the desk.
 void DrawDiagram(Console& console, const Simulator& simulator, size_t area) {
-  console.setColours(kPlain.foreground, kPlain.background);
+  PutColoursInForce(console, kPlain);
   ElementTable elements{};
   for (int key = 0; key < kElements; ++key) elements[key] = simulator.station().element(key, area);
   DrawDesk(console, simulator.tables(), elements, simulator.stationFile().get(), area);
@@ -285,15 +285,15 @@ int RowsForEveryArea(const Simulator& simulator) {
 }
 
 void DrawAreaView(const Simulator& simulator, size_t area, Console& console) {
-  console.setColours(kPlain.foreground, kPlain.background);
-  console.clear();
+  PutColoursInForce(console, kPlain);
+  ClearScreen(console);
   DrawDiagram(console, simulator, area);
 }
 
 void DrawSimulatorView(const Simulator& simulator, double now, const std::string& device,
                        const std::string& link, Console& console, bool everyAreaShown) {
-  console.setColours(kPlain.foreground, kPlain.background);
-  console.clear();
+  PutColoursInForce(console, kPlain);
+  ClearScreen(console);
   // Of a station of several areas, the one whose accessory was switched last.
   DrawDiagram(console, simulator, simulator.station().lastSwitchedArea());
   DrawTitle(console, simulator, device, link, everyAreaShown);
