@@ -11,11 +11,12 @@
 #include "station/station.h"
 #include "station/station_file.h"
 #include "station/station_printer.h"
+#include "support/source_path.h"
 #include "support/two_area_station.h"
 
 namespace {
 
-const std::string kTalheim = std::string(STELLPULT_SOURCE_DIR) + "/layouts/talheim.toml";
+const std::string kTalheim = SourcePath("layouts/talheim.toml");
 
 TEST(LayoutOptionTest, NoFileMeansTheBuiltInStation) {
   Settings settings;
@@ -44,8 +45,7 @@ TEST(LayoutOptionTest, PrintedOwnFileRoundTrips) {
     EXPECT_EQ(settings.station, nullptr) << "a print starts no desk";
     return exit ? *exit : CommandLineExit{-1, ""};
   };
-  for (const std::string& file :
-       {kTalheim, std::string(STELLPULT_SOURCE_DIR) + "/tests/station/data/every_hand.toml"}) {
+  for (const std::string& file : {kTalheim, SourcePath("tests/station/data/every_hand.toml")}) {
     SCOPED_TRACE(file);
     const CommandLineExit first = printed(file);
     ASSERT_EQ(first.status, 0) << first.output;
