@@ -15,7 +15,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build "$build" -j"$(nproc)" --target stellpult desk_timing copy_key > /dev/null
+cmake --build "$build" -j"$(nproc)" --target stellpult desk_timing copy_key session_probe_timing \
+  > /dev/null
 desk=${2:-$build/stellpult}
 load=${LOAD:-both}
 cores=$(nproc)
@@ -37,6 +38,9 @@ timing() { "$build/desk_timing" "$desk" "$build/copy_key" "${IDLE_SECONDS:-30}" 
 if [ "$load" != busy ]; then
   echo "load: quiet (load average before: $(machine_load))"
   timing
+  # The desk's figures count its own process; the process that asks once a second whether a
+  # session has taken its pseudo-terminal line is timed here.
+  "$build/session_probe_timing"
 fi
 if [ "$load" != quiet ]; then
   for ((i = 0; i < cores; i++)); do

@@ -4,7 +4,7 @@
 # --tests also those that only the full test run needs.
 set -euo pipefail
 
-packages=(cmake make g++ libncurses-dev libtomlplusplus-dev tmux perl procps)
+packages=(cmake make g++ libncurses-dev libtomlplusplus-dev zlib1g-dev tmux perl procps)
 if [ "${1:-}" = --tests ]; then
   # libgtest-dev: the unit tests. dpkg-dev: dpkg-shlibdeps works out the Debian package's
   # dependencies; lintian checks the package. clang-14 and libfuzzer-14-dev build the fuzz

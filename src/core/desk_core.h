@@ -21,12 +21,21 @@ struct CoreHooks {
   /// At every service point, after the keys are read: acts on a hang-up of the line that the
   /// wait for a key has seen, which may start the line's recovery.
   std::function<void()> checkForHangUp;
-  /// Ends the desk as F10 does; never returns. For the line's recovery, which runs while no
-  /// event may be served and so cannot serve F10 itself.
-  std::function<void()> quit;
+  /// The line's recovery reports what the line does, and the desk's halt acts on it: the line
+  /// stopped taking commands (`gone`: the device went away, not only slow), told at the fault
+  /// and again at every attempt that fails.
+  std::function<void(bool gone)> lineFailed;
+  /// Between two attempts on a line that does not answer, while no event may be served: ends
+  /// the desk (never returns) when F10 or a quit was asked for meanwhile.
+  std::function<void()> lineAwaited;
+  /// The line took its STOP again.
+  std::function<void()> lineBack;
   /// The control area (from 1) whose elements the solenoid commands now switch, named in their
   /// trace lines; 0 for a station of one area, whose lines name none.
   std::function<int()> tracedArea;
+  /// Draws the unfinished-string notice when it falls due, or takes it away (`shown` false)
+  /// when the string has ended; the core decides when (`UnfinishedStringNotice`).
+  std::function<void(bool shown)> drawStringNotice;
 };
 
 /// The event model's share of a desk: the terminal seam and the screen model, the events and

@@ -27,9 +27,24 @@ inline constexpr char kLight = 'V';
 /// the digits is element 10, which no key digit draws.
 inline constexpr char kDigitZero = '0';
 inline constexpr char kLastElementKey = ':';
-/// Route keys are the elements 7, 8 and 9; each sets the route numbered element - 6.
+/// Any digit key 0 to 9 may hold a route key. The routes are numbered 1 to 10 in the order of
+/// the keys 7, 8, 9, 0, 1, … 6, so that the routes of 7, 8 and 9 are numbered element − 6, as
+/// on a desk whose route keys are those three.
+inline constexpr int kRoutes = 10;
 inline constexpr int16_t kRouteKeyOffset = 6;
-inline constexpr std::array<int16_t, 3> kRouteKeys = {7, 8, 9};
+/// The digit keys in the order of their route numbers.
+inline constexpr std::array<int16_t, kRoutes> kRouteKeys = {7, 8, 9, 0, 1, 2, 3, 4, 5, 6};
+
+/// The key, 0 to 9, of route 1 to 10.
+constexpr int16_t KeyOfRoute(int route) {
+  return static_cast<int16_t>((route + kRouteKeyOffset) % kRoutes);
+}
+/// The route, 1 to 10, of the route key on digit `key` 0 to 9.
+constexpr int16_t RouteOfKey(int key) {
+  return static_cast<int16_t>((key + kRoutes - kRouteKeyOffset - 1) % kRoutes + 1);
+}
+static_assert(RouteOfKey(7) == 1 && RouteOfKey(9) == 3 && RouteOfKey(0) == 4 &&
+              RouteOfKey(6) == 10 && KeyOfRoute(1) == 7 && KeyOfRoute(10) == 6);
 
 constexpr char LowerCase(char letter) {
   return static_cast<char>(letter - 'A' + 'a');

@@ -77,7 +77,9 @@ void DetectEvents(DeskCore& desk) {
     if (!keyText) break;
     DetectKeyPress(desk, std::move(*keyText));
   }
-  desk.stringNotice.watch(desk.terminal, desk.console);
+  if (desk.stringNotice.watch(desk.terminal) && desk.hooks.drawStringNotice) {
+    desk.hooks.drawStringNotice(desk.stringNotice.shown());
+  }
   if (desk.trace.recording()) TraceTerminalSize(desk, desk.terminal.showsWholeDesk());
   DetectTick(desk);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 struct Station;
+struct StateFile;
 
 /// Fixed before start-up; never changed during a run.
 struct Settings {
@@ -16,6 +17,10 @@ struct Settings {
   std::string interfaceDevice;
   /// Where the flight recorder appends its lines; empty: no trace.
   std::string traceFile;
+  /// Where the desk keeps the states of the station's turnouts and signals; empty: nowhere.
+  std::string stateFile;
+  /// What the state file held at start-up; nothing for a file that does not exist yet.
+  std::shared_ptr<const StateFile> rememberedStates;
   /// The layout file named on the command line; empty for the built-in station.
   std::string layoutFile;
   /// Only check the layout file and describe it; no terminal, no line.

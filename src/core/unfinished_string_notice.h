@@ -5,8 +5,6 @@
 #include <optional>
 #include <string_view>
 
-#include "core/console.h"
-#include "core/desk_notice.h"
 #include "core/terminal.h"
 
 /// The notice that a terminal string (OSC, DCS, SOS, PM or APC: a reply cut short, or its
@@ -28,13 +26,15 @@ class UnfinishedStringNotice {
   static constexpr double kShownAfterSeconds = 1.0;
 
   /// Shows the notice once the terminal's string has been open for kShownAfterSeconds, and takes
-  /// it away when the string has ended. Reads the clock only while a string is open.
-  void watch(Terminal& terminal, Console& console);
+  /// it away when the string has ended. Reads the clock only while a string is open. Returns true
+  /// when shown() changed, for the notice to be drawn or taken away: the core decides when, the
+  /// folder that writes the screen draws it (`CoreHooks::drawStringNotice`).
+  bool watch(Terminal& terminal);
   /// When the notice falls due, for a wait to end then; nothing while no string is open or the
   /// notice is shown.
   std::optional<double> dueAt(Terminal& terminal) const;
-  bool shown() const { return notice_.shown(); }
+  bool shown() const { return shown_; }
 
  private:
-  DeskNotice notice_{kFirstRow, kFirstColumn, kWidth, kLines};
+  bool shown_ = false;
 };

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: stellpult [--interface DEVICE] [--no-monitor] [--layout FILE]\n"
-    "                 [--trace FILE] [--help] [--version]\n"
+    "                 [--state FILE] [--trace FILE] [--help] [--version]\n"
     "       stellpult [--layout FILE] --print-layout\n"
     "       stellpult --check-layout FILE\n";
 
@@ -21,7 +21,12 @@ constexpr std::string_view kHelp =
     "\n"
     "  --interface DEVICE, --interface=DEVICE\n"
     "                     send every command to the serial device DEVICE, e.g.\n"
-    "                     /dev/serial/by-id/...; without it nothing goes to a line\n"
+    "                     /dev/serial/by-id/...; without it nothing goes to a line.\n"
+    "                     A lost pseudo-terminal is taken back only through a link\n"
+    "                     renewed since (the simulator's --link, a bridge's link):\n"
+    "                     name that link, never /dev/pts/N. A lost adapter comes\n"
+    "                     back only as itself; a line that a session takes as its\n"
+    "                     terminal is let go for good\n"
     "  --no-monitor       do not echo the commands on row 25\n"
     "  --layout FILE, --layout=FILE\n"
     "                     drive the station of the layout file FILE instead of the\n"
@@ -31,6 +36,10 @@ constexpr std::string_view kHelp =
     "  --check-layout FILE\n"
     "                     check the layout file FILE, show the desk it gives and\n"
     "                     what every key does, and exit; opens no terminal or line\n"
+    "  --state FILE, --state=FILE\n"
+    "                     keep in FILE where every turnout and signal stands as\n"
+    "                     its commands reached the line, and draw them from FILE\n"
+    "                     at the next start; FILE is made at the first command\n"
     "  --trace FILE, --trace=FILE\n"
     "                     append every command sent, with its cause, and the\n"
     "                     desk's events to FILE as JSON Lines\n"
@@ -45,12 +54,16 @@ constexpr std::string_view kHelp =
     "  0      after F10, Ctrl+C or a signal (SIGTERM, SIGHUP, SIGINT)\n"
     "  1      the terminal could not be set up\n"
     "  2      a usage error, an error in the layout file, standard input or output\n"
-    "         is not a usable terminal, or DEVICE is the desk's own terminal\n"
+    "         is not a usable terminal, DEVICE is the desk's own terminal, or the\n"
+    "         --state FILE is not a state file or another station's (left as it is)\n"
     "  25     DEVICE is not a serial line (a directory, a file, /dev/null, a\n"
-    "         console) or does not take the line's settings\n"
-    "  57     the way out could not deliver STOP (the line lost or stalled)\n"
+    "         console, also the kernel's serial console) or does not take the\n"
+    "         line's settings\n"
+    "  57     the way out could not deliver STOP (the line lost or stalled, or\n"
+    "         no longer the interface's)\n"
     "  68     DEVICE is missing, not permitted or in use (also as somebody's\n"
-    "         terminal: a pseudo-terminal that a session has)\n"
+    "         terminal: a pseudo-terminal that a session has), or another desk\n"
+    "         keeps the --state FILE\n"
     "  70     an internal error of the desk\n"
     "  other  the error number of an error end, e.g. 255\n"
     "\n"
@@ -60,6 +73,7 @@ constexpr std::string_view kInterfaceOption = "--interface";
 constexpr std::string_view kLayoutOption = "--layout";
 constexpr std::string_view kCheckLayoutOption = "--check-layout";
 constexpr std::string_view kTraceOption = "--trace";
+constexpr std::string_view kStateOption = "--state";
 constexpr std::string_view kNoMonitorOption = "--no-monitor";
 constexpr std::string_view kPrintLayoutOption = "--print-layout";
 
@@ -107,7 +121,8 @@ class GivenOptions {
       return (a == x && b == y) || (a == y && b == x);
     };
     for (std::string_view report : {kPrintLayoutOption, kCheckLayoutOption}) {
-      for (std::string_view driving : {kInterfaceOption, kTraceOption, kNoMonitorOption}) {
+      for (std::string_view driving :
+           {kInterfaceOption, kTraceOption, kNoMonitorOption, kStateOption}) {
         if (either(report, driving)) return true;
       }
     }
@@ -154,6 +169,10 @@ std::variant<Settings, CommandLineExit> ParseCommandLine(const std::vector<std::
       if (trace->empty()) return UsageError("--trace needs a file");
       settings.traceFile = *trace;
       given.add(kTraceOption);
+    } else if (const std::optional<std::string> state = OptionValue(args, i, kStateOption)) {
+      if (state->empty()) return UsageError("--state needs a file");
+      settings.stateFile = *state;
+      given.add(kStateOption);
     } else {
       return UsageError("unknown argument '" + EscapeControlCharacters(arg) + "'");
     }

@@ -5,6 +5,7 @@
 
 #include "desk/halt.h"
 #include "link/line_watch.h"
+#include "screen/loco_panel_cells.h"
 
 Desk::Desk(Terminal& platform, SerialLine& device, Settings chosen)
     : DeskCore(platform, std::move(chosen)),
@@ -14,8 +15,23 @@ Desk::Desk(Terminal& platform, SerialLine& device, Settings chosen)
       LocoDesk(platform, device, this->settings),
       LayoutDesk(platform, device, this->settings) {
   hooks.checkForHangUp = [this] { CheckForHangUp(*this); };
-  hooks.quit = [this] { QuitDesk(*this); };
+  hooks.lineFailed = [this](bool gone) { HaltForTheLine(*this, gone); };
+  hooks.lineAwaited = [this] { QuitIfAskedWhileTheLineIsAwaited(*this); };
+  hooks.lineBack = [this] { EndTheLinesHalt(*this); };
   hooks.tracedArea = [this] {
-    return station.areas.size() > 1 ? static_cast<int>(station.shown) + 1 : 0;
+    if (station.areas.size() < 2) return 0;
+    return static_cast<int>(layout.otherAreaSwitched.value_or(station.shown)) + 1;
+  };
+  panelView.dialCell = [this](int position, int code) {
+    WriteDialCell(console, station.tables, position, code);
+  };
+  panelView.lightIndicator = [this](bool lightOn) { WriteLightIndicator(console, lightOn); };
+  panelView.address = [this](int16_t address) { WriteLocoAddress(console, address); };
+  hooks.drawStringNotice = [this](bool shown) {
+    if (shown) {
+      stringNoticeCells.show(console);
+    } else {
+      stringNoticeCells.hide(console);
+    }
   };
 }

@@ -12,6 +12,7 @@
 #include "layout/control_areas.h"
 #include "layout/decoder_panel.h"
 #include "layout/element_keys.h"
+#include "layout/remembered_layout.h"
 #include "loco/faster_slower.h"
 #include "loco/light.h"
 #include "loco/selection.h"
@@ -83,6 +84,7 @@ bool PageArea(Desk& desk, const KeyText& keyText) {
 
 void DispatchKey(Desk& desk, const KeyText& keyText) {
   ServeEvents(desk);
+  if (desk.remembered.notice.shown()) DismissRememberedNotice(desk);
   if (desk.runningFlag != 1) return;
   ServeEvents(desk);
   const int16_t keyCode = static_cast<uint8_t>(keyText.at(0));

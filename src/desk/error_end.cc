@@ -5,10 +5,8 @@
 #include "desk/desk.h"
 #include "desk/halt.h"
 #include "layout/solenoid_switch_off.h"
-
-namespace {
-constexpr std::string_view kKeyPrompt = "Beliebige Taste zum Fortsetzen drücken";
-}
+#include "screen/error_end_lines.h"
+#include "screen/screen_writer.h"
 
 namespace {
 
@@ -18,17 +16,18 @@ namespace {
 // Without the interface there is no layout to stop; the monitor keeps the error's picture.
 void StopIfTheLineStillWorks(Desk& desk) {
   ServingDeferred deferred(desk.events);
-  const CursorPosition errorLineAt = desk.console.cursor();
-  try {
-    if (desk.settings.interfaceSwitch) {
-      StopAndSwitchOffBeforeTheEnd(desk);
-    } else {
-      SwitchOffEnergisedSolenoid(desk);
+  // The error line goes where the error left the cursor, not after the way out's echoes.
+  WithCursorKept(desk.console, [&] {
+    try {
+      if (desk.settings.interfaceSwitch) {
+        StopAndSwitchOffBeforeTheEnd(desk);
+      } else {
+        SwitchOffEnergisedSolenoid(desk);
+      }
+    } catch (const DeskError& error) {
+      desk.wayOutNotes.push_back(std::string("STOP not delivered: ") + error.what());
     }
-  } catch (const DeskError& error) {
-    desk.wayOutNotes.push_back(std::string("STOP not delivered: ") + error.what());
-  }
-  desk.console.restoreCursor(errorLineAt);
+  });
 }
 
 }  // namespace
@@ -43,19 +42,15 @@ int ErrorEnd(Desk& desk, const DeskError& error) {
         .text("reason", error.what());
   });
   StopIfTheLineStillWorks(desk);
-  Console& console = desk.console;
-  console.endLine();
-  console.writeText(ErrorLine(error));
-  console.endLine();
+  WriteErrorLine(desk.console, ErrorLine(error));
   if (desk.terminal.isInteractive()) {
     // Keys typed before the prompt are dropped before it appears, so the key pressed in answer
     // to it is always taken.
     desk.terminal.discardTypedKeys();
-    console.endLine();
-    console.writeText(kKeyPrompt);
-    desk.terminal.present(console);
+    WriteKeyPrompt(desk.console);
+    desk.terminal.present(desk.console);
     desk.terminal.awaitAnyKey();
-    console.endLine();
+    EndKeyPrompt(desk.console);
   }
   desk.line.closeChannel();
   return error.number();

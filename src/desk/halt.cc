@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/errors.h"
-#include "core/halt_field.h"
+#include "core/keyboard.h"
 #include "core/service_point.h"
 #include "desk/desk.h"
 #include "desk/reset_interface.h"
@@ -14,6 +14,7 @@
 #include "link/commands.h"
 #include "link/send_command.h"
 #include "link/way_out_notice.h"
+#include "screen/halt_message.h"
 
 namespace {
 // However the line behaves, the desk is gone this long after the way out began.
@@ -33,6 +34,34 @@ void EmergencyHalt(Desk& desk) {
   // The flag follows the command that went out last.
   desk.runningFlag = 0;
   TraceEventWithCause(desk, "halt");
+}
+
+void HaltForTheLine(Desk& desk, bool gone) {
+  Desk::LineHalt& halt = desk.lineHalt;
+  // Only an F2 pressed once the line is back may lift the halt a lost line brought: one pressed
+  // while it is gone, or waiting from before the desk knew, was pressed at no halt the operator
+  // saw end in STOP. It is dropped, and the keys typed after it belong to the halt.
+  if (gone && !halt.resumeRefused) {
+    halt.resumeRefused.emplace(desk.events, EventId::kF2);
+    desk.keyboard.resumePressedLast = false;
+  }
+  if (std::exchange(halt.inForce, true)) return;
+  ShowHaltMessage(desk.console);
+  desk.runningFlag = 0;
+  DropKeysAtHalt(desk);
+}
+
+void QuitIfAskedWhileTheLineIsAwaited(Desk& desk) {
+  DetectEvents(desk);
+  // The line's recovery never repeats the way out's own writes, so F10 is not running here.
+  if (desk.events.take(EventId::kF10) || std::exchange(desk.keyboard.quitBeforeStart, false)) {
+    QuitDesk(desk);
+  }
+}
+
+void EndTheLinesHalt(Desk& desk) {
+  desk.lineHalt.resumeRefused.reset();
+  desk.lineHalt.inForce = false;
 }
 
 void ResumeOperation(Desk& desk) {

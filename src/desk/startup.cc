@@ -14,21 +14,24 @@
 #include "desk/halt.h"
 #include "desk/reset_interface.h"
 #include "layout/decoder_panel.h"
+#include "layout/remembered_layout.h"
 #include "loco/selection.h"
 #include "screen/desk_drawing.h"
+#include "screen/screen_writer.h"
 
 void StartUp(Desk& desk) {
   const TraceCause cause(desk, "start");
   ServeEvents(desk);
-  desk.console.clear();  // before any colour is set: cleared cells keep the terminal's colours
+  ClearScreen(desk.console);  // before any colour is set: cleared cells keep the terminal's colours
   ServeEvents(desk);
-  desk.console.setColours(kDeskForeground, kDeskBackground);
+  PutColoursInForce(desk.console, kDeskColours);
   // The desk has its station's tables from the start (StationDesk): the service point that
   // preceded their loading stays, so that each later step keeps its place in the count of
   // service points, by which the tests pick a moment of start-up.
   ServeEvents(desk);
   ServeEvents(desk);
   DrawDesk(desk);
+  TakeOverRememberedStates(desk);
   ServeEvents(desk);
   DrawLocomotivePanel(desk);
   ServeEvents(desk);

@@ -5,6 +5,7 @@
 
 #include "core/service_point.h"
 #include "desk/desk.h"
+#include "layout/remembered_layout.h"
 #include "layout/solenoid_switch_off.h"
 #include "link/line_watch.h"
 #include "loco/momentum_scan.h"
@@ -14,6 +15,7 @@ void OneSecondTick(Desk& desk) {
   CheckLineAnswers(desk);
   ServeEvents(desk);
   EndSolenoidPulse(desk);
+  KeepRememberedStates(desk);
   ServeEvents(desk);
   int16_t budget = 3;
   ServeEvents(desk);

@@ -10,10 +10,15 @@
 #include "station/element_kinds.h"
 
 void ApplyElementAction(LayoutDesk& desk, int16_t element, const ElementKind& kind) {
+  ApplyElementAction(desk, desk.station.shown, element, kind);
+}
+
+// A thrown turnout may break the route last set in its own area: that area's highlight goes.
+void ApplyElementAction(LayoutDesk& desk, size_t area, int16_t element, const ElementKind& kind) {
   if (kind.action == KeyAction::kSetRoute) return;
   if (kind.clearsRouteHighlight) {
     ServeEvents(desk);
-    RedrawRouteKeys(desk);
+    RedrawRouteKeys(desk, area);
   }
-  ApplyElementState(desk, element, kind);
+  ApplyElementState(desk, area, element, kind);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct LayoutDesk;
@@ -14,3 +15,6 @@ struct ElementKind;
 /// turnout's (ApplyTurnout, ApplySignal, ApplyTwoAddressSignal, ApplyThreeWayTurnout): their
 /// rows tell them apart.
 void ApplyElementAction(LayoutDesk& desk, int16_t element, const ElementKind& kind);
+/// The same for an element of control area `area` (from 0), shown or not: the highlight it
+/// clears is its own area's.
+void ApplyElementAction(LayoutDesk& desk, size_t area, int16_t element, const ElementKind& kind);

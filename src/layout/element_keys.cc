@@ -28,7 +28,7 @@ void PressElementKey(LayoutDesk& desk, int16_t keyCode) {
   if (kind == nullptr) return;
   if (kind->action == KeyAction::kSetRoute) {
     ServeEvents(desk);
-    SetRoute(desk, static_cast<int16_t>(element - desk_keys::kRouteKeyOffset));
+    SetRoute(desk, desk_keys::RouteOfKey(element));
     return;
   }
   ServeEvents(desk);

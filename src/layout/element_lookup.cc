@@ -13,14 +13,31 @@ void RequireElement(int element) {
   }
 }
 
+void RequireArea(const LayoutDesk& desk, size_t area) {
+  if (area >= desk.station.areas.size()) {
+    RaiseError(error::kIndexOutOfRange, ErrorModule::kLayout, static_cast<int>(area) + 1,
+               "area the station does not have");
+  }
+}
+
 }  // namespace
 
 const ElementEntry& ElementAt(const LayoutDesk& desk, int element) {
-  RequireElement(element);
-  return desk.station.shownArea().elements[element];
+  return ElementAt(desk, desk.station.shown, element);
 }
 
 int16_t& ElementState(LayoutDesk& desk, int element) {
+  return ElementState(desk, desk.station.shown, element);
+}
+
+const ElementEntry& ElementAt(const LayoutDesk& desk, size_t area, int element) {
+  RequireArea(desk, area);
   RequireElement(element);
-  return desk.station.shownArea().elementStates[element];
+  return desk.station.areas[area].elements[element];
+}
+
+int16_t& ElementState(LayoutDesk& desk, size_t area, int element) {
+  RequireArea(desk, area);
+  RequireElement(element);
+  return desk.station.areas[area].elementStates[element];
 }

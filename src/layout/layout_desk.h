@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "core/terminal.h"
 #include "layout/layout_state.h"
+#include "layout/remembered_layout.h"
 #include "link/link_desk.h"
 #include "link/serial_line.h"
 #include "screen/screen_desk.h"
@@ -20,4 +21,6 @@ struct LayoutDesk : virtual LinkDesk, virtual StationDesk, virtual ScreenDesk {
         ScreenDesk(platform, chosen) {}
 
   LayoutState layout;
+  /// The states on the line, as --state FILE keeps them.
+  RememberedLayout remembered;
 };

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 inline constexpr int kAccessories = 257;  ///< accessory addresses 0 to 256
 inline constexpr int kDecoders = 3;
@@ -43,5 +45,8 @@ struct LayoutState {
   /// service points meanwhile, and a way out served there must switch the solenoid off although
   /// no pulse is pending yet.
   bool solenoidCommandGoingOut = false;
+  /// While a route's step sets an element of an area not shown: that area (from 0), which the
+  /// trace names for its solenoid commands.
+  std::optional<size_t> otherAreaSwitched;
   DecoderState decoders;
 };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/errors.h"
+#include "core/record_line.h"
 #include "link/commands.h"
 #include "link/line_recovery.h"
 #include "link/link_desk.h"
@@ -84,6 +85,10 @@ void WriteBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes,
       return;
     }
     desk.link.undelivered = result.reason;
+    if (result.notTheLine != NotTheLine::kNone) {
+      TraceEvent(desk, "line-refused",
+                 [&](RecordLine& record) { record.text("reason", result.reason); });
+    }
     if (result.stop != LineStop::kLost) break;
     line.closeChannel();
     if (std::exchange(reopened, true)) break;

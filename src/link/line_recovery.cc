@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "core/halt_field.h"
-#include "core/keyboard.h"
+#include "core/flight_recorder.h"
+#include "core/record_line.h"
 #include "link/command_monitor.h"
 #include "link/commands.h"
 #include "link/link_desk.h"
 #include "link/lost_line_notice.h"
+#include "screen/screen_writer.h"
 
 namespace {
 
@@ -26,18 +27,23 @@ LineFault FaultOf(const LineResult& result) {
   return result.stop == LineStop::kLost ? LineFault::kLost : LineFault::kTimeout;
 }
 
-void TraceFault(LinkDesk& desk, LineFault fault) {
-  TraceEventWithCause(desk, fault == LineFault::kLost ? "line-lost" : "line-timeout");
+void TraceFault(LinkDesk& desk, const LineResult& result) {
+  TraceEvent(desk, FaultOf(result) == LineFault::kLost ? "line-lost" : "line-timeout",
+             [&](RecordLine& line) {
+               line.text("cause", desk.trace.cause());
+               if (!result.reason.empty()) line.text("reason", result.reason);
+             });
 }
 
-// The operator wants out while the interface stays silent or is gone (F10, a quit signal or
-// the terminal gone, also while the desk is still starting): the desk ends now. Its own writes
-// are never repeated here, so F10 is never running at this point.
-void QuitIfF10Pressed(LinkDesk& desk) {
-  DetectEvents(desk);
-  if (desk.events.take(EventId::kF10) || std::exchange(desk.keyboard.quitBeforeStart, false)) {
-    desk.hooks.quit();
-  }
+// A device under the line's name that is not the line: said on the notice, and in the trace
+// once for each new reason, not at every look.
+void SayWhyNotTheLine(LinkDesk& desk, LostLineNotice& notice, const LineResult& result,
+                      std::string& traced) {
+  notice.showWhy(desk.console, result.notTheLine);
+  if (result.notTheLine == NotTheLine::kNone || result.reason == traced) return;
+  traced = result.reason;
+  TraceEvent(desk, "line-refused",
+             [&](RecordLine& record) { record.text("reason", result.reason); });
 }
 
 void WaitBeforeReopening(LinkDesk& desk) {
@@ -45,7 +51,7 @@ void WaitBeforeReopening(LinkDesk& desk) {
   const double deadline = terminal.steadySeconds() + kReopenInterval;
   for (;;) {
     terminal.present(desk.console);
-    QuitIfF10Pressed(desk);
+    desk.hooks.lineAwaited();
     if (desk.link.quitting || terminal.steadySeconds() >= deadline) return;
     terminal.waitForKeyOrDeadline(deadline);
   }
@@ -55,10 +61,10 @@ void WaitBeforeReopening(LinkDesk& desk) {
 std::vector<uint64_t> EchoStop(LinkDesk& desk) {
   std::vector<uint64_t> echoes;
   if (!desk.settings.monitorSwitch) return echoes;
-  const CursorPosition remembered = desk.console.cursor();
   const Command stop = StopCommand();
-  for (uint8_t byte : stop.view()) echoes.push_back(EchoByte(desk, byte));
-  desk.console.restoreCursor(remembered);
+  WithCursorKept(desk.console, [&] {
+    for (uint8_t byte : stop.view()) echoes.push_back(EchoByte(desk, byte));
+  });
   return echoes;
 }
 
@@ -86,15 +92,6 @@ void NoteWhatTheLineIsOwed(LinkDesk& desk, const WriteInProgress* write, const R
   } else if (stop.sent > 0 && stop.sent < stop.command.size) {
     owed.owe(stop.command.view(), stop.sent, stop.echoes);
   }
-}
-
-// Only an F2 pressed once the line is back may lift the halt a lost line brought: one pressed
-// while it is gone, or waiting from before the desk knew, was pressed at no halt the operator
-// saw end in STOP. It is dropped, and the keys typed after it belong to the halt.
-void RefuseResumeWhileLost(LinkDesk& desk, LineFault fault, std::optional<EventRefused>& refused) {
-  if (fault != LineFault::kLost || refused) return;
-  refused.emplace(desk.events, EventId::kF2);
-  desk.keyboard.resumePressedLast = false;
 }
 
 // One attempt once the line may answer: the channel opened if it is closed, the rest of a
@@ -126,17 +123,16 @@ LineResult TryToStop(LinkDesk& desk, const WriteInProgress* write, const std::st
 // The layout ran unattended while the line was gone or took no byte: once the device answers,
 // STOP goes out before anything else but the rest of a half-sent command, and the screen's halt
 // is the layout's. The halt stays in force until F2.
-void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, LineFault fault) {
+void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, const LineResult& found) {
+  LineFault fault = FaultOf(found);
   // The rest of a half-sent command finishes what this cause began.
   const std::string origin(desk.trace.cause());
-  std::optional<EventRefused> resumeRefused;
-  RefuseResumeWhileLost(desk, fault, resumeRefused);
-  ShowHaltMessage(desk.console);
-  desk.runningFlag = 0;
-  DropKeysAtHalt(desk);
+  desk.hooks.lineFailed(fault == LineFault::kLost);
   // Stays on the last picture when the desk ends meanwhile: it tells why no STOP went out.
   LostLineNotice notice;
   notice.show(desk.console);
+  notice.showWhy(desk.console, found.notTheLine);
+  std::string whyTraced = found.reason;
   SerialLine& line = desk.line;
   if (fault == LineFault::kLost) line.closeChannel();
   RecoveryStop stop;
@@ -147,7 +143,7 @@ void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, LineFault fau
     } else {
       // The time-out itself was the wait.
       desk.terminal.present(desk.console);
-      QuitIfF10Pressed(desk);
+      desk.hooks.lineAwaited();
     }
     std::optional<LineResult> result;
     try {
@@ -159,13 +155,15 @@ void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, LineFault fau
     fault = result ? FaultOf(*result) : LineFault::kLost;
     // A time-out: the line is there, only slow, and stays open.
     if (fault == LineFault::kLost) line.closeChannel();
-    // Not back yet is no new fault.
-    if (result) TraceFault(desk, fault);
-    RefuseResumeWhileLost(desk, fault, resumeRefused);
+    SayWhyNotTheLine(desk, notice, result ? *result : LineResult::Lost(0, {}), whyTraced);
+    // Not back yet is no new fault, and neither is a device that is not the line.
+    if (result && result->notTheLine == NotTheLine::kNone) TraceFault(desk, *result);
+    desk.hooks.lineFailed(fault == LineFault::kLost);
   }
   desk.link.unsentTail.forget();
   notice.hide(desk.console);
   TraceEvent(desk, "line-back");
+  desk.hooks.lineBack();
 }
 
 }  // namespace
@@ -182,10 +180,9 @@ void RepeatUntilLineAnswers(LinkDesk& desk, const std::function<LineResult()>& s
     }
     // While the desk ends, nothing is waited for: the way out notes what did not go out.
     if (result.done() || desk.link.quitting) return;
-    const LineFault fault = FaultOf(result);
     ++desk.link.lineFaults;
-    TraceFault(desk, fault);
+    TraceFault(desk, result);
     ErrorHandlerRunning handling(desk.events);
-    AwaitLineAnswer(desk, write, fault);
+    AwaitLineAnswer(desk, write, result);
   }
 }

@@ -9,20 +9,21 @@
 #include "link/command_trace.h"
 #include "link/interface_channel.h"
 #include "link/link_desk.h"
+#include "screen/screen_writer.h"
 
 namespace {
 
 // Returns the echoes' numbers, one for each byte.
 std::vector<uint64_t> EchoOnMonitor(LinkDesk& desk, const Command& command) {
   TickHold hold(desk);
-  const CursorPosition remembered = desk.console.cursor();
   std::vector<uint64_t> echoes;
-  for (uint8_t byte : command.view()) {
-    // A key event served here may send a command of its own: its bytes take the next slots.
-    ServeEvents(desk);
-    echoes.push_back(EchoByte(desk, byte));
-  }
-  desk.console.restoreCursor(remembered);
+  WithCursorKept(desk.console, [&] {
+    for (uint8_t byte : command.view()) {
+      // A key event served here may send a command of its own: its bytes take the next slots.
+      ServeEvents(desk);
+      echoes.push_back(EchoByte(desk, byte));
+    }
+  });
   return echoes;
 }
 

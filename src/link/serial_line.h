@@ -16,6 +16,18 @@ enum class LineStop : uint8_t {
   kLost,      ///< the device has gone: the adapter unplugged, a pseudo-terminal's other side closed
 };
 
+/// Why a device under the line's name is not the line that was lost, though it may be opened:
+/// a lost pseudo-terminal never comes back, and whatever has its number later is another
+/// program's. The lost-line notice says which.
+enum class NotTheLine : uint8_t {
+  kNone,            ///< nothing known against it
+  kBecameTerminal,  ///< the line became a session's terminal, was let go, and is not taken back
+  kNamedDirectly,   ///< a pseudo-terminal named by its number: that line cannot come back
+  kLinkNotRenewed,  ///< the link still leads where it led when the line was lost
+  kLinkOwnerGone,   ///< the link was renewed, but the lock beside it is free: nobody runs there
+  kOtherDevice,     ///< another adapter under the same name
+};
+
 /// How an open or a write on the line ended: how many of the write's bytes went out, and why it
 /// stopped when it did not go through.
 struct [[nodiscard]] LineResult {
@@ -24,14 +36,17 @@ struct [[nodiscard]] LineResult {
   size_t sent = 0;
   /// What stopped it, as the operator is told; empty when it went through.
   std::string reason;
+  /// For a lost line: why what is under its name now is not the line.
+  NotTheLine notTheLine = NotTheLine::kNone;
 
   bool done() const { return stop == LineStop::kNone; }
   static LineResult Done(size_t sent = 0) { return {LineStop::kNone, sent, {}}; }
   static LineResult TimedOut(size_t sent, std::string reason) {
     return {LineStop::kTimedOut, sent, std::move(reason)};
   }
-  static LineResult Lost(size_t sent, std::string reason) {
-    return {LineStop::kLost, sent, std::move(reason)};
+  static LineResult Lost(size_t sent, std::string reason,
+                         NotTheLine notTheLine = NotTheLine::kNone) {
+    return {LineStop::kLost, sent, std::move(reason), notTheLine};
   }
 };
 
@@ -43,9 +58,11 @@ class SerialLine {
 
   /// Opens the channel with a configuration text such as "COM1:2400,N,8,2,cs10000"; the port
   /// named in it stands for the device chosen on the command line. Returns a time-out when the
-  /// line does not become ready in time; raises a DeskError when the device is missing, refused
-  /// or does not take the settings, and error 57 when it fails while it is opened (the adapter
-  /// pulled out meanwhile), which the link takes for a lost line once the channel was open.
+  /// line does not become ready in time, and the line lost when what is under the name is not
+  /// the line that was lost (`LineResult::notTheLine`); raises a DeskError when the device is
+  /// missing, refused or does not take the settings, and error 57 when it fails while it is
+  /// opened (the adapter pulled out meanwhile), which the link takes for a lost line once the
+  /// channel was open.
   virtual LineResult openChannel(std::string_view configuration) = 0;
   /// Writes the bytes unchanged, with the handshake of the open configuration. Returns how many
   /// went out and, when not all did, why: a time-out (what was not sent is discarded, so that a
@@ -60,7 +77,8 @@ class SerialLine {
   /// True once a wait for a key has seen the open channel's device hang up (the adapter
   /// unplugged, a pseudo-terminal's other side closed); false again after the next open.
   virtual bool channelHungUp() = 0;
-  /// Asks the open channel's device now, without sending: false when it has gone. A device
-  /// without modem lines (a pseudo-terminal) counts as there.
-  virtual bool channelAnswers() = 0;
+  /// Asks the open channel's device now, without sending: done while it is there, lost when it
+  /// has gone or (a pseudo-terminal) has become a session's terminal, which is let go at once.
+  /// A device without modem lines (a pseudo-terminal) counts as there.
+  virtual LineResult channelCondition() = 0;
 };

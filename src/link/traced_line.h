@@ -27,7 +27,7 @@ class TracedLine : public SerialLine {
   bool channelIsOpen() const override { return device_.channelIsOpen(); }
   void limitWaits(double deadline) override { device_.limitWaits(deadline); }
   bool channelHungUp() override { return device_.channelHungUp(); }
-  bool channelAnswers() override { return device_.channelAnswers(); }
+  LineResult channelCondition() override { return device_.channelCondition(); }
 
   /// The desk ends: the first byte of a command whose rest never went out is traced as what it
   /// is on the line, an incomplete command.

@@ -4,9 +4,9 @@
 #include <array>
 #include <string_view>
 
-#include "core/desk_notice.h"
 #include "link/command_monitor.h"
 #include "link/link_desk.h"
+#include "screen/desk_notice.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "core/terminal.h"
 #include "link/link_desk.h"
 #include "link/serial_line.h"
+#include "loco/loco_panel_view.h"
 #include "loco/loco_table.h"
 #include "station/station_desk.h"
 
@@ -18,4 +19,5 @@ struct LocoDesk : virtual LinkDesk, virtual StationDesk {
         StationDesk(platform, chosen) {}
 
   LocoState loco;
+  LocoPanelView panelView;
 };

@@ -4,18 +4,8 @@
 #include "core/service_point.h"
 #include "loco/loco_desk.h"
 
-namespace {
-constexpr int kLightIndicatorRow = 15;
-constexpr int kLightIndicatorColumn = 77;
-constexpr int kLightOnCode = 2;
-constexpr int kLightOffCode = 32;
-}  // namespace
-
 void DrawDialCell(LocoDesk& desk, int position, int code) {
-  desk.console.placeCursor(desk.station.tables.dialRow[position],
-                           desk.station.tables.dialColumn[position]);
-  desk.console.writeChar(code);
-  desk.console.endLine();
+  desk.panelView.dialCell(position, code);
 }
 
 void DrawDial(LocoDesk& desk, int16_t step) {
@@ -31,7 +21,5 @@ void DrawDial(LocoDesk& desk, int16_t step) {
 }
 
 void DrawLightIndicator(LocoDesk& desk, bool lightOn) {
-  desk.console.placeCursor(kLightIndicatorRow, kLightIndicatorColumn);
-  desk.console.writeChar(lightOn ? kLightOnCode : kLightOffCode);
-  desk.console.endLine();
+  desk.panelView.lightIndicator(lightOn);
 }

@@ -17,5 +17,5 @@ void DrawDialCell(LocoDesk& desk, int position, int code);
 /// all-light dial: the locomotive stands. Each cell is a service point.
 void DrawDial(LocoDesk& desk, int16_t step);
 
-/// The light indicator in the FKT window: code 2 with the light on, a blank with it off.
+/// The light indicator in the FKT window, lit or not.
 void DrawLightIndicator(LocoDesk& desk, bool lightOn);

@@ -7,13 +7,6 @@
 #include "loco/loco_desk.h"
 #include "loco/loco_panel.h"
 
-namespace {
-
-constexpr int kAddressRow = 15;
-constexpr int kAddressColumn = 66;
-
-}  // namespace
-
 void SelectLocomotive(LocoDesk& desk, int16_t keyCode) {
   ServeEvents(desk);
   const int position = desk_keys::PositionOf(keyCode, desk_keys::kLocomotives);
@@ -28,10 +21,7 @@ void SelectLocomotive(LocoDesk& desk, int16_t keyCode) {
 void ShowSelection(LocoDesk& desk) {
   const int16_t address = desk.loco.selected;
   ServeEvents(desk);
-  desk.console.placeCursor(kAddressRow, kAddressColumn);
-  // The blank after the number clears the second digit of a longer address shown before.
-  desk.console.writeInteger(address);
-  desk.console.endLine();
+  desk.panelView.address(address);
   ServeEvents(desk);
   DrawDial(desk, desk.loco.records[address].speedStep);
   ServeEvents(desk);

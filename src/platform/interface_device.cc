@@ -43,6 +43,11 @@ constexpr const char* kTerminalInUse =
     "left as it was; is the simulator running?)";
 
 constexpr const char* kConsole = "a console, not a serial line";
+// A serial port the kernel writes its messages to: their line ends (13 10) would reach the
+// interface as a speed command.
+constexpr const char* kActiveConsole =
+    "a console, not a serial line (the kernel's console: its messages would reach the "
+    "interface as commands; name another port)";
 
 // The device number behind a terminal descriptor. /dev/tty and /dev/console show a number of
 // their own; the kernel tells the terminal they stand for.
@@ -114,8 +119,14 @@ std::optional<DeviceRefusal> RefusalForKind(const struct stat& status) {
   return std::nullopt;
 }
 
+bool IsActiveConsole(dev_t device, const KernelFacts& facts) {
+  const std::vector<dev_t> consoles = ActiveConsoles(facts.consoleList);
+  return std::find(consoles.begin(), consoles.end(), device) != consoles.end();
+}
+
 // Everything that can be told from the name alone, before the device is opened.
 std::optional<DeviceRefusal> RefusalBeforeOpening(const std::string& path, const OwnTerminal& own,
+                                                  const KernelFacts& facts,
                                                   std::string& permissionGroup) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) return RefusalForErrno(errno, kSerialGroup);
@@ -123,12 +134,14 @@ std::optional<DeviceRefusal> RefusalBeforeOpening(const std::string& path, const
   if (auto refusal = RefusalForKind(status)) return refusal;
   if (IsOwn(status.st_rdev, own)) return OwnTerminalRefusal();
   if (IsConsole(status.st_rdev)) return DeviceRefusal{kNotASerialLine, kConsole};
+  if (IsActiveConsole(status.st_rdev, facts)) return DeviceRefusal{kNotASerialLine, kActiveConsole};
   return std::nullopt;
 }
 
 // What the open descriptor is: the name may have pointed elsewhere a moment before, and
 // /dev/console shows its terminal only once it is open.
-std::optional<DeviceRefusal> RefusalAfterOpening(int fd, const OwnTerminal& own) {
+std::optional<DeviceRefusal> RefusalAfterOpening(int fd, const OwnTerminal& own,
+                                                 const KernelFacts& facts) {
   struct stat status {};
   if (fstat(fd, &status) != 0) return RefusalForErrno(errno, kSerialGroup);
   if (auto refusal = RefusalForKind(status)) return refusal;
@@ -146,6 +159,7 @@ std::optional<DeviceRefusal> RefusalAfterOpening(int fd, const OwnTerminal& own)
     return OwnTerminalRefusal();
   }
   if (IsConsole(status.st_rdev)) return DeviceRefusal{kNotASerialLine, kConsole};
+  if (IsActiveConsole(status.st_rdev, facts)) return DeviceRefusal{kNotASerialLine, kActiveConsole};
   // Two desks on one line would each undo the other's emergency halt.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) return DeviceRefusal{kUnavailable, kInUse};
@@ -213,14 +227,15 @@ DeviceRefusal RefusalForErrno(int errorNumber, const std::string& permissionGrou
 }
 
 std::variant<DeviceHandle, DeviceRefusal> OpenInterfaceDevice(const std::string& path,
-                                                              const OwnTerminal& own) {
+                                                              const OwnTerminal& own,
+                                                              const KernelFacts& facts) {
   std::string permissionGroup = kSerialGroup;
-  if (auto refusal = RefusalBeforeOpening(path, own, permissionGroup)) return *refusal;
+  if (auto refusal = RefusalBeforeOpening(path, own, facts, permissionGroup)) return *refusal;
   // Non-blocking, so that neither a missing carrier nor a stalled line can hang the desk;
   // every wait on the line has its own deadline.
   DeviceHandle device(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (device.fd() < 0) return RefusalForErrno(errno, permissionGroup);
-  if (auto refusal = RefusalAfterOpening(device.fd(), own)) return *refusal;
+  if (auto refusal = RefusalAfterOpening(device.fd(), own, facts)) return *refusal;
   return device;
 }
 

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/line_identity.h"
+
 /// The terminal the desk itself runs on. Commands written to it would land on the desk's own
 /// screen instead of reaching the interface.
 struct OwnTerminal {
@@ -47,11 +49,14 @@ class DeviceHandle {
 
 /// Opens `path` as the interface's serial line without waiting for a carrier and without making
 /// it a controlling terminal, and locks it against a second desk. Refuses, without having
-/// changed anything on the device, what is no serial line, is `own`, is a console, is a
-/// pseudo-terminal that a session has as its terminal (somebody works in it, whatever its
-/// mode), or cannot be had. Any other pseudo-terminal is a line, in whatever mode it is.
+/// changed anything on the device, what is no serial line, is `own`, is a console (also one that
+/// `facts` lists as active, told by its device number before it is opened: opening a serial
+/// port raises its modem lines), is a pseudo-terminal that a session has as its terminal
+/// (somebody works in it, whatever its mode), or cannot be had. Any other pseudo-terminal is a
+/// line, in whatever mode it is.
 std::variant<DeviceHandle, DeviceRefusal> OpenInterfaceDevice(const std::string& path,
-                                                              const OwnTerminal& own);
+                                                              const OwnTerminal& own,
+                                                              const KernelFacts& facts = {});
 
 /// The refusal for an `open` or `stat` of the device that failed with `errorNumber`;
 /// `permissionGroup` is the group that gives access to the device.

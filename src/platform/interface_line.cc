@@ -26,8 +26,8 @@ LineResult InterfaceLine::openChannel(std::string_view configuration) {
     DeviceHandle device = std::move(*checkedDevice_);
     checkedDevice_.reset();
     serial_.open(std::move(device), interfaceDevice_, settings);
-  } else {
-    serial_.open(interfaceDevice_, settings);
+  } else if (LineResult opened = serial_.open(interfaceDevice_, settings); !opened.done()) {
+    return opened;
   }
   terminal_.watchForHangUp(serial_.descriptor());
   return LineResult::Done();

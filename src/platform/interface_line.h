@@ -26,7 +26,7 @@ class InterfaceLine : public SerialLine {
   bool channelIsOpen() const override { return serial_.isOpen(); }
   void limitWaits(double deadline) override { serial_.limitWaits(deadline); }
   bool channelHungUp() override;
-  bool channelAnswers() override { return serial_.answers(); }
+  LineResult channelCondition() override { return serial_.condition(); }
 
  private:
   std::string interfaceDevice_;

@@ -299,27 +299,48 @@ void TerminalPlatform::present(const Console& console) {
   // Too small a terminal keeps its last row for the notice.
   const int rows = std::min(whole ? LINES : LINES - 1, Console::kRows);
   const int columns = std::min(COLS, Console::kColumns);
-  for (int row = 1; row <= rows; ++row) {
-    for (int column = 1; column <= columns; ++column) {
-      const Cell& cell = console.cell(row, column);
-      const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.code)), L'\0'};
-      const PaintedColours colours = PaintedColoursOf(cell);
-      attr_t attributes = A_NORMAL;
-      // Few terminals have 16 foreground colours; the others show the bright ones bold.
-      if (colours.foreground >= 8 && COLORS < 16) attributes |= A_BOLD;
-      if (!has_colors() && ReversedWithoutColours(cell)) attributes |= A_REVERSE;
-      cchar_t drawn{};
-      setcchar(&drawn, glyph, attributes, colourPair(colours.foreground, colours.background),
-               nullptr);
-      // In the bottom-right cell curses draws the glyph but reports ERR: the cursor cannot
-      // move past it without scrolling, which is off.
-      mvadd_wch(row - 1, column - 1, &drawn);
-    }
-  }
+  for (int row = 1; row <= rows; ++row) paintRow(console, row, row - 1, columns);
   if (!whole) presentSizeNotice(ShowsHaltMessage(console), LostLineNotice::shownOn(console));
   refresh();
   presented_ = true;
   presentedRevision_ = console.revision();
+}
+
+void TerminalPlatform::paintRow(const Console& console, int row, int line, int columns) {
+  for (int column = 1; column <= columns; ++column) {
+    const Cell& cell = console.cell(row, column);
+    const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.code)), L'\0'};
+    const PaintedColours colours = PaintedColoursOf(cell);
+    attr_t attributes = A_NORMAL;
+    // Few terminals have 16 foreground colours; the others show the bright ones bold.
+    if (colours.foreground >= 8 && COLORS < 16) attributes |= A_BOLD;
+    if (!has_colors() && ReversedWithoutColours(cell)) attributes |= A_REVERSE;
+    cchar_t drawn{};
+    setcchar(&drawn, glyph, attributes, colourPair(colours.foreground, colours.background),
+             nullptr);
+    // In the bottom-right cell curses draws the glyph but reports ERR: the cursor cannot
+    // move past it without scrolling, which is off.
+    mvadd_wch(line, column - 1, &drawn);
+  }
+}
+
+void TerminalPlatform::presentStacked(std::span<const ConsoleRows> bands) {
+  if (resized_) erase();
+  resized_ = false;
+  const int columns = std::min(COLS, Console::kColumns);
+  int line = 0;
+  for (const ConsoleRows& band : bands) {
+    for (int row = band.first; row <= band.last && line < LINES; ++row) {
+      paintRow(*band.console, row, line++, columns);
+    }
+  }
+  refresh();
+  // The next present() draws its screen model whole, whatever its revision.
+  presented_ = false;
+}
+
+int TerminalPlatform::rows() const {
+  return LINES;
 }
 
 void TerminalPlatform::presentSizeNotice(bool halted, bool lineLost) {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -22,6 +23,13 @@ struct screen;
 class TerminalUnusable : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+/// Rows `first` to `last` of a screen model, shown below the band before them.
+struct ConsoleRows {
+  const Console* console;
+  int first;
+  int last;
 };
 
 /// The real terminal through ncursesw, and the system clocks. It owns the terminal from
@@ -48,6 +56,11 @@ class TerminalPlatform : public Terminal {
   void present(const Console& console) override;
   void waitForKeyOrDeadline(double deadline) override;
   void presentWhenLineWaits(const Console& console) override;
+  /// Shows the bands one below the other from the terminal's top row, for a view taller than
+  /// 80 x 25 (the simulator's of every area); what the terminal has no room for is left out.
+  void presentStacked(std::span<const ConsoleRows> bands);
+  /// The terminal's rows now.
+  int rows() const;
 
   bool isInteractive() override;
   void discardTypedKeys() override;
@@ -86,6 +99,8 @@ class TerminalPlatform : public Terminal {
   /// escape delay ends.
   void pollKeyboard(double deadline);
   void presentSizeNotice(bool halted, bool lineLost);
+  /// Row `row` of `console`, its first `columns` cells, on the terminal's row `line` (from 0).
+  void paintRow(const Console& console, int row, int line, int columns);
   short colourPair(int foreground, int background);
   void endCurses();
 

@@ -22,7 +22,9 @@ constexpr char kNobodys = 'n';
 constexpr char kSomebodys = 's';
 constexpr char kFailed = 'f';
 
-// Runs in the child: only async-signal-safe calls, since the desk may have other threads.
+// Runs in the child, which shares the desk's memory until it ends (vfork: the question is asked
+// once a second while the desk drives, and copies nothing of the desk): only system calls, on
+// its own locals, and the end with _exit.
 [[noreturn]] void AskAsSessionLeader(int fd, int answerFd) {
   Answer answer{kFailed, 0};
   if (setsid() < 0) {
@@ -65,9 +67,11 @@ TerminalSession FindTerminalSession(int fd, int& errorNumber) {
   sigset_t previous{};
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &previous);
-  const pid_t child = fork();
+  // The desk waits, suspended, until the child has ended.
+  const pid_t child = vfork();
   if (child == 0) AskAsSessionLeader(fd, pipeFds[1]);
-  const int forkError = errno;
+  // The child's calls set the errno they share; only a failed vfork's is the desk's.
+  const int forkError = child < 0 ? errno : 0;
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   close(pipeFds[1]);
   Answer answer{kFailed, forkError};

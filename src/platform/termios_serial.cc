@@ -24,6 +24,7 @@
 #include "platform/precise_wait.h"
 #include "platform/quit_signals.h"
 #include "platform/serial_handshake.h"
+#include "platform/terminal_session.h"
 
 namespace {
 
@@ -273,18 +274,39 @@ void TermiosSerial::release(Descriptor& descriptor) {
   descriptor = Descriptor{};
 }
 
-void TermiosSerial::open(const std::string& device, const SerialSettings& settings) {
+LineResult TermiosSerial::open(const std::string& device, const SerialSettings& settings) {
   close();
   // The device kept from the last close is taken again when the name still leads to it: a
   // close and open would leave it free for a moment, for another desk to take.
   if (held_.fd >= 0 && SameDevice(held_.fd, device) && StillAnswers(held_.fd)) {
     configure(std::exchange(held_, Descriptor{}), device, settings);
-    return;
+    return LineResult::Done();
   }
+  // The line kept since the last close is gone from under its name, or hung up: lost as much
+  // as one found gone while open.
+  if (held_.fd >= 0) lostSinceOpened_ = true;
   release(held_);
-  std::variant<DeviceHandle, DeviceRefusal> opened = OpenInterfaceDevice(device, FindOwnTerminal());
+  // Decided before the open: opening a serial port already raises its modem lines.
+  if (lostSinceOpened_ && lastWorking_) {
+    if (auto notTheLine = NotTheLostLine(device, *lastWorking_, lostAs_, facts_)) {
+      return *notTheLine;
+    }
+  }
+  std::variant<DeviceHandle, DeviceRefusal> opened =
+      OpenInterfaceDevice(device, FindOwnTerminal(), facts_);
   if (const auto* refusal = std::get_if<DeviceRefusal>(&opened)) RaiseRefusal(device, *refusal);
-  open(std::get<DeviceHandle>(std::move(opened)), device, settings);
+  DeviceHandle handle = std::get<DeviceHandle>(std::move(opened));
+  // The name may have been given to another adapter between the look and the open.
+  if (lostSinceOpened_ && lastWorking_ && !lastWorking_->adapter.empty()) {
+    struct stat status {};
+    if (fstat(handle.fd(), &status) != 0 ||
+        AdapterIdentity(status.st_rdev, facts_.sysFolder) != lastWorking_->adapter) {
+      return LineResult::Lost(0, device + ": another device under this name",
+                              NotTheLine::kOtherDevice);
+    }
+  }
+  open(std::move(handle), device, settings);
+  return LineResult::Done();
 }
 
 void TermiosSerial::open(DeviceHandle device, const std::string& name,
@@ -308,13 +330,48 @@ void TermiosSerial::configure(Descriptor channel, const std::string& name,
   channel_ = channel;
   settings_ = settings;
   lineLost_ = false;
+  lostReason_.clear();
+  lostAs_ = NotTheLine::kNone;
+  lostSinceOpened_ = false;
+  struct stat status {};
+  if (fstat(channel_.fd, &status) == 0) lastWorking_ = IdentifyLine(name, status.st_rdev, facts_);
   line_last_words::SetLine(channel_.fd);
+}
+
+LineResult TermiosSerial::lose(std::string reason, NotTheLine how) {
+  lineLost_ = true;
+  lostReason_ = reason;
+  lostAs_ = how;
+  // Not even a fault's last words go to it any more.
+  line_last_words::SetLine(-1);
+  return LineResult::Lost(0, std::move(reason), how);
+}
+
+// Somebody's terminal now: a new pane or window whose shell took the pseudo-terminal after the
+// desk had opened it. A real serial port is never asked so: the asking child's end as a session
+// leader would hang the line up.
+std::optional<LineResult> TermiosSerial::becameTerminal() {
+  if (!lastWorking_ || !lastWorking_->pseudoTerminal) return std::nullopt;
+  int errorNumber = 0;
+  // One that cannot be told stays the line: it was no session's when it was opened.
+  if (FindTerminalSession(channel_.fd, errorNumber) != TerminalSession::kHeld) return std::nullopt;
+  return lose(
+      "the line became a session's terminal (a shell, a terminal window or a pane took the "
+      "pseudo-terminal as its own): let go at once with nothing more written, and never taken "
+      "back",
+      NotTheLine::kBecameTerminal);
 }
 
 LineResult TermiosSerial::write(std::span<const uint8_t> bytes,
                                 const std::function<void()>& beforeWaiting) {
   if (!isOpen()) {
     RaiseError(error::kChannelNotOpen, ErrorModule::kLink, 0, "the interface channel is not open");
+  }
+  if (lostAs_ == NotTheLine::kBecameTerminal) return LineResult::Lost(0, lostReason_, lostAs_);
+  const bool ending = waitLimit_ != std::numeric_limits<double>::infinity();
+  // The way out's STOP is the write most likely to follow a long quiet spell.
+  if (ending) {
+    if (auto lost = becameTerminal()) return *lost;
   }
   // Without a CTS check a write still gives up after the open time-out: a line that takes no
   // byte at all must not freeze the desk.
@@ -323,7 +380,6 @@ LineResult TermiosSerial::write(std::span<const uint8_t> bytes,
   // While the desk ends nothing is served any more: a key typed or a signal sent meanwhile must
   // neither cut the last attempt short nor wake its wait again and again.
   static const std::function<bool()> kNeverGiveUp;
-  const bool ending = waitLimit_ != std::numeric_limits<double>::infinity();
   TermiosLine line(channel_.fd, beforeWaiting, ending ? kNeverGiveUp : giveUp_);
   LineResult result = WriteWithHandshake(line, bytes, checkCts,
                                          std::min(line.now() + limitMs / 1000.0, waitLimit_));
@@ -339,6 +395,7 @@ void TermiosSerial::close() {
   // adapter plugged in again gets its old name.
   if (lineLost_) {
     release(channel_);
+    lostSinceOpened_ = true;
   } else {
     release(held_);
     held_ = std::exchange(channel_, Descriptor{});
@@ -346,11 +403,15 @@ void TermiosSerial::close() {
   }
 }
 
-bool TermiosSerial::answers() {
-  if (!isOpen()) return true;
-  if (QueryLine(channel_.fd) == LineCondition::kPresent) return true;
-  lineLost_ = true;
-  return false;
+LineResult TermiosSerial::condition() {
+  if (!isOpen()) return LineResult::Done();
+  if (lostAs_ == NotTheLine::kBecameTerminal) return LineResult::Lost(0, lostReason_, lostAs_);
+  if (QueryLine(channel_.fd) == LineCondition::kGone) {
+    lineLost_ = true;
+    return LineResult::Lost(0, "the interface's device has gone");
+  }
+  if (auto lost = becameTerminal()) return *lost;
+  return LineResult::Done();
 }
 
 void TermiosSerial::releaseDevice() {

@@ -23,10 +23,12 @@ class TermiosSerial {
   TermiosSerial(const TermiosSerial&) = delete;
   TermiosSerial& operator=(const TermiosSerial&) = delete;
 
-  /// Opens `device` with `settings`, closing a channel still open first. Raises error 68 when the
-  /// device is missing, cannot be opened, is in use or is the desk's own terminal, 25 when it is
-  /// no serial line or does not take the settings, and 57 when the line fails.
-  void open(const std::string& device, const SerialSettings& settings);
+  /// Opens `device` with `settings`, closing a channel still open first. After a lost line,
+  /// returns the line lost, without opening anything, when what the name leads to is not that
+  /// line (`NotTheLostLine`). Raises error 68 when the device is missing, cannot be opened, is in
+  /// use or is the desk's own terminal, 25 when it is no serial line or does not take the
+  /// settings, and 57 when the line fails.
+  LineResult open(const std::string& device, const SerialSettings& settings);
   /// The same with `device` opened and checked beforehand under `name`.
   void open(DeviceHandle device, const std::string& name, const SerialSettings& settings);
   /// Writes `bytes` with the CTS handshake of the open settings and returns how far it got: a
@@ -42,7 +44,8 @@ class TermiosSerial {
   /// A write that waits for the line asks `giveUp` now and then, and gives up (as on a
   /// time-out) when it says so.
   void setGiveUp(std::function<bool()> giveUp) { giveUp_ = std::move(giveUp); }
-  /// No write waits past `deadline` (precise_wait::SteadyNow) from now on.
+  /// No write waits past `deadline` (precise_wait::SteadyNow) from now on: the desk is ending,
+  /// and each write first asks whether a pseudo-terminal line has become a session's terminal.
   void limitWaits(double deadline) { waitLimit_ = deadline; }
   /// Closes the channel and lets the device go.
   void releaseDevice();
@@ -50,9 +53,12 @@ class TermiosSerial {
   /// The open channel's descriptor, for a wait to watch it; -1 while closed.
   int descriptor() const { return channel_.fd; }
   /// Asks the open channel's device whether it is still there, without sending; a device
-  /// without modem lines (a pseudo-terminal) is. One found gone is let go at the close, as
-  /// after a failed write.
-  bool answers();
+  /// without modem lines (a pseudo-terminal) is, unless a session has taken it as its terminal
+  /// meanwhile. One found gone is let go at the close, as after a failed write; one that became
+  /// a terminal gets no byte more and is never taken back.
+  LineResult condition();
+  /// Where the kernel tells what the devices are; only tests change them.
+  void useKernelFacts(KernelFacts facts) { facts_ = std::move(facts); }
   /// A wait saw the open channel hang up: it is let go at the close.
   void hungUp() {
     if (isOpen()) lineLost_ = true;
@@ -66,9 +72,20 @@ class TermiosSerial {
   void configure(Descriptor channel, const std::string& name, const SerialSettings& settings);
   static void release(Descriptor& descriptor);
 
+  LineResult lose(std::string reason, NotTheLine how);
+  std::optional<LineResult> becameTerminal();
+
   Descriptor channel_;
   Descriptor held_;  ///< the device kept from the last close
   bool lineLost_ = false;
+  /// Why the line was let go, while it is lost: written into the next result.
+  std::string lostReason_;
+  NotTheLine lostAs_ = NotTheLine::kNone;
+  /// What the line was when last opened, and whether it has been lost since: then only what
+  /// may be that line is opened again under its name.
+  std::optional<LineIdentity> lastWorking_;
+  bool lostSinceOpened_ = false;
+  KernelFacts facts_;
   double waitLimit_ = std::numeric_limits<double>::infinity();
   std::function<bool()> giveUp_;
   SerialSettings settings_;

@@ -17,39 +17,11 @@
 
 #include "platform/precise_wait.h"
 #include "platform/trace_copier.h"
+#include "platform/writer_process.h"
 
 namespace {
 
-// Room for a few thousand lines while the file is slow; the kernel may allow less.
-constexpr int kPipeBytes = 1 << 20;
-
-// The writer shares the desk's terminal and process group until it leaves them: what the
-// terminal sends the desk (Ctrl+C, Ctrl+Z, the hang-up) is not its business, and a full disk
-// or a file size limit shows as a failed write.
-constexpr std::array kWriterIgnores = {SIGINT,  SIGQUIT, SIGTSTP,  SIGTTIN, SIGTTOU, SIGHUP,
-                                       SIGPIPE, SIGXFSZ, SIGWINCH, SIGUSR1, SIGUSR2, SIGALRM};
-
-void CloseAllBut(std::vector<int> keep) {
-  std::sort(keep.begin(), keep.end());
-  unsigned first = 0;
-  for (const int fd : keep) {
-    if (fd < 0) continue;
-    if (static_cast<unsigned>(fd) > first) close_range(first, static_cast<unsigned>(fd) - 1, 0);
-    first = static_cast<unsigned>(fd) + 1;
-  }
-  close_range(first, ~0U, 0);
-}
-
 [[noreturn]] void BeTheWriter(int input, int report, TraceOutput& output) {
-  for (const int signal : kWriterIgnores) ::signal(signal, SIG_IGN);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  // Out of the terminal's session: no signal of the terminal reaches it, and it never holds the
-  // terminal, the line or any other file of the desk's.
-  setsid();
-  prctl(PR_SET_NAME, "stellpult-trace");
-  CloseAllBut({input, report, output.descriptor()});
   const std::string text = EncodeTraceReport(CopyTraceFrames(input, output));
   [[maybe_unused]] const ssize_t ignored = ::write(report, text.data(), text.size());
   _exit(0);
@@ -63,34 +35,14 @@ std::string Lines(uint64_t count) {
 
 std::variant<std::unique_ptr<TraceWriter>, std::string> TraceWriter::Start(
     std::unique_ptr<TraceOutput> output, std::string name) {
-  int lines[2];
-  int report[2];
-  if (pipe2(lines, O_CLOEXEC) != 0) {
-    return std::string("no writer process: ") + std::strerror(errno);
-  }
-  if (pipe2(report, O_CLOEXEC) != 0) {
-    const int error = errno;
-    ::close(lines[0]);
-    ::close(lines[1]);
-    return std::string("no writer process: ") + std::strerror(error);
-  }
-  const pid_t writer = fork();
-  if (writer == 0) BeTheWriter(lines[0], report[1], *output);
-  const int error = errno;
-  ::close(lines[0]);
-  ::close(report[1]);
+  auto started =
+      StartWriterProcess("stellpult-trace", {output->descriptor()},
+                         [&output](int input, int report) { BeTheWriter(input, report, *output); });
   output.reset();  // the file is the writer's
-  if (writer < 0) {
-    ::close(lines[1]);
-    ::close(report[0]);
-    return std::string("no writer process: ") + std::strerror(error);
-  }
-  fcntl(lines[1], F_SETPIPE_SZ, kPipeBytes);
-  fcntl(lines[1], F_SETFL, fcntl(lines[1], F_GETFL) | O_NONBLOCK);
-  // A writer that is gone makes the write fail, which is handled where it happens.
-  signal(SIGPIPE, SIG_IGN);
+  if (const auto* failure = std::get_if<std::string>(&started)) return *failure;
+  const WriterProcess writer = std::get<WriterProcess>(started);
   return std::unique_ptr<TraceWriter>(
-      new TraceWriter(lines[1], report[0], writer, std::move(name)));
+      new TraceWriter(writer.pipe, writer.report, writer.pid, std::move(name)));
 }
 
 TraceWriter::TraceWriter(int pipe, int report, pid_t writer, std::string name)

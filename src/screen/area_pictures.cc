@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screen/area_pictures.h"
 
+#include "core/errors.h"
+#include "screen/screen_writer.h"
+
 namespace {
 
 size_t PictureIndex(int row, int column) {
@@ -27,4 +30,16 @@ void SwapAreaPicture(ScreenDesk& desk, size_t hidden, size_t shown) {
       desk.console.restoreCell(row, column, picture[PictureIndex(row, column)]);
     }
   }
+}
+
+void WriteAreaCode(ScreenDesk& desk, size_t area, int row, int column, int code, Colours colours) {
+  if (area == desk.station.shown) return WriteCode(desk.console, row, column, code, colours);
+  if (row < 1 || row > kAreaPictureRows || column < 1 || column > Console::kColumns) {
+    RaiseError(error::kIllegalFunctionCall, ErrorModule::kScreen, row,
+               "a cell outside an area's picture");
+  }
+  if (code < 0 || code > 255) RaiseError(error::kIllegalFunctionCall, ErrorModule::kScreen, code);
+  desk.areaPictures.at(area)[PictureIndex(row, column)] =
+      Cell{static_cast<uint8_t>(code), static_cast<int8_t>(colours.foreground),
+           static_cast<int8_t>(colours.background)};
 }

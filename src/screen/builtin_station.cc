@@ -26,7 +26,10 @@ Station BuiltinStation() {
     }
   }
   area.elementPlacement = Copy(builtin::kElementPlacementTable);
-  area.routes = Copy(builtin::kRouteTable);
+  Tables tables;
+  LoadElementTable(tables, builtin::kElementPlacementTable);
+  LoadRouteTable(tables, builtin::kRouteTable);
+  area.routes = StationRoutesOf(tables);
   station.locomotiveKeys = Copy(builtin::kLocomotiveKeyTable);
   station.decoderAddresses = Copy(builtin::kDecoderAddressTable);
   return station;

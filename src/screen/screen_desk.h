@@ -8,6 +8,7 @@
 #include "core/desk_core.h"
 #include "core/settings.h"
 #include "core/terminal.h"
+#include "screen/desk_notice.h"
 #include "station/station_desk.h"
 
 /// The rows of the screen that a control area's picture takes: the frame and what is inside.
@@ -25,4 +26,9 @@ struct ScreenDesk : virtual StationDesk {
   /// One per control area. The screen model's rows 1 to 12 hold the shown area's picture; its
   /// entry here is what it showed when it was last hidden.
   std::vector<AreaPicture> areaPictures;
+  /// The cells of the unfinished-string notice (`UnfinishedStringNotice`), which the core shows
+  /// and takes away through `CoreHooks::drawStringNotice`.
+  DeskNotice stringNoticeCells{UnfinishedStringNotice::kFirstRow,
+                               UnfinishedStringNotice::kFirstColumn, UnfinishedStringNotice::kWidth,
+                               UnfinishedStringNotice::kLines};
 };

@@ -42,3 +42,11 @@ void ReplaceCode(Console& screen, int row, int column, uint8_t code) {
   cell.code = code;
   screen.restoreCell(row, column, cell);
 }
+
+void ClearScreen(Console& screen) {
+  screen.clear();
+}
+
+void PutColoursInForce(Console& screen, Colours colours) {
+  screen.setColours(colours.foreground, colours.background);
+}

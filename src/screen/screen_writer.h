@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
 
 #include "core/console.h"
 
@@ -33,3 +34,20 @@ void WriteInteger(Console& screen, int row, int column, int value, Colours colou
 /// Gives the cell at (row, column) the code `code` and leaves its colours and the cursor as they
 /// are.
 void ReplaceCode(Console& screen, int row, int column, uint8_t code);
+
+/// Every cell blank in the colours in force (the terminal's own before any were put in force);
+/// the cursor to (1, 1).
+void ClearScreen(Console& screen);
+/// Puts `colours` in force for the writes that take the colours in force: a clear, and the
+/// error end's lines at the cursor.
+void PutColoursInForce(Console& screen, Colours colours);
+
+/// Runs `writes` and puts the cursor back where it was before them, so that the error end, which
+/// writes at the cursor, follows the desk's own writes and not these. An error raised by
+/// `writes` leaves the cursor where they left it.
+template <typename Writes>
+void WithCursorKept(Console& screen, Writes&& writes) {
+  const CursorPosition kept = screen.cursor();
+  std::forward<Writes>(writes)();
+  screen.restoreCursor(kept);
+}

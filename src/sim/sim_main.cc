@@ -84,6 +84,29 @@ class ViewPacer {
   double next_ = 0;
 };
 
+/// Every area one below the other where the terminal is tall enough, else the area switched
+/// last.
+void Present(TerminalPlatform& terminal, const Simulator& simulator, double now,
+             const std::string& device, const std::string& link, Console& console,
+             std::vector<Console>& areaConsoles) {
+  const size_t areas = simulator.station().areaCount();
+  const bool everyArea =
+      areas > 1 && terminal.showsWholeDesk() && terminal.rows() >= sim::RowsForEveryArea(simulator);
+  sim::DrawSimulatorView(simulator, now, device, link, console, everyArea);
+  if (!everyArea) {
+    terminal.present(console);
+    return;
+  }
+  areaConsoles.resize(areas);
+  std::vector<ConsoleRows> bands;
+  for (size_t area = 0; area < areas; ++area) {
+    sim::DrawAreaView(simulator, area, areaConsoles[area]);
+    bands.push_back({&areaConsoles[area], 1, sim::kAreaRows});
+  }
+  bands.push_back({&console, sim::kAreaRows + 1, Console::kRows});
+  terminal.presentStacked(bands);
+}
+
 int Run(const SimOptions& options) {
   VirtualSerialLine line;
   sim::DeviceLink link(options.linkPath, line.devicePath());
@@ -111,14 +134,14 @@ int Run(const SimOptions& options) {
     quit_signals::Install();  // in place of the terminal layer's own, which end the desk
   }
 
+  std::vector<Console> areaConsoles;
   bool quit = false;
   bool viewChanged = true;
   ViewPacer pacer;
   while (!quit && !quit_signals::Requested()) {
     if (terminal && viewChanged && pacer.due(clock.seconds())) {
-      sim::DrawSimulatorView(simulator, clock.seconds(), line.devicePath(), options.linkPath,
-                             console);
-      terminal->present(console);
+      Present(*terminal, simulator, clock.seconds(), line.devicePath(), options.linkPath, console,
+              areaConsoles);
       pacer.drawn(clock.seconds());
       viewChanged = false;
     }

@@ -25,8 +25,10 @@ constexpr Colours kPowerOn = {15, 2};
 constexpr Colours kEnergised = {0, 6};
 
 // The diagram takes rows 1 to 12 as on the desk; the simulator's own lines are below it.
-constexpr int kTitleRow = 13;
+constexpr int kTitleRow = kAreaRows + 1;
 constexpr int kStatusRow = 14;
+constexpr int kSolenoidColumn = 27;
+constexpr int kCoilLimitColumn = 62;
 constexpr int kWarningRow = 15;
 constexpr int kStrayRow = 16;
 constexpr int kHeadingRow = 17;
@@ -58,6 +60,12 @@ std::string Format(const char* format, auto... values) {
   char text[96];
   std::snprintf(text, sizeof text, format, values...);
   return text;
+}
+
+std::string Encoded(std::string_view codes) {
+  std::string utf8;
+  for (const char code : codes) AppendUtf8(utf8, Cp437ToUnicode(static_cast<uint8_t>(code)));
+  return utf8;
 }
 
 long Milliseconds(double seconds) {
@@ -98,11 +106,9 @@ void DrawElementState(Console& console, const Simulator& simulator, size_t area,
   }
 }
 
-// A station of several areas shows the one whose accessory was switched last, with its name in
-// the top edge as on the desk.
-void DrawDiagram(Console& console, const Simulator& simulator) {
-  console.setColours(kPlain.foreground, kPlain.background);
-  const size_t area = simulator.station().lastSwitchedArea();
+// An area's picture, with its name in the top edge as on the desk.
+void DrawDiagram(Console& console, const Simulator& simulator, size_t area) {
+  PutColoursInForce(console, kPlain);
   ElementTable elements{};
   for (int key = 0; key < kElements; ++key) elements[key] = simulator.station().element(key, area);
   DrawDesk(console, simulator.tables(), elements, simulator.stationFile().get(), area);
@@ -111,14 +117,30 @@ void DrawDiagram(Console& console, const Simulator& simulator) {
   }
 }
 
-void DrawTitle(Console& console, const std::string& device, const std::string& link) {
+size_t Width(std::string_view utf8) {
+  return Cp437FromUtf8(utf8).size();
+}
+
+/// The title, and where one area of several is shown, how to see them all: that is kept
+/// whole, the device and link cut before it.
+void DrawTitle(Console& console, const Simulator& simulator, const std::string& device,
+               const std::string& link, bool everyAreaShown) {
   Band(console, kTitleRow, kTitle);
   std::string title = " stellpult-sim · device " + device;
   if (!link.empty()) title += " · link " + link;
-  constexpr std::string_view kQuit = "q quits ";
+  const size_t areas = simulator.station().areaCount();
+  std::string right = "q quits ";
+  if (areas > 1 && !everyAreaShown) {
+    right = Format("%d rows show all %d areas  ", RowsForEveryArea(simulator),
+                   static_cast<int>(areas)) +
+            right;
+    const size_t room = Console::kColumns - Width(right) - 2;
+    if (Width(title) > room) title = " stellpult-sim · device " + device;
+    if (Width(title) > room) title = Encoded(Cp437FromUtf8(title).substr(0, room));
+  }
   Put(console, kTitleRow, 1, title, kTitle);
-  if (Cp437FromUtf8(title).size() + kQuit.size() + 2 <= Console::kColumns) {
-    Put(console, kTitleRow, Console::kColumns + 1 - static_cast<int>(kQuit.size()), kQuit, kTitle);
+  if (Width(title) + Width(right) + 2 <= Console::kColumns) {
+    Put(console, kTitleRow, Console::kColumns + 1 - static_cast<int>(Width(right)), right, kTitle);
   }
 }
 
@@ -144,16 +166,30 @@ void DrawStatus(Console& console, const Simulator& simulator, double now) {
       break;
   }
   Put(console, kStatusRow, 18, "Solenoid");
+  size_t end = kSolenoidColumn;  // the column after the solenoid's field
   if (const auto& solenoid = interface.solenoid()) {
     const double on = now - solenoid->since;
-    Put(console, kStatusRow, 27,
+    const std::string field =
         Format(" %d %c on %ld ms", solenoid->accessory, solenoid->position, Milliseconds(on)) +
-            ElementNote(simulator.station(), solenoid->accessory) + " ",
+        ElementNote(simulator.station(), solenoid->accessory) + " ";
+    Put(console, kStatusRow, kSolenoidColumn, field,
         on > interface.coilLimit() ? kWarning : kEnergised);
+    end += Width(field);
   } else {
-    Put(console, kStatusRow, 27, " off ");
+    Put(console, kStatusRow, kSolenoidColumn, " off ");
+    end += Width(" off ");
   }
-  Put(console, kStatusRow, 62, Format("coil limit %ld ms", Milliseconds(interface.coilLimit())));
+  // After the solenoid's field, however long its element's note: shorter where it would run on
+  // past the last column, and left out where even that does not fit.
+  const long limit = Milliseconds(interface.coilLimit());
+  const int column = std::max(kCoilLimitColumn, static_cast<int>(end) + 2);
+  for (const std::string& text :
+       {Format("coil limit %ld ms", limit), Format("limit %ld ms", limit)}) {
+    if (column + static_cast<int>(Width(text)) - 1 <= Console::kColumns) {
+      Put(console, kStatusRow, column, text);
+      break;
+    }
+  }
 }
 
 void DrawWarnings(Console& console, const Simulator& simulator) {
@@ -243,12 +279,24 @@ void DrawTrace(Console& console, const Simulator& simulator) {
 
 }  // namespace
 
+int RowsForEveryArea(const Simulator& simulator) {
+  const int areas = static_cast<int>(simulator.station().areaCount());
+  return areas < 2 ? Console::kRows : areas * kAreaRows + (Console::kRows - kAreaRows);
+}
+
+void DrawAreaView(const Simulator& simulator, size_t area, Console& console) {
+  PutColoursInForce(console, kPlain);
+  ClearScreen(console);
+  DrawDiagram(console, simulator, area);
+}
+
 void DrawSimulatorView(const Simulator& simulator, double now, const std::string& device,
-                       const std::string& link, Console& console) {
-  console.setColours(kPlain.foreground, kPlain.background);
-  console.clear();
-  DrawDiagram(console, simulator);
-  DrawTitle(console, device, link);
+                       const std::string& link, Console& console, bool everyAreaShown) {
+  PutColoursInForce(console, kPlain);
+  ClearScreen(console);
+  // Of a station of several areas, the one whose accessory was switched last.
+  DrawDiagram(console, simulator, simulator.station().lastSwitchedArea());
+  DrawTitle(console, simulator, device, link, everyAreaShown);
   DrawStatus(console, simulator, now);
   DrawWarnings(console, simulator);
   DrawStray(console, simulator.station());

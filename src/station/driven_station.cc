@@ -11,7 +11,11 @@ DrivenStation DrivenStationOf(const Station* station) {
   for (size_t area = 0; area < driven.areas.size(); ++area) {
     const StationRows rows = RowsOf(station, area);
     LoadElementTable(driven.areas[area], rows.elementPlacement);
-    LoadRouteTable(driven.areas[area], rows.routes);
+    if (station != nullptr) {
+      LoadStationRouteTable(driven.areas[area], rows.routes);
+    } else {
+      LoadRouteTable(driven.areas[area], rows.routes);
+    }
   }
   LoadPanelPicture(driven.tables, Panel::kLocomotive);
   LoadPanelPicture(driven.tables, Panel::kDecoder);

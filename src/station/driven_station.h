@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "station/tables.h"
@@ -15,6 +16,9 @@ struct Station;
 struct DrivenArea : AreaTables {
   /// By element number; the state codes of the element's kind.
   std::array<int16_t, kElements> elementStates{};
+  /// By element number: the state as the element's commands last reached the line; nothing
+  /// while unknown (never set here, or one of its two commands out). What --state keeps.
+  std::array<std::optional<int16_t>, kElements> lineStates{};
 };
 
 /// The station as the desk drives it: what its areas share, every area, and which one the

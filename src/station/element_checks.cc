@@ -70,13 +70,6 @@ void LayoutChecker::checkElementKey(const ElementFound& element) {
                              " is given twice (first at " + LineOf(first->keyAt) +
                              "); each digit key works one element");
   }
-  if (element.kind != nullptr && element.kind->type == element_type::kRouteKey &&
-      !kRouteKeys.contains(element.key)) {
-    error(element.keyAt,
-          "a route key must be on key 7, 8 or 9, which set routes 1, 2 and 3; "
-          "key " +
-              std::to_string(element.key) + " sets no route");
-  }
 }
 
 Symbol LayoutChecker::SymbolOf(const ElementKind& kind) {
@@ -170,7 +163,11 @@ void LayoutChecker::checkOverlap(const ElementFound& first, const ElementFound& 
 }
 
 const ElementFound* LayoutChecker::elementOnKey(int key) const {
-  for (const ElementFound& element : elements_) {
+  return ElementOnKey(area_, key);
+}
+
+const ElementFound* LayoutChecker::ElementOnKey(const AreaFound& area, int key) {
+  for (const ElementFound& element : area.elements) {
     if (element.key == key) return &element;
   }
   return nullptr;

@@ -304,7 +304,7 @@ inline constexpr auto kElementKinds = [] {
      }},
      .readingEntries = kThreeWayReadings},
     {.type = element_type::kRouteKey, .name = "route",
-     .description = "route key, only on keys 7, 8 and 9: sets the [[route]] of its key",
+     .description = "route key, on any digit key: sets the [[route]] of its key",
      .addressCount = 0, .twoAccessoriesReason = {}, .clearsRouteHighlight = false,
      .look = kRouteKeyLook, .action = KeyAction::kSetRoute,
      .stateEntries = {}, .readingEntries = {}},

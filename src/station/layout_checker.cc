@@ -14,8 +14,10 @@ using table_limits::Range;
 /// Enough to show what is wrong without burying it.
 constexpr size_t kMostErrors = 100;
 
-constexpr std::array<std::string_view, 6> kTopLevelKeys = {"diagram",     "element",  "route",
-                                                           "locomotives", "decoders", "area"};
+constexpr std::array<std::string_view, 7> kTopLevelKeys = {
+    "name", "diagram", "element", "route", "locomotives", "decoders", "area"};
+/// The longest name of a station, in characters.
+constexpr size_t kMostStationNameLength = 60;
 /// The keys of a station of one area without [[area]].
 constexpr std::array<std::string_view, 3> kOneAreaKeys = {"diagram", "element", "route"};
 constexpr std::array<std::string_view, 4> kAreaFields = {"name", "diagram", "element", "route"};
@@ -33,15 +35,15 @@ LayoutLoad LayoutChecker::check(const toml::table& root) {
     if (std::find(kTopLevelKeys.begin(), kTopLevelKeys.end(), entry.name) == kTopLevelKeys.end()) {
       error(entry.at, "unknown key " + Quoted(entry.name) +
                           NearestOr(entry.name, kTopLevelKeys,
-                                    "; a layout has diagram, [[element]], [[route]], [[area]], "
-                                    "[locomotives] and [decoders]"));
+                                    "; a layout has name, diagram, [[element]], [[route]], "
+                                    "[[area]], [locomotives] and [decoders]"));
     }
   }
+  checkStationName(root);
   if (root.get("area") != nullptr) {
     checkAreas(root);
   } else {
-    checkArea(root);
-    areas_.push_back(std::move(area_));
+    checkOneArea(root);
   }
   locomotiveKeys_ = checkSelection(root, "locomotives", desk_keys::kLocomotives,
                                    table_limits::kLocomotiveAddresses, "locomotive");
@@ -59,17 +61,40 @@ LayoutLoad LayoutChecker::check(const toml::table& root) {
   }
   load.errors = std::move(errors_);
   load.notes = std::move(notes_);
-  if (load.errors.empty()) load.station = BuildStation(areas_, locomotiveKeys_, decoderAddresses_);
+  if (load.errors.empty()) {
+    load.station = BuildStation(areas_, locomotiveKeys_, decoderAddresses_);
+    load.station->name = stationName_;
+  }
   return load;
 }
 
-/// The diagram, elements and routes of one area, from `table`: the file's top level for a
-/// station of one area, or one of its [[area]] tables.
+/// The diagram and elements of one area, from `table`: the file's top level for a station of one
+/// area, or one of its [[area]] tables. Its routes come once every area's elements are known,
+/// since a step may set an element of an area further down the file.
 void LayoutChecker::checkArea(const toml::table& table) {
   checkDiagram(table);
   checkElements(table);
-  checkRoutes(table);
   noteHiddenText();
+}
+
+/// The station of one area, written at the top of the file.
+void LayoutChecker::checkOneArea(const toml::table& root) {
+  checkArea(root);
+  areaCount_ = 1;
+  currentArea_ = 0;
+  checkRoutes(root);
+  areas_.push_back(std::move(area_));
+}
+
+/// The routes of every area, each with its area as the one being read.
+void LayoutChecker::checkRoutesOfAreas(std::span<const toml::table* const> tables) {
+  areaCount_ = areas_.size();
+  for (size_t i = 0; i < areaCount_; ++i) {
+    area_ = std::move(areas_[i]);
+    currentArea_ = i;
+    checkRoutes(*tables[i]);
+    areas_[i] = std::move(area_);
+  }
 }
 
 void LayoutChecker::checkAreas(const toml::table& root) {
@@ -91,6 +116,7 @@ void LayoutChecker::checkAreas(const toml::table& root) {
     checkArea(table);
     areas_.push_back(std::move(area_));
   }
+  checkRoutesOfAreas(tables);
   section_.clear();
 }
 
@@ -134,6 +160,27 @@ Place LayoutChecker::FirstPlaceOf(const Entry& entry) {
     }
   }
   return at;
+}
+
+// The station's own name is never drawn; it names the station's state file (--state), so it
+// may be longer than an area's and hold any character but the controls.
+void LayoutChecker::checkStationName(const toml::table& root) {
+  const toml::node* node = root.get("name");
+  if (node == nullptr) return;
+  const toml::value<std::string>* text = node->as_string();
+  size_t length = 0;
+  bool printable = text != nullptr;
+  for (size_t pos = 0; printable && pos < text->get().size(); ++length) {
+    const char32_t glyph = DecodeUtf8(text->get(), pos);
+    printable = glyph >= 0x20 && glyph != 0x7F && !(glyph >= 0x80 && glyph < 0xA0);
+  }
+  if (!printable || length == 0 || length > kMostStationNameLength) {
+    error(PlaceOf(*node), "the station's name must be a text in quotes of 1 to " +
+                              std::to_string(kMostStationNameLength) +
+                              " characters without control characters, as name = \"Bergheim\"");
+    return;
+  }
+  stationName_ = text->get();
 }
 
 void LayoutChecker::checkAreaName(const toml::table& table, bool required) {

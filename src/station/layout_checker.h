@@ -23,9 +23,6 @@
 // routes (each in a file of its own), its locomotives and decoders, and the accessories its
 // elements share.
 
-constexpr table_limits::Range kRouteKeys{desk_keys::kRouteKeys.front(),
-                                         desk_keys::kRouteKeys.back()};
-
 class LayoutChecker : LayoutReader {
  public:
   explicit LayoutChecker(std::string_view text) : LayoutReader(text) {}
@@ -41,10 +38,17 @@ class LayoutChecker : LayoutReader {
   /// Names the area a key is looked for in, where there can be more than one.
   std::string inThisArea() const { return section_.empty() ? "" : " in this [[area]]"; }
   void checkArea(const toml::table& table);
+  void checkOneArea(const toml::table& root);
   void checkAreas(const toml::table& root);
+  void checkRoutesOfAreas(std::span<const toml::table* const> tables);
+  /// Area `index` (from 0) as found so far; the one being read included.
+  const AreaFound& areaFound(size_t index) const {
+    return index == currentArea_ ? area_ : areas_[index];
+  }
   std::vector<const toml::table*> tablesOfAreas(const toml::table& root);
   void refuseMixedForms(const toml::table& root);
   static Place FirstPlaceOf(const Entry& entry);
+  void checkStationName(const toml::table& root);
   void checkAreaName(const toml::table& table, bool required);
 
   // the diagram (diagram_checks.cc)
@@ -63,12 +67,20 @@ class LayoutChecker : LayoutReader {
   void checkAddresses(const toml::table& table, ElementFound& element);
   void checkOverlap(const ElementFound& first, const ElementFound& later);
   const ElementFound* elementOnKey(int key) const;
+  static const ElementFound* ElementOnKey(const AreaFound& area, int key);
 
   // routes (route_checks.cc)
   void checkRoutes(const toml::table& root);
   void checkRouteKey(const RouteFound& route);
   void checkSteps(const toml::table& table, RouteFound& route);
   void checkStep(const toml::table& step, RouteFound& route);
+  std::optional<size_t> stepArea(const toml::table& step);
+  std::optional<size_t> areaNamed(const toml::node& node, const std::string& name);
+  /// " in area 2 (Schattenbahnhof)" for another area than the one being read; for that one
+  /// inThisArea().
+  std::string inArea(size_t area) const;
+  /// "element 1", and for another area's element "element 1 of area 2".
+  std::string stepElementName(size_t area, int key) const;
 
   // locomotives, decoders and shared accessories (layout_checker.cc)
   template <size_t N>
@@ -89,6 +101,10 @@ class LayoutChecker : LayoutReader {
   std::vector<ElementFound>& elements_ = area_.elements;
   std::vector<RouteFound>& routes_ = area_.routes;
   std::vector<AreaFound> areas_;
+  std::string stationName_;
+  /// While the routes are read: the station's areas, and the one whose routes they are.
+  size_t areaCount_ = 0;
+  size_t currentArea_ = 0;
   std::array<int16_t, desk_keys::kLocomotives.size()> locomotiveKeys_{};
   std::array<int16_t, desk_keys::kDecoders.size()> decoderAddresses_{};
 };

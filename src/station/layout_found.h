@@ -28,9 +28,16 @@ struct ElementFound {
   Place secondAddressAt;
 };
 
+/// A step as the station's route rows hold it.
+struct StepFound {
+  int16_t area = 0;  ///< 0: the route's own; else the number 1 to 9 of another area
+  int16_t element = 0;
+  int16_t state = 0;
+};
+
 struct RouteFound {
   int key = -1;
-  std::vector<int16_t> steps;  ///< (element, state) pairs
+  std::vector<StepFound> steps;
   Place at;
   Place keyAt;
 };

@@ -1,16 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
 
+#include "core/escaped_text.h"
 #include "station/layout_checker.h"
 
 namespace {
 
 constexpr std::array<std::string_view, 2> kRouteFields = {"key", "steps"};
-constexpr std::array<std::string_view, 2> kStepFields = {"element", "state"};
+constexpr std::array<std::string_view, 3> kStepFields = {"area", "element", "state"};
 
-constexpr NumberField kRouteKey{"key", "a route key 7, 8 or 9", kRouteKeys};
+constexpr NumberField kRouteKey{"key", "the digit key 0 to 9 of an element of kind \"route\"",
+                                table_limits::kElementKeys};
 constexpr NumberField kStepElement{"element", "the key 0 to 9 of a turnout or signal",
                                    table_limits::kElementKeys};
+constexpr std::string_view kAreaAllowed =
+    "an area's number 1 to 9 as row 1 shows it, or its name in quotes, such as area = "
+    "\"Schattenbahnhof\"";
+constexpr NumberField kStepArea{"area", kAreaAllowed, {1, static_cast<int16_t>(kMaxAreas)}};
+
+const std::string kMostSteps = std::to_string(kMaxRouteSteps);
 
 }  // namespace
 
@@ -31,7 +39,6 @@ void LayoutChecker::checkRoutes(const toml::table& root) {
   }
   for (const ElementFound& element : elements_) {
     if (element.kind == nullptr || element.kind->type != element_type::kRouteKey) continue;
-    if (!kRouteKeys.contains(element.key)) continue;
     const bool found = std::any_of(routes_.begin(), routes_.end(),
                                    [&](const RouteFound& r) { return r.key == element.key; });
     if (!found) {
@@ -68,20 +75,21 @@ void LayoutChecker::checkSteps(const toml::table& table, RouteFound& route) {
   if (node == nullptr) {
     error(route.at, routeHeader() +
                         " has no steps; give steps = [ { element = 1, state = "
-                        "\"straight\" }, … ], 0 to 10 of them");
+                        "\"straight\" }, … ], 0 to " +
+                        kMostSteps + " of them");
     return;
   }
   const toml::array* steps = node->as_array();
   if (steps == nullptr) {
-    error(PlaceOf(*node),
-          "steps must be a list in [ ], of 0 to 10 steps such as { element = "
-          "1, state = \"straight\" }");
+    error(PlaceOf(*node), "steps must be a list in [ ], of 0 to " + kMostSteps +
+                              " steps such as { element = 1, state = \"straight\" }");
     return;
   }
   size_t count = 0;
   for (const toml::node& item : *steps) {
     if (++count > static_cast<size_t>(table_limits::kRouteSteps.high)) {
-      error(PlaceOf(item), "more than 10 steps; a route sets at most 10");
+      error(PlaceOf(item),
+            "more than " + kMostSteps + " steps; a route sets at most " + kMostSteps);
       return;
     }
     const toml::table* step = item.as_table();
@@ -96,15 +104,16 @@ void LayoutChecker::checkSteps(const toml::table& table, RouteFound& route) {
 void LayoutChecker::checkStep(const toml::table& step, RouteFound& route) {
   const Place at = PlaceOf(step);
   rejectUnknownFields(step, "a step", kStepFields);
+  const std::optional<size_t> area = stepArea(step);
   const std::optional<int> key = number(step, at, "a step", kStepElement);
-  const ElementFound* element = key ? elementOnKey(*key) : nullptr;
-  if (key && element == nullptr) {
+  const ElementFound* element = key && area ? ElementOnKey(areaFound(*area), *key) : nullptr;
+  if (key && area && element == nullptr) {
     error(PlaceOf(*step.get("element")), "the step names element " + std::to_string(*key) +
                                              ", but no element is on key " + std::to_string(*key) +
-                                             inThisArea());
+                                             inArea(*area));
   } else if (element != nullptr && element->kind != nullptr &&
              element->kind->type == element_type::kRouteKey) {
-    error(PlaceOf(*step.get("element")), "the step names element " + std::to_string(*key) +
+    error(PlaceOf(*step.get("element")), "the step names " + stepElementName(*area, *key) +
                                              ", a route key; steps set turnouts and signals");
     element = nullptr;
   }
@@ -116,11 +125,71 @@ void LayoutChecker::checkStep(const toml::table& step, RouteFound& route) {
   const std::optional<int16_t> code = StateCode(*kind, state->get());
   if (!code) {
     error(PlaceOf(*state),
-          "state " + Quoted(state->get()) + " is not a state of element " + std::to_string(*key) +
+          "state " + Quoted(state->get()) + " is not a state of " + stepElementName(*area, *key) +
               " (" + std::string(kind->name) + ")" +
               NearestOr(state->get(), kind->stateNames(), "; allowed: " + allowed));
     return;
   }
-  route.steps.push_back(Int16(*key));
-  route.steps.push_back(*code);
+  // A step naming its own area is a step of its own area, whichever way it names it.
+  const int16_t stepArea = *area == currentArea_ ? 0 : Int16(static_cast<int>(*area) + 1);
+  route.steps.push_back({stepArea, Int16(*key), *code});
+}
+
+/// The area (from 0) whose element the step sets: its own unless it names another.
+std::optional<size_t> LayoutChecker::stepArea(const toml::table& step) {
+  const toml::node* node = step.get("area");
+  if (node == nullptr) return currentArea_;
+  if (const toml::value<std::string>* name = node->as_string()) {
+    return areaNamed(*node, name->get());
+  }
+  if (node->as_integer() == nullptr) {
+    error(PlaceOf(*node), "area must be " + std::string(kAreaAllowed));
+    return std::nullopt;
+  }
+  const std::optional<int> number = LayoutReader::number(*node, kStepArea);
+  if (!number) return std::nullopt;
+  if (static_cast<size_t>(*number) > areaCount_) {
+    error(PlaceOf(*node),
+          "the step names area " + std::to_string(*number) + ", but this station has " +
+              (areaCount_ == 1 ? std::string("one area") : std::to_string(areaCount_) + " areas"));
+    return std::nullopt;
+  }
+  return static_cast<size_t>(*number - 1);
+}
+
+std::optional<size_t> LayoutChecker::areaNamed(const toml::node& node, const std::string& name) {
+  std::vector<size_t> named;
+  std::vector<std::string_view> names;
+  std::vector<std::string> areas;
+  for (size_t i = 0; i < areaCount_; ++i) {
+    const std::string& areaName = areaFound(i).name;
+    if (areaName == name) named.push_back(i);
+    if (!areaName.empty()) {
+      names.push_back(areaName);
+      areas.push_back(std::to_string(i + 1) + " " + EscapeControlCharacters(areaName));
+    }
+  }
+  if (named.size() == 1) return named.front();
+  std::string message = "the step names area " + Quoted(name);
+  if (named.empty()) {
+    message += ", but no area has that name";
+    message += NearestOr(name, names, areas.empty() ? "" : "; the areas are " + Joined(areas));
+  } else {
+    message += ", but areas " + std::to_string(named[0] + 1) + " and " +
+               std::to_string(named[1] + 1) + " both have that name; name the area by its number";
+  }
+  error(PlaceOf(node), std::move(message));
+  return std::nullopt;
+}
+
+std::string LayoutChecker::inArea(size_t area) const {
+  if (area == currentArea_) return inThisArea();
+  return " in area " + std::to_string(area + 1) + " (" +
+         EscapeControlCharacters(areaFound(area).name) + ")";
+}
+
+std::string LayoutChecker::stepElementName(size_t area, int key) const {
+  std::string name = "element " + std::to_string(key);
+  if (area != currentArea_) name += " of area " + std::to_string(area + 1);
+  return name;
 }

@@ -36,8 +36,9 @@ struct StationArea {
   /// Per element: key, origin column, origin row, type, first address and, for a kind on two
   /// accessories, the second address; the end row last.
   std::vector<int16_t> elementPlacement;
-  /// The routes of keys 7, 8 and 9 in this order: step count, then (element key, state) per
-  /// step; a key without a route has the step count 0.
+  /// One route per route key: a row of its key and step count, then a row of (area, element
+  /// key, state) per step, the area 0 for the route's own and otherwise the number 1 to 9 of
+  /// the area whose element the step sets; the end row last.
   std::vector<int16_t> routes;
 
   bool operator==(const StationArea&) const = default;
@@ -47,6 +48,9 @@ struct StationArea {
 /// the desk's selection keys. The symbols, the panels and the dial are the desk's own and stay
 /// built in.
 struct Station {
+  /// The layout file's top-level `name`; empty when it gives none. A state file names its
+  /// station by it (StationIdentity).
+  std::string name;
   /// 1 to kMaxAreas; Page Down and Page Up page through them on the desk.
   std::vector<StationArea> areas;
   /// The addresses behind Q W E R T Z U I O P; 0 where the key selects nothing.
@@ -60,11 +64,16 @@ struct Station {
 /// The rows of `station`'s tables for its area `area`, or the built-in rows when it is nullptr.
 struct StationRows {
   TableRows elementPlacement;
+  /// In the built-in form (LoadRouteTable) for the built-in station, in a station's form
+  /// (LoadStationRouteTable) for a station.
   TableRows routes;
   TableRows locomotiveKeys;
   TableRows decoderAddresses;
 };
 StationRows RowsOf(const Station* station, size_t area = 0);
+
+/// The routes of `tables` in the form of StationArea::routes, for every key with a route key.
+std::vector<int16_t> StationRoutesOf(const AreaTables& tables);
 
 /// How many control areas `station` has; the built-in station (nullptr) has one.
 size_t AreaCount(const Station* station);

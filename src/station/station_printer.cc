@@ -35,8 +35,8 @@ constexpr std::string_view kAreaHelp = R"(
 # The station's control areas, one [[area]] each (at most 9), paged on the desk with Page Down
 # and Page Up. Each has a name of 1 to 30 characters, shown in the frame's top edge, its own
 # diagram, and its own elements on the digit keys 0 to 9 ([[area.element]]) and routes
-# ([[area.route]]); a route sets elements of its own area. Locomotives and decoders, at the end
-# of the file, belong to the whole desk.
+# ([[area.route]]); a route's steps may also set elements of other areas. Locomotives and
+# decoders, at the end of the file, belong to the whole desk.
 )";
 
 constexpr std::string_view kElementHelpStart = R"(
@@ -119,10 +119,12 @@ std::string ElementHelp() {
 
 constexpr std::string_view kRouteHelp = R"(
 # One [[route]] for each route key: the steps that the key sets, one after the other with a
-# short pause, 0 to 10 of them.
-#   key    the route key 7, 8 or 9 (an element of kind "route" on that key)
+# short pause, 0 to 20 of them.
+#   key    the digit key 0 to 9 of an element of kind "route"
 #   steps  { element = KEY, state = STATE }: the digit key of a turnout or signal and the state
-#          it is set to, one of those of its kind
+#          it is set to, one of those of its kind; { area = 2, element = KEY, state = STATE }
+#          sets an element of another area, named by its number as row 1 shows it (1 to 9)
+#          or by its name, as area = "Schattenbahnhof"
 )";
 
 constexpr std::string_view kLocomotiveHelp = R"(
@@ -177,14 +179,20 @@ std::string ElementText(int key, const ElementEntry& element, const std::string&
   return text;
 }
 
-std::string RouteText(int key, const Route& route, const Tables& tables,
+/// A step of the route's own area names its element; one in another area names that area too,
+/// by the number that row 1 shows.
+std::string RouteText(int key, const Route& route, const Station& station, size_t area,
                       const std::string& section) {
   std::string text = "\n[[" + section + "route]]\nkey = " + std::to_string(key) + "\nsteps = [";
-  for (int s = 1; s <= route.length; ++s) {
-    const int16_t element = route.stepElement[static_cast<size_t>(s)];
+  for (size_t s = 1; s <= static_cast<size_t>(route.length); ++s) {
+    const int16_t element = route.stepElement[s];
+    const int16_t stepArea = route.stepArea[s];
+    const Tables tables = TablesOf(station, stepArea == 0 ? area : stepArea - 1u);
     const ElementKind* kind = KindOfType(tables.elements[static_cast<size_t>(element)].elementType);
-    const auto state = static_cast<size_t>(route.stepState[static_cast<size_t>(s)]);
-    text += "\n  { element = " + std::to_string(element) + ", state = \"" +
+    const auto state = static_cast<size_t>(route.stepState[s]);
+    text += "\n  { ";
+    if (stepArea != 0) text += "area = " + std::to_string(stepArea) + ", ";
+    text += "element = " + std::to_string(element) + ", state = \"" +
             std::string(kind->states()[state].name) + "\" },";
   }
   return text + (route.length > 0 ? "\n]\n" : "]\n");
@@ -219,10 +227,10 @@ std::string AreaText(const Station& station, size_t area, bool areaForm) {
     if (KindOfType(element.elementType) != nullptr) text += ElementText(key, element, section);
   }
   if (first) text += kRouteHelp;
-  for (int16_t key : desk_keys::kRouteKeys) {
+  for (int key = 0; key <= 9; ++key) {
     if (tables.elements[static_cast<size_t>(key)].elementType == element_type::kRouteKey) {
-      const size_t route = static_cast<size_t>(key - desk_keys::kRouteKeyOffset);
-      text += RouteText(key, tables.routes[route], tables, section);
+      const size_t route = static_cast<size_t>(desk_keys::RouteOfKey(key));
+      text += RouteText(key, tables.routes[route], station, area, section);
     }
   }
   return text;
@@ -234,6 +242,12 @@ std::string PrintLayout(const Station& station) {
   // A station of one unnamed area keeps the form without [[area]], as files of one area have it.
   const bool areaForm = station.areas.size() > 1 || !station.areas.front().name.empty();
   std::string text(kHeading);
+  if (!station.name.empty()) {
+    text +=
+        "# The station's name; a state file (--state) belongs to the station of its name.\n"
+        "name = " +
+        QuotedName(station.name) + "\n\n";
+  }
   if (areaForm) text += kAreaHelp;
   for (size_t area = 0; area < station.areas.size(); ++area) {
     text += AreaText(station, area, areaForm);

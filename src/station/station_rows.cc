@@ -43,20 +43,23 @@ StationArea StationAreaOf(const AreaFound& area) {
   }
   elementRows.push_back({kEndRow, kEndRow, kEndRow});
 
+  // In the order of the route numbers, as the built-in station's rows are.
   std::vector<TableRow> routeRows;
   for (int16_t key : desk_keys::kRouteKeys) {
-    std::vector<int16_t> steps;
     for (const RouteFound& route : area.routes) {
-      if (route.key == key) steps = route.steps;
+      if (route.key != key) continue;
+      routeRows.push_back({key, static_cast<int16_t>(route.steps.size())});
+      for (const StepFound& step : route.steps) {
+        routeRows.push_back({step.area, step.element, step.state});
+      }
     }
-    routeRows.push_back({static_cast<int16_t>(steps.size() / 2)});
-    routeRows.push_back(RowOf(steps));
   }
+  routeRows.push_back({kEndRow, kEndRow, kEndRow});
 
   // The same limits as the built-in tables are held to when the program is built.
   const bool fits = table_limits::ElementRowsFit(elementRows) &&
                     table_limits::ElementAddressesFit(elementRows) &&
-                    table_limits::RouteRowsFit(routeRows);
+                    table_limits::StationRouteRowsFit(routeRows);
   if (!fits) throw std::logic_error("a checked layout does not fit the desk's tables");
 
   StationArea built;

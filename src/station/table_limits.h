@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <tuple>
 
+#include "core/key_assignments.h"
 #include "station/element_kinds.h"
+#include "station/station.h"
 #include "station/table_reader.h"
 #include "station/table_rows.h"
 #include "station/tables.h"
@@ -18,6 +20,9 @@ inline constexpr int16_t kLastElementKey = std::tuple_size_v<decltype(Tables::el
 /// The desk draws the elements on the digit keys 0 to 9.
 inline constexpr int16_t kLastDrawnElementKey = 9;
 inline constexpr int kRoutes = std::tuple_size_v<decltype(Tables::routes)> - 1;
+static_assert(kRoutes == desk_keys::kRoutes, "one route per digit key");
+/// The steps of a route of the built-in form, as its rows hold them.
+inline constexpr int kBuiltinRouteSteps = 10;
 
 namespace table_limits {
 
@@ -100,17 +105,39 @@ constexpr bool ElementRowsCoverDrawnKeys(TableRowList rows) {
 /// Exactly three routes, each a step-count row of 0 to 10 followed by a row of that many
 /// (element key, state) pairs.
 constexpr bool RouteRowsFit(TableRowList rows) {
-  if (rows.size() != 2 * static_cast<size_t>(kRoutes)) return false;
+  if (rows.size() != 2 * static_cast<size_t>(kBuiltinRoutes)) return false;
   for (size_t i = 0; i < rows.size(); i += 2) {
     const TableRow& length = rows[i];
     const TableRow& steps = rows[i + 1];
-    if (length.size != 1 || !InRange(length[0], 0, kMaxRouteSteps)) return false;
+    if (length.size != 1 || !InRange(length[0], 0, kBuiltinRouteSteps)) return false;
     if (steps.size != 2 * static_cast<size_t>(length[0])) return false;
     for (size_t s = 0; s < steps.size; s += 2) {
       if (!InRange(steps[s], 0, kLastElementKey)) return false;
     }
   }
   return true;
+}
+
+/// A station's routes: per route a row of its digit key 0 to 9 (each key once) and its step
+/// count 0 to 20, then one row per step of its area (0 for the route's own, or 1 to 9), element
+/// key and state; the end row last.
+constexpr bool StationRouteRowsFit(TableRowList rows) {
+  bool keyUsed[kLastDrawnElementKey + 1] = {};
+  size_t next = 0;
+  while (next < rows.size()) {
+    const TableRow& head = rows[next++];
+    if (IsEndRow(head)) return next == rows.size();
+    if (head.size != 2 || !kElementKeys.contains(head[0])) return false;
+    if (keyUsed[head[0]] || !InRange(head[1], 0, kMaxRouteSteps)) return false;
+    keyUsed[head[0]] = true;
+    for (int s = 0; s < head[1]; ++s) {
+      if (next == rows.size()) return false;
+      const TableRow& step = rows[next++];
+      if (step.size != 3 || !InRange(step[0], 0, static_cast<int>(kMaxAreas))) return false;
+      if (!InRange(step[1], 0, kLastElementKey)) return false;
+    }
+  }
+  return false;
 }
 
 /// Exactly 6 rows of 20 codes.

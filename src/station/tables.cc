@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "station/tables.h"
 
+#include "core/key_assignments.h"
 #include "station/builtin_tables.h"
 #include "station/element_kinds.h"
 #include "station/table_reader.h"
@@ -49,10 +50,23 @@ void LoadElementTable(AreaTables& tables, TableRows rows) {
 
 void LoadRouteTable(AreaTables& tables, TableRows rows) {
   TableReader reader(rows);
-  for (int n = 1; n <= LastIndex(tables.routes); ++n) {
+  for (int n = 1; n <= kBuiltinRoutes; ++n) {
     Route& route = tables.routes[n];
     route.length = reader.next();
     for (int s = 1; s <= route.length; ++s) {
+      route.stepElement.at(s) = reader.next();
+      route.stepState.at(s) = reader.next();
+    }
+  }
+}
+
+void LoadStationRouteTable(AreaTables& tables, TableRows rows) {
+  TableReader reader(rows);
+  for (int16_t key = reader.next(); key != kEndRow; key = reader.next()) {
+    Route& route = tables.routes.at(static_cast<size_t>(desk_keys::RouteOfKey(key)));
+    route.length = reader.next();
+    for (int s = 1; s <= route.length; ++s) {
+      route.stepArea.at(s) = reader.next();
       route.stepElement.at(s) = reader.next();
       route.stepState.at(s) = reader.next();
     }

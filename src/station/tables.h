@@ -11,7 +11,11 @@
 
 inline constexpr int kMaxSymbols = 20;
 inline constexpr int kMaxSymbolSize = 10;
-inline constexpr int kMaxRouteSteps = 10;
+/// The steps of a route: ten, as one area's routes had, left too little room for a route that
+/// also sets the elements of other areas.
+inline constexpr int kMaxRouteSteps = 20;
+/// The built-in station's routes, on keys 7, 8 and 9.
+inline constexpr int kBuiltinRoutes = 3;
 inline constexpr int kPanelRows = 6;
 inline constexpr int kPanelColumns = 20;
 inline constexpr int kElements = 17;  ///< element numbers 0 to 16, by key digit
@@ -35,6 +39,8 @@ struct Route {
   int16_t length = 0;
   std::array<int16_t, kMaxRouteSteps + 1> stepElement{};  ///< steps 1..length
   std::array<int16_t, kMaxRouteSteps + 1> stepState{};
+  /// 0 for an element of the route's own area, else the number 1 to 9 of the area it is in.
+  std::array<int16_t, kMaxRouteSteps + 1> stepArea{};
 };
 
 /// code[r][c], r in 1..6, c in 1..20.
@@ -43,7 +49,7 @@ using PanelPicture = std::array<std::array<int16_t, kPanelColumns + 1>, kPanelRo
 enum class Panel { kLocomotive, kDecoder };
 
 using ElementTable = std::array<ElementEntry, kElements>;  ///< 0..16
-using RouteTable = std::array<Route, 4>;                   ///< 1..3 used
+using RouteTable = std::array<Route, 11>;                  ///< 1..10, route r on key (r + 6) mod 10
 
 /// What one control area has of its own: the elements and routes behind its digit keys.
 struct AreaTables {
@@ -69,11 +75,16 @@ struct SharedTables {
 /// simulator) look at a station one area at a time.
 struct Tables : SharedTables, AreaTables {};
 
-// The loaders, each filling the tables it names from rows of the built-in form; the desk's
-// station is loaded through them by DrivenStationOf (station/driven_station.h).
+// The loaders, each filling the tables it names from rows of the built-in form, but for a
+// station's routes; the desk's station is loaded through them by DrivenStationOf
+// (station/driven_station.h).
 void LoadSymbolTable(SharedTables& tables, TableRows rows);
 void LoadElementTable(AreaTables& tables, TableRows rows);
+/// The built-in form: the routes of keys 7, 8 and 9, each a step count and (element, state) per
+/// step.
 void LoadRouteTable(AreaTables& tables, TableRows rows);
+/// A station's form (StationArea::routes): the routes of any keys, their steps in any area.
+void LoadStationRouteTable(AreaTables& tables, TableRows rows);
 void LoadPanelPicture(SharedTables& tables, Panel panel);
 void LoadSelectionTables(SharedTables& tables, TableRows locomotiveKeys,
                          TableRows decoderAddresses);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/desk_fixture.h"
+#include "support/fake_platform.h"
 
 namespace {
 
@@ -90,6 +91,24 @@ TEST_F(UnfinishedStringNoticeTest, AStringThatEndsInTimeShowsNothing) {
   fake.atTime(fake.steadyNow() + 0.5, [&] { fake.stringOpenSince.reset(); });
   runFor(2.0);
   EXPECT_FALSE(shownAt);
+}
+
+// The core alone: each change is reported once, so the notice is drawn once and taken away
+// once; drawn again at every service point, it would cover what was written over it since.
+TEST(UnfinishedStringNoticeModelTest, ReportsEachChangeOnce) {
+  FakePlatform terminal;
+  UnfinishedStringNotice notice;
+  EXPECT_FALSE(notice.watch(terminal)) << "no string open";
+  terminal.stringOpenSince = terminal.steadyNow();
+  EXPECT_FALSE(notice.watch(terminal)) << "not yet due";
+  terminal.advance(UnfinishedStringNotice::kShownAfterSeconds);
+  EXPECT_TRUE(notice.watch(terminal));
+  EXPECT_TRUE(notice.shown());
+  EXPECT_FALSE(notice.watch(terminal)) << "still shown";
+  terminal.stringOpenSince.reset();
+  EXPECT_TRUE(notice.watch(terminal));
+  EXPECT_FALSE(notice.shown());
+  EXPECT_FALSE(notice.watch(terminal)) << "still gone";
 }
 
 }  // namespace

@@ -74,6 +74,17 @@ struct ExitCase {
   std::string outputStart;
 };
 
+TEST(CommandLineTest, TheStateFileIsNamedAndGoesWithEveryOptionForDriving) {
+  const auto parsed = ParseCommandLine(
+      {"--layout", "b.toml", "--state", "b.state", "--trace=t", "--interface", "/dev/x"}, "1");
+  ASSERT_TRUE(std::holds_alternative<Settings>(parsed));
+  const Settings& settings = std::get<Settings>(parsed);
+  EXPECT_EQ(settings.stateFile, "b.state");
+  EXPECT_EQ(settings.layoutFile, "b.toml");
+  EXPECT_EQ(std::get<Settings>(ParseCommandLine({"--state=a b"}, "1")).stateFile, "a b");
+  EXPECT_EQ(std::get<Settings>(ParseCommandLine({}, "1")).stateFile, "");
+}
+
 TEST(CommandLineTest, HelpVersionAndMistakesEndAtOnce) {
   const std::vector<ExitCase> cases = {
       {{"--help"}, 0, "usage: stellpult [--interface DEVICE]"},
@@ -88,6 +99,8 @@ TEST(CommandLineTest, HelpVersionAndMistakesEndAtOnce) {
       {{"--monitor"}, 2, "stellpult: unknown argument '--monitor'\nusage:"},
       {{"--interfaces=/dev/x"}, 2, "stellpult: unknown argument"},
       {{"--trace"}, 2, "stellpult: --trace needs a file\nusage:"},
+      {{"--state"}, 2, "stellpult: --state needs a file\nusage:"},
+      {{"--state="}, 2, "stellpult: --state needs a file\n"},
       {{"--trace="}, 2, "stellpult: --trace needs a file\n"},
       {{"/dev/ttyUSB0"}, 2, "stellpult: unknown argument '/dev/ttyUSB0'"},
       {{"--bogus", "--help"}, 2, "stellpult: unknown argument '--bogus'"},
@@ -120,6 +133,8 @@ TEST(CommandLineTest, OptionsThatCannotGoTogetherAreNamedInTheirOrder) {
       {{"--check-layout", "a.toml", "--interface=/dev/x"}, "--check-layout and --interface"},
       {{"--check-layout", "a.toml", "--trace=t"}, "--check-layout and --trace"},
       {{"--check-layout", "a.toml", "--no-monitor"}, "--check-layout and --no-monitor"},
+      {{"--state", "s.txt", "--print-layout"}, "--state and --print-layout"},
+      {{"--check-layout=a.toml", "--state=s.txt"}, "--check-layout and --state"},
       {{"--no-monitor", "--interface", "/dev/x", "--check-layout", "a.toml"},
        "--no-monitor and --check-layout"},
   };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "screen/builtin_station.h"
+#include "screen/station_report.h"
 #include "station/station.h"
 #include "station/station_file.h"
 #include "station/station_printer.h"
@@ -45,7 +46,8 @@ TEST(LayoutOptionTest, PrintedOwnFileRoundTrips) {
     EXPECT_EQ(settings.station, nullptr) << "a print starts no desk";
     return exit ? *exit : CommandLineExit{-1, ""};
   };
-  for (const std::string& file : {kTalheim, SourcePath("tests/station/data/every_hand.toml")}) {
+  for (const std::string& file : {kTalheim, SourcePath("tests/station/data/every_hand.toml"),
+                                  SourcePath("tests/station/data/cross_area.toml")}) {
     SCOPED_TRACE(file);
     const CommandLineExit first = printed(file);
     ASSERT_EQ(first.status, 0) << first.output;
@@ -80,14 +82,18 @@ TEST(LayoutOptionTest, CheckShowsEveryAreaWithItsKeysThenThePanelsAndTheirKeys) 
   ASSERT_TRUE(exit);
   EXPECT_EQ(exit->status, 0) << exit->output;
   const std::string& report = exit->output;
-  const std::string frameEnd =
-      "╚══════════════════════════════════════════════════════════════════════════════╝\n";
-  const size_t first = report.find("╔═ Talheim 1/2 ═");
+  // Each area under the column numbers, its rows numbered where the frame's side edges are.
+  std::string frameEnd = "12";
+  for (int column = 2; column <= 79; ++column) frameEnd += "═";
+  frameEnd += "\n";
+  const size_t ruler = report.find(
+      "  234567890123456789012345678901234567890123456789012345678901234567890123456789\n");
+  const size_t first = report.find("\n 1═ Talheim 1/2 ═");
   const size_t firstKeys = report.find(frameEnd +
                                        "\nKeys of area 1, Talheim:\n"
                                        "  1  turnout-down        accessory 1\n"
                                        "Keys that do nothing here: 0 2 3 4 5 6 7 8 9\n\n");
-  const size_t second = report.find("╔═ Schattenbahnhof 2/2 ═");
+  const size_t second = report.find("\n 1═ Schattenbahnhof 2/2 ═");
   const size_t secondKeys = report.find(frameEnd +
                                         "\nKeys of area 2, Schattenbahnhof:\n"
                                         "  1  signal              accessory 2\n"
@@ -95,7 +101,7 @@ TEST(LayoutOptionTest, CheckShowsEveryAreaWithItsKeysThenThePanelsAndTheirKeys) 
                                         "Keys that do nothing here: 0 2 3 4 5 6 8 9\n\n");
   const size_t panels = report.find("║┌────────────────┐║");
   const size_t shared = report.find("\nKeys:\n  Q  locomotive 3\n  A  decoder 4\n");
-  EXPECT_EQ(first, 0u) << report;
+  EXPECT_LT(ruler, first) << report;
   EXPECT_LT(first, firstKeys);
   EXPECT_LT(firstKeys, second);
   EXPECT_LT(second, secondKeys);
@@ -104,6 +110,29 @@ TEST(LayoutOptionTest, CheckShowsEveryAreaWithItsKeysThenThePanelsAndTheirKeys) 
   EXPECT_LT(panels, shared);
   EXPECT_NE(shared, std::string::npos) << report;
   EXPECT_NE(report.find("  PgDn PgUp  the next and the previous area\n"), std::string::npos);
+}
+
+// A step into another area is printed with that area's number, and the report names it too.
+TEST(LayoutOptionTest, StepsIntoOtherAreasArePrintedAndReportedWithTheirArea) {
+  const LayoutLoad load =
+      LoadLayoutFile(std::string(STELLPULT_SOURCE_DIR) + "/tests/station/data/cross_area.toml");
+  ASSERT_TRUE(load.station);
+  const std::string printed = PrintLayout(*load.station);
+  EXPECT_NE(printed.find("[[area.route]]\nkey = 0\nsteps = [\n"
+                         "  { element = 1, state = \"diverging\" },\n"
+                         "  { element = 2, state = \"clear\" },\n"
+                         "  { area = 2, element = 1, state = \"diverging\" },\n"
+                         "  { area = 2, element = 3, state = \"lower\" },\n]\n"),
+            std::string::npos)
+      << printed;
+  const std::string report = LayoutReport(*load.station, "cross_area.toml", {});
+  EXPECT_NE(report.find("  0  route               sets 1 diverging, 2 clear, 1 in area 2 "
+                        "diverging, 3 in area 2 lower\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("  6  route               sets 1 in area 1 straight, 2 in area 1 stop\n"),
+            std::string::npos)
+      << report;
 }
 
 TEST(LayoutOptionTest, AStationOfAreasPrintsBackInTheAreaForm) {
@@ -168,10 +197,20 @@ TEST(LayoutOptionTest, CheckShowsTheDeskAndEveryKey) {
   const std::string& report = exit->output;
   const size_t legend = report.find("\nKeys:\n");
   ASSERT_NE(legend, std::string::npos) << report;
-  // Rows 1 to 24 of the desk before any selection: no address in the panels yet.
+  // Rows 1 to 24 of the desk before any selection (no address in the panels yet), rows 1 to 12
+  // under the two lines of column numbers, each after its row number, and a blank line between
+  // them and the panels.
   const std::string picture = report.substr(0, legend);
-  EXPECT_EQ(std::count(picture.begin(), picture.end(), '\n'), 24);
-  EXPECT_NE(picture.find("║   Bahnhof Talheim  "), std::string::npos);
+  EXPECT_EQ(std::count(picture.begin(), picture.end(), '\n'), 2 + 24 + 1);
+  EXPECT_TRUE(
+      picture.starts_with("          1         2         3         4         5         6"
+                          "         7\n"
+                          "  2345678901234567890123456789012345678901234567890123456789"
+                          "01234567890123456789\n"
+                          " 1═════"))
+      << picture;
+  EXPECT_NE(picture.find("\n 2   Bahnhof Talheim  "), std::string::npos);
+  EXPECT_NE(picture.find("\n12═════"), std::string::npos);
   EXPECT_NE(picture.find("║│LOK    ││FKT    │║"), std::string::npos);
   EXPECT_NE(picture.find("║│Sonderfkt-Nr:   │║"), std::string::npos);
   EXPECT_EQ(report.substr(legend),

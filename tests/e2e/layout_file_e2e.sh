@@ -51,8 +51,8 @@ done
 # --check-layout needs no terminal: standard input and output are files here.
 "$E2E_DESK" --check-layout "$LAYOUTS/talheim.toml" < /dev/null > "$E2E_DIR/check.out" ||
   e2e_fail "--check-layout of talheim.toml ended with $?"
-sed -n 2p "$E2E_DIR/check.out" | grep -q "Bahnhof Talheim" ||
-  e2e_fail "the check shows no station picture: $(head -3 "$E2E_DIR/check.out")"
+sed -n 4p "$E2E_DIR/check.out" | grep -q "^ 2   Bahnhof Talheim" ||
+  e2e_fail "the check shows no numbered station picture: $(head -4 "$E2E_DIR/check.out")"
 grep -qx "  5  three-way           accessories 31 and 32" "$E2E_DIR/check.out" ||
   e2e_fail "the check's legend lacks the three-way turnout"
 

@@ -225,6 +225,175 @@ TEST_F(ControlAreasTest, TheFlightRecordNamesTheAreaOfASolenoidCommand) {
           R"({"t": _, "bytes": [33, 3], "command": "solenoid", "accessory": 3, "position": "R", "area": 3, "cause": "key 1"})"}));
 }
 
+// Two areas whose routes reach into each other. Nord: turnout 1 on accessory 1; route 7 sets it
+// straight; route 0 sets it diverging, then the other area's turnout 1 diverging by its number
+// and its signal 2 to stop by its name; route 9 clears that signal only. Schattenbahnhof:
+// turnout 1 on accessory 2, signal 2 on accessory 3; route 7 sets its turnout straight, route 3
+// sets Nord's turnout straight.
+constexpr std::string_view kCrossAreas = R"([[area]]
+name = "Nord"
+diagram = '''
+ Nord
+'''
+[[area.element]]
+key = 1
+kind = "turnout-down"
+row = 4
+column = 5
+address = 1
+[[area.element]]
+key = 7
+kind = "route"
+row = 5
+column = 20
+[[area.element]]
+key = 0
+kind = "route"
+row = 8
+column = 20
+[[area.element]]
+key = 9
+kind = "route"
+row = 10
+column = 20
+[[area.route]]
+key = 7
+steps = [{ element = 1, state = "straight" }]
+[[area.route]]
+key = 0
+steps = [{ element = 1, state = "diverging" }, { area = 2, element = 1, state = "diverging" },
+         { area = "Schattenbahnhof", element = 2, state = "stop" }]
+[[area.route]]
+key = 9
+steps = [{ area = 2, element = 2, state = "clear" }]
+
+[[area]]
+name = "Schattenbahnhof"
+diagram = '''
+ Schatten
+'''
+[[area.element]]
+key = 1
+kind = "turnout-down"
+row = 4
+column = 5
+address = 2
+[[area.element]]
+key = 2
+kind = "signal"
+row = 8
+column = 30
+address = 3
+[[area.element]]
+key = 7
+kind = "route"
+row = 5
+column = 20
+[[area.element]]
+key = 3
+kind = "route"
+row = 10
+column = 20
+[[area.route]]
+key = 7
+steps = [{ element = 1, state = "straight" }]
+[[area.route]]
+key = 3
+steps = [{ area = "Nord", element = 1, state = "straight" }]
+
+[locomotives]
+Q = 3
+[decoders]
+A = 4
+)";
+
+class CrossAreaRoutesTest : public ControlAreasTest {
+ protected:
+  void SetUp() override { start(Loaded(kCrossAreas)); }
+  /// The foreground colour of the route key digit at (row, 21): 2 when highlit, 0 when plain.
+  int routeDigit(int row) const { return desk->console.cell(row, 21).foreground; }
+};
+
+TEST_F(CrossAreaRoutesTest, AStepSendsTheOtherAreasBytesAndItsPictureShowsTheState) {
+  EXPECT_EQ(commandsOf({"0"}), (std::vector<Bytes>{{33, 1}, {33, 2}, {33, 3}}));
+  EXPECT_EQ(text(6, 7, 7), "║") << "Nord's own turnout diverging";
+  EXPECT_EQ(text(9, 32, 33), "  ") << "the other area's signal is not drawn on this one";
+  press({kPageDown});
+  EXPECT_EQ(text(1, 3, 23), " Schattenbahnhof 2/2 ");
+  EXPECT_EQ(text(5, 9, 9) + text(6, 7, 7), " ║") << "its turnout diverging";
+  EXPECT_EQ(text(9, 32, 33), "R ") << "its signal at stop";
+  // The route's states are the area's own: the next presses step on from them.
+  EXPECT_EQ(commandsOf({"1", "2"}), (std::vector<Bytes>{{34, 2}, {34, 3}}));
+  press({kPageUp});
+  EXPECT_EQ(text(6, 7, 7), "║") << "and Nord's picture as the route left it";
+}
+
+TEST_F(CrossAreaRoutesTest, EachAreaKeepsItsOwnHighlightAndATurnoutStepClearsItsArea) {
+  press({kPageDown, "7", kPageUp});
+  EXPECT_EQ(routeDigit(5), 0);
+  press({"7", "0"});
+  EXPECT_EQ(routeDigit(8), 2) << "route 0 is lit in its own area";
+  EXPECT_EQ(routeDigit(5), 0) << "and took the highlight from route 7, another key";
+  press({kPageDown});
+  EXPECT_EQ(routeDigit(5), 0) << "route 0 threw this area's turnout: its route 7 went out";
+
+  press({"7", "3"});
+  EXPECT_EQ(routeDigit(10), 2) << "route 3 lit in Schattenbahnhof";
+  EXPECT_EQ(routeDigit(5), 0);
+  press({kPageUp});
+  EXPECT_EQ(routeDigit(8), 0) << "route 3 threw Nord's turnout: Nord's route 0 went out";
+  EXPECT_EQ(text(5, 9, 9) + text(6, 7, 7), "═ ") << "and Nord's turnout shows straight";
+}
+
+TEST_F(CrossAreaRoutesTest, ASignalStepLeavesTheOtherAreasHighlight) {
+  press({kPageDown, "7", kPageUp});
+  EXPECT_EQ(commandsOf({"9"}), (std::vector<Bytes>{{34, 3}}));
+  EXPECT_EQ(routeDigit(10), 2);
+  press({kPageDown});
+  EXPECT_EQ(routeDigit(5), 2) << "a signal of this area set by Nord's route";
+  EXPECT_EQ(text(9, 32, 33), "G ");
+}
+
+TEST_F(CrossAreaRoutesTest, TheRecordNamesTheAreaOfTheElementAStepSwitches) {
+  press({"0"});
+  std::vector<std::string> solenoids;
+  for (const std::string& line : trace.lines) {
+    if (line.find("\"solenoid\"") != std::string::npos) solenoids.push_back(WithoutTime(line));
+  }
+  EXPECT_EQ(
+      solenoids,
+      (std::vector<std::string>{
+          R"({"t": _, "bytes": [33, 1], "command": "solenoid", "accessory": 1, "position": "R", "area": 1, "cause": "route 0 step 1"})",
+          R"({"t": _, "bytes": [33, 2], "command": "solenoid", "accessory": 2, "position": "R", "area": 2, "cause": "route 0 step 2"})",
+          R"({"t": _, "bytes": [33, 3], "command": "solenoid", "accessory": 3, "position": "R", "area": 2, "cause": "route 0 step 3"})"}));
+}
+
+TEST_F(CrossAreaRoutesTest, AnEmergencyHaltHoldsAStepIntoAnotherAreaUntilF2) {
+  const size_t mark = fake.writes().size();
+  std::vector<Bytes> sentDuringHalt;
+  uint8_t signalDuringHalt = 0;
+  bool halted = false;
+  fake.beforeWriteAttempt = [&] {
+    // F1 while the first step into Schattenbahnhof goes out: the second one is held.
+    if (halted || fake.writes().size() != mark + 1) return;
+    halted = true;
+    fake.pressF1();
+    fake.atTime(fake.steadyNow() + 2.5, [&] {
+      sentDuringHalt = PositionCommandsSince(fake, mark);
+      signalDuringHalt = desk->areaPictures[1][(9 - 1) * Console::kColumns + 32 - 1].code;
+    });
+    fake.atTime(fake.steadyNow() + 3.0, [&] { fake.pressF2(); });
+  };
+  press({"0"});
+  fake.beforeWriteAttempt = nullptr;
+  EXPECT_EQ(sentDuringHalt, (std::vector<Bytes>{{33, 1}, {33, 2}, {97, 97}}));
+  EXPECT_EQ(signalDuringHalt, 'R') << "the held step drew its signal into the hidden picture";
+  EXPECT_EQ(PositionCommandsSince(fake, mark),
+            (std::vector<Bytes>{{33, 1}, {33, 2}, {97, 97}, {96, 96}, {33, 3}}));
+  EXPECT_EQ(text(1, 3, 12), " Nord 1/2 ") << "the area shown stays shown throughout";
+  EXPECT_EQ(routeDigit(8), 2);
+}
+
 class OneAreaTest : public ControlAreasTest {
  protected:
   void SetUp() override { start(nullptr); }

@@ -9,14 +9,22 @@
 
 #include "desk/error_handling.h"
 #include "desk/startup.h"
+#include "link/lost_line_notice.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"
+#include "support/trace_lines.h"
 
 namespace {
 
 const std::string kNoticeFirstLine = "  Das Interface ist nicht erreichbar.   ";
 const std::string kNoticeSecondLine = "      Der Stellpult wartet darauf.      ";
 const std::string kHalt = " n o t h a l t ";
+
+// A notice line as the desk centres it in 40 columns.
+std::string Centred(const std::string& text, size_t length) {
+  const size_t left = (40 - length) / 2;
+  return std::string(left, ' ') + text + std::string(40 - left - length, ' ');
+}
 
 // A desk on the interface that nobody touches; the adapter is pulled out while it idles.
 class LineWatchTest : public DeskFixture {
@@ -142,6 +150,83 @@ TEST_F(LineWatchTest, ALineLostDuringAHaltGetsItsStopOnReturnAndTheHaltStays) {
   EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{97, 97}, {97, 97}}));
   EXPECT_EQ(desk->runningFlag, 0);
   EXPECT_EQ(text(22, 21, 60), std::string(40, ' '));
+}
+
+// A new pane or window whose shell took the line as its terminal after the desk opened it: let
+// go at the next look, within a second, with nothing more written, the STOP of F10 included.
+TEST_F(LineWatchTest, ALineThatBecomesATerminalGetsNothingMoreAndF10EndsWith57) {
+  RecordingTrace trace;
+  desk->trace.attach(trace, fake.steadyNow(), "test");
+  lost = fake.steadyNow() + 2.3;
+  fake.atTime(lost, [&] { fake.lineBecomesTerminal(); });
+  std::string why;
+  fake.atTime(lost + 2.2, [&] {
+    why = text(24, 21, 60);
+    fake.type("x");
+    fake.pressF2();
+  });
+  fake.atTime(lost + 3.0, [&] { fake.pressF10(); });
+  EXPECT_EQ(runFor(5), 57);
+  ASSERT_TRUE(haltSeen.has_value());
+  EXPECT_LE(*haltSeen - lost, 1.0 + 0.01);
+  EXPECT_EQ(why, Centred("Die Leitung wurde zu einem Terminal.", 36));
+  EXPECT_TRUE(CommandsSince(fake, mark).empty()) << "a byte reached somebody's terminal";
+  EXPECT_EQ(text(21, 21, 60), Centred("STOP nicht gesendet.", 20));
+  ASSERT_EQ(desk->wayOutNotes.size(), 1u);
+  EXPECT_EQ(desk->wayOutNotes[0], "STOP not delivered: fake: not the line");
+  bool lostTraced = false;
+  for (const std::string& line : trace.lines) {
+    if (line.find(R"("event": "line-lost")") == std::string::npos) continue;
+    lostTraced = true;
+    EXPECT_NE(line.find(R"("reason": "fake: became a terminal")"), std::string::npos) << line;
+  }
+  EXPECT_TRUE(lostTraced);
+}
+
+// Found right before the way out's STOP, which then goes nowhere.
+TEST_F(LineWatchTest, ALineThatBecameATerminalSinceTheLastLookGetsNoStopAtTheEnd) {
+  fake.atTime(fake.steadyNow() + 0.4, [&] {
+    fake.lineBecomesTerminal();
+    fake.pressF10();
+  });
+  EXPECT_EQ(runFor(2), 57);
+  EXPECT_TRUE(CommandsSince(fake, mark).empty());
+  EXPECT_EQ(text(21, 21, 60), Centred("STOP nicht gesendet.", 20));
+}
+
+// What is under the line's name after a loss may not be the line; the notice says why, below
+// its two lines, for as long as it is so, and the trace says it once. The line itself found
+// again gets its STOP first, as always.
+TEST_F(LineWatchTest, TheNoticeSaysWhyWhatIsUnderTheNameIsNotTheLine) {
+  RecordingTrace trace;
+  desk->trace.attach(trace, fake.steadyNow(), "test");
+  for (const NotTheLine why : {NotTheLine::kNamedDirectly, NotTheLine::kLinkNotRenewed,
+                               NotTheLine::kLinkOwnerGone, NotTheLine::kOtherDevice}) {
+    const std::string_view expected = LostLineNotice::kWhy[static_cast<size_t>(why)];
+    SCOPED_TRACE(std::string(expected));
+    const size_t linesBefore = trace.lines.size();
+    const Console before = desk->console;
+    const size_t commandsBefore = fake.writes().size();
+    unplugFor(0.3, 0.4);
+    fake.atTime(lost + 0.4, [&, why] { fake.strangerUnderName = why; });
+    std::string shown;
+    fake.atTime(lost + 2.2, [&] { shown = desk->console.rowText(24, 21, 60); });
+    fake.atTime(lost + 3.1, [&] { fake.strangerUnderName = NotTheLine::kNone; });
+    EXPECT_FALSE(runFor(4));
+    EXPECT_NE(shown.find(expected), std::string::npos) << shown;
+    EXPECT_EQ(CommandsSince(fake, commandsBefore), (std::vector<Bytes>{{97, 97}}));
+    for (int column = 21; column <= 60; ++column) {
+      EXPECT_EQ(desk->console.cell(24, column), before.cell(24, column)) << column;
+    }
+    int refusals = 0;
+    for (size_t i = linesBefore; i < trace.lines.size(); ++i) {
+      if (trace.lines[i].find(R"("event": "line-refused", "reason": "fake: not the line")") !=
+          std::string::npos) {
+        ++refusals;
+      }
+    }
+    EXPECT_EQ(refusals, 1);
+  }
 }
 
 }  // namespace

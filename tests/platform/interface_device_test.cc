@@ -23,6 +23,7 @@
 
 #include "platform/serial_config.h"
 #include "platform/termios_serial.h"
+#include "support/pty_pair.h"
 
 namespace {
 
@@ -128,84 +129,6 @@ TEST_F(InterfaceDeviceTest, ALineAnotherDeskHoldsIsInUse) {
   EXPECT_TRUE(std::holds_alternative<DeviceHandle>(OpenInterfaceDevice(slave_, OwnTerminal{})));
 }
 
-// A pseudo-terminal pair of its own for one case: the desk's side is the follower.
-class PtyPair {
- public:
-  PtyPair() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
-      follower_ = ptsname(master_);
-  }
-  ~PtyPair() {
-    if (master_ >= 0) close(master_);
-  }
-  PtyPair(const PtyPair&) = delete;
-  PtyPair& operator=(const PtyPair&) = delete;
-
-  const std::string& follower() const { return follower_; }
-  int master() const { return master_; }
-  // The master shares the follower's modes, so nothing opens the follower for this.
-  termios modes() const {
-    termios modes{};
-    EXPECT_EQ(tcgetattr(master_, &modes), 0);
-    return modes;
-  }
-  void setModes(const termios& modes) const { ASSERT_EQ(tcsetattr(master_, TCSANOW, &modes), 0); }
-  // What the follower's side has written, as far as it is there now.
-  std::string written() const {
-    std::string bytes;
-    char buffer[256];
-    for (ssize_t n; (n = read(master_, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-    return bytes;
-  }
-
- private:
-  int master_ = -1;
-  std::string follower_;
-};
-
-// A session that has the pseudo-terminal as its terminal, as a shell in a terminal window or a
-// tmux pane has: a child leads a session of its own and takes the follower as its controlling
-// terminal. It is killed and reaped when the holding ends.
-class SessionHolding {
- public:
-  explicit SessionHolding(const std::string& follower) {
-    int ready[2];
-    if (pipe(ready) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      const int fd = setsid() < 0 ? -1 : open(follower.c_str(), O_RDWR | O_NOCTTY);
-      const char taken = fd >= 0 && ioctl(fd, TIOCSCTTY, 0) == 0;
-      [[maybe_unused]] const ssize_t n = write(ready[1], &taken, 1);
-      for (;;) pause();
-    }
-    close(ready[1]);
-    char taken = 0;
-    held_ = pid_ > 0 && read(ready[0], &taken, 1) == 1 && taken;
-    close(ready[0]);
-  }
-  ~SessionHolding() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  SessionHolding(const SessionHolding&) = delete;
-  SessionHolding& operator=(const SessionHolding&) = delete;
-
-  bool held() const { return held_; }
-
- private:
-  pid_t pid_ = -1;
-  bool held_ = false;
-};
-
-bool SameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && cfgetispeed(&a) == cfgetispeed(&b) &&
-         cfgetospeed(&a) == cfgetospeed(&b) && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
-}
-
 // What a pseudo-terminal is decides, not its modes: a terminal someone works in can have every
 // mode of a line (an ssh or tmux client in a pane sets it raw), and a bridge's pseudo-terminal
 // (socat without raw) every mode of a terminal. One that a session has is left exactly as it
@@ -237,7 +160,7 @@ TEST(PseudoTerminalTest, OneThatASessionHasIsRefusedUntouchedInEveryModeAndAnyOt
       wanted.c_lflag |= mode.localOn;
       wanted.c_oflag |= mode.outputOn;
       wanted.c_iflag |= mode.inputOn;
-      pty.setModes(wanted);
+      ASSERT_TRUE(pty.setModes(wanted));
       std::optional<SessionHolding> session;
       if (sessionHasIt) {
         session.emplace(pty.follower());
@@ -283,27 +206,21 @@ TEST(PseudoTerminalTest, WhatASessionHasIsAskedAnewAndTheAskingTakesNothing) {
   EXPECT_TRUE(later.held()) << "the question left the line a session's";
 }
 
-// The machine's own screens are no lines, whoever may open them; the serial ports share the
-// virtual consoles' major number from minor 64 on.
+// The machine's own screens are no lines, whoever may open them. Each is refused from its
+// device number, before it is opened; no serial port is tried here, as one may be the machine's.
 TEST_F(InterfaceDeviceTest, ConsolesAreRefusedAsConsoles) {
   std::vector<std::string> consoles;
   for (const char* path : {"/dev/console", "/dev/tty0", "/dev/tty1", "/dev/tty63"}) {
     if (fs::exists(path)) consoles.emplace_back(path);
   }
-  // Device nodes of their own where the machine lets the test make them.
-  const bool madeNodes = mknod(Scratch("tty63").c_str(), S_IFCHR | 0600, makedev(4, 63)) == 0 &&
-                         mknod(Scratch("ttyS0").c_str(), S_IFCHR | 0600, makedev(4, 64)) == 0;
-  if (madeNodes) consoles.push_back(Scratch("tty63"));
+  // A device node of its own where the machine lets the test make one.
+  if (mknod(Scratch("tty63").c_str(), S_IFCHR | 0600, makedev(4, 63)) == 0) {
+    consoles.push_back(Scratch("tty63"));
+  }
   for (const std::string& path : consoles) {
     const DeviceRefusal refusal = Refused(OpenInterfaceDevice(path, OwnTerminal{}));
     EXPECT_EQ(refusal.status, 25) << path;
     EXPECT_EQ(refusal.reason.rfind("a console, not a serial line", 0), 0u) << refusal.reason;
-  }
-  if (madeNodes) {
-    const auto opened = OpenInterfaceDevice(Scratch("ttyS0"), OwnTerminal{});
-    if (const auto* refusal = std::get_if<DeviceRefusal>(&opened)) {
-      EXPECT_EQ(refusal->reason.find("console"), std::string::npos) << refusal->reason;
-    }
   }
   if (consoles.empty()) GTEST_SKIP() << "no console here";
 }

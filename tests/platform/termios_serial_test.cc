@@ -84,7 +84,7 @@ TEST_F(PtyTest, EveryByteArrivesUnchanged) {
   const std::vector<uint8_t> bytes = {10, 13, 0, 17, 19, 27, 96, 127, 128, 255, 10};
   for (const SerialSettings& settings : {kGoSettings, kCtsSettings}) {
     TermiosSerial serial;
-    serial.open(slavePath_, settings);
+    ASSERT_TRUE(serial.open(slavePath_, settings).done());
     EXPECT_TRUE(serial.write(bytes).done());
     EXPECT_EQ(ReadMaster(bytes.size()), bytes);
     EXPECT_TRUE(MasterIsEmpty());
@@ -98,7 +98,7 @@ TEST_F(PtyTest, TheLineTakesItsSettings) {
   };
   for (const Case& c : {Case{kGoSettings, false}, Case{kCtsSettings, true}}) {
     TermiosSerial serial;
-    serial.open(slavePath_, c.settings);
+    ASSERT_TRUE(serial.open(slavePath_, c.settings).done());
     const termios t = SlaveSettings();
     EXPECT_EQ(cfgetospeed(&t), B2400);
     EXPECT_EQ(cfgetispeed(&t), B2400);
@@ -116,9 +116,9 @@ TEST_F(PtyTest, TheLineTakesItsSettings) {
 
 TEST_F(PtyTest, ReopeningSwitchesTheSettings) {
   TermiosSerial serial;
-  serial.open(slavePath_, kGoSettings);
+  ASSERT_TRUE(serial.open(slavePath_, kGoSettings).done());
   EXPECT_TRUE(serial.write(std::vector<uint8_t>{96, 96}).done());
-  serial.open(slavePath_, kCtsSettings);
+  ASSERT_TRUE(serial.open(slavePath_, kCtsSettings).done());
   EXPECT_TRUE(serial.write(std::vector<uint8_t>{97, 97}).done());
   EXPECT_EQ(ReadMaster(4), (std::vector<uint8_t>{96, 96, 97, 97}));
   EXPECT_TRUE(SlaveSettings().c_cflag & CRTSCTS);
@@ -141,7 +141,7 @@ TEST_F(PtyTest, ALineThatTakesNoByteTimesOutAndTheRetrySendsOnce) {
   SerialSettings quick = kCtsSettings;
   quick.ctsTimeoutMs = 20;
   TermiosSerial serial;
-  serial.open(slavePath_, quick);
+  ASSERT_TRUE(serial.open(slavePath_, quick).done());
   const int slave = open(slavePath_.c_str(), O_RDWR | O_NOCTTY);
   ASSERT_EQ(tcflow(slave, TCOOFF), 0);
   const std::vector<uint8_t> stop = {97, 97};
@@ -155,7 +155,7 @@ TEST_F(PtyTest, ALineThatTakesNoByteTimesOutAndTheRetrySendsOnce) {
 
 TEST_F(PtyTest, AVanishedLineIsALostLine) {
   TermiosSerial serial;
-  serial.open(slavePath_, kCtsSettings);
+  ASSERT_TRUE(serial.open(slavePath_, kCtsSettings).done());
   close(master_);
   master_ = -1;
   const LineResult result = serial.write(std::vector<uint8_t>{96, 96});
@@ -181,14 +181,14 @@ TEST_F(PtyTest, ALineFoundGoneBetweenWritesIsLetGoAtTheClose) {
   for (const bool seenByAWait : {false, true}) {
     if (seenByAWait) SetUp();  // a fresh pair: the first one has gone
     TermiosSerial serial;
-    serial.open(slavePath_, kCtsSettings);
-    EXPECT_TRUE(serial.answers()) << "a pseudo-terminal has no modem lines and is there";
+    ASSERT_TRUE(serial.open(slavePath_, kCtsSettings).done());
+    EXPECT_TRUE(serial.condition().done()) << "a pseudo-terminal has no modem lines and is there";
     close(master_);
     master_ = -1;
     if (seenByAWait) {
       serial.hungUp();
     } else {
-      EXPECT_FALSE(serial.answers());
+      EXPECT_FALSE(serial.condition().done());
     }
     serial.close();
     EXPECT_EQ(descriptorsOnTheLine(), 0) << seenByAWait;
@@ -198,10 +198,10 @@ TEST_F(PtyTest, ALineFoundGoneBetweenWritesIsLetGoAtTheClose) {
 // Two desks on one line would each lift the other's emergency halt.
 TEST_F(PtyTest, ASecondChannelOnTheSameDeviceIsRefusedUntilTheFirstCloses) {
   TermiosSerial first;
-  first.open(slavePath_, kCtsSettings);
+  ASSERT_TRUE(first.open(slavePath_, kCtsSettings).done());
   TermiosSerial second;
   try {
-    second.open(slavePath_, kCtsSettings);
+    ASSERT_TRUE(second.open(slavePath_, kCtsSettings).done());
     ADD_FAILURE() << "the second channel opened";
   } catch (const DeskError& e) {
     EXPECT_EQ(e.number(), error::kDeviceUnavailable);
@@ -210,7 +210,7 @@ TEST_F(PtyTest, ASecondChannelOnTheSameDeviceIsRefusedUntilTheFirstCloses) {
   EXPECT_FALSE(second.isOpen());
   EXPECT_TRUE(first.write(std::vector<uint8_t>{97, 97}).done());
   first.releaseDevice();
-  second.open(slavePath_, kCtsSettings);
+  ASSERT_TRUE(second.open(slavePath_, kCtsSettings).done());
   EXPECT_TRUE(second.write(std::vector<uint8_t>{96, 96}).done());
   EXPECT_EQ(ReadMaster(4), (std::vector<uint8_t>{97, 97, 96, 96}));
 }
@@ -226,9 +226,9 @@ TEST_F(PtyTest, TheDeviceIsExclusiveWhileOpenAndFreeAgainAfterTheClose) {
     return value != 0;
   };
   TermiosSerial serial;
-  serial.open(slavePath_, kCtsSettings);
+  ASSERT_TRUE(serial.open(slavePath_, kCtsSettings).done());
   EXPECT_TRUE(exclusive());
-  serial.open(slavePath_, kGoSettings);  // a reopen closes first
+  ASSERT_TRUE(serial.open(slavePath_, kGoSettings).done());  // a reopen closes first
   EXPECT_TRUE(exclusive());
   serial.releaseDevice();
   EXPECT_FALSE(exclusive());
@@ -246,17 +246,17 @@ TEST_F(PtyTest, TheDeviceStaysLockedFromTheCloseToTheReopen) {
     return value != 0;
   };
   TermiosSerial serial;
-  serial.open(slavePath_, kGoSettings);
+  ASSERT_TRUE(serial.open(slavePath_, kGoSettings).done());
   serial.close();
   EXPECT_FALSE(serial.isOpen());
   EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0) << "another desk could take the device";
   EXPECT_TRUE(exclusive());
 
   TermiosSerial refused;  // root here, whom the exclusive mode does not keep out
-  EXPECT_THROW(refused.open(slavePath_, kCtsSettings), DeskError);
+  EXPECT_THROW((void)refused.open(slavePath_, kCtsSettings), DeskError);
   EXPECT_TRUE(exclusive()) << "the refused desk cleared the exclusive mode";
 
-  serial.open(slavePath_, kCtsSettings);
+  ASSERT_TRUE(serial.open(slavePath_, kCtsSettings).done());
   EXPECT_TRUE(serial.write(std::vector<uint8_t>{96, 96}).done());
   EXPECT_EQ(ReadMaster(2), (std::vector<uint8_t>{96, 96}));
   serial.releaseDevice();
@@ -272,7 +272,7 @@ TEST_F(PtyTest, ANameThatLeadsToAnotherDeviceOpensThatOne) {
   const std::string link = std::string(folder) + "/adapter";
   ASSERT_EQ(symlink(slavePath_.c_str(), link.c_str()), 0);
   TermiosSerial serial;
-  serial.open(link, kCtsSettings);
+  ASSERT_TRUE(serial.open(link, kCtsSettings).done());
   serial.close();
 
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -281,7 +281,7 @@ TEST_F(PtyTest, ANameThatLeadsToAnotherDeviceOpensThatOne) {
   ASSERT_EQ(unlockpt(master), 0);
   unlink(link.c_str());
   ASSERT_EQ(symlink(ptsname(master), link.c_str()), 0);
-  serial.open(link, kCtsSettings);
+  ASSERT_TRUE(serial.open(link, kCtsSettings).done());
   EXPECT_TRUE(serial.write(std::vector<uint8_t>{97, 97}).done());
   EXPECT_EQ(ReadMaster(master, 2), (std::vector<uint8_t>{97, 97}));
   EXPECT_TRUE(MasterIsEmpty()) << "the first device got the bytes";
@@ -296,7 +296,7 @@ TEST_F(PtyTest, ANameThatLeadsToAnotherDeviceOpensThatOne) {
 
 TEST_F(PtyTest, AWriteAfterCloseIsAWriteToAChannelNotOpen) {
   TermiosSerial serial;
-  serial.open(slavePath_, kCtsSettings);
+  ASSERT_TRUE(serial.open(slavePath_, kCtsSettings).done());
   serial.close();
   try {
     static_cast<void>(serial.write(std::vector<uint8_t>{96}));
@@ -313,7 +313,7 @@ TEST_F(PtyTest, WhatShouldShowWhileTheLineWaitsRunsOnlyWhenItWaits) {
   SerialSettings quick = kCtsSettings;
   quick.ctsTimeoutMs = 20;
   TermiosSerial serial;
-  serial.open(slavePath_, quick);
+  ASSERT_TRUE(serial.open(slavePath_, quick).done());
   int calls = 0;
   const auto count = [&] { ++calls; };
   EXPECT_TRUE(serial.write(std::vector<uint8_t>{96, 96}, count).done());
@@ -333,7 +333,7 @@ TEST_F(PtyTest, WhatShouldShowWhileTheLineWaitsRunsOnlyWhenItWaits) {
 // answers within the way out gets the STOP.
 TEST_F(PtyTest, OnTheWayOutAKeyOrSignalWaitingDoesNotCutTheWriteShort) {
   TermiosSerial serial;
-  serial.open(slavePath_, kCtsSettings);
+  ASSERT_TRUE(serial.open(slavePath_, kCtsSettings).done());
   serial.setGiveUp([] { return true; });
   serial.limitWaits(precise_wait::SteadyNow() + 60.0);
   const int slave = open(slavePath_.c_str(), O_RDWR | O_NOCTTY);
@@ -388,7 +388,9 @@ TEST(TermiosSerialTest, DeviceFaultsRaiseTheirErrors) {
   for (const Case& c : cases) {
     TermiosSerial serial;
     try {
-      if (!c.device.empty()) serial.open(c.device, kCtsSettings);
+      if (!c.device.empty()) {
+        ASSERT_TRUE(serial.open(c.device, kCtsSettings).done());
+      }
       static_cast<void>(serial.write(std::vector<uint8_t>{96, 96}));
       ADD_FAILURE() << c.name << ": no error";
     } catch (const DeskError& e) {

@@ -55,10 +55,12 @@ TEST(VirtualSerialLineTest, TheDeviceIsSetAsTheInterfacesLine) {
 TEST(VirtualSerialLineTest, NoByteIsLostWhenTheDeskClosesAndReopensTheDevice) {
   VirtualSerialLine line;
   TermiosSerial desk;
-  desk.open(line.devicePath(), ParseSerialConfiguration("com1:2400,n,8,2,cs0000"));
+  ASSERT_TRUE(
+      desk.open(line.devicePath(), ParseSerialConfiguration("com1:2400,n,8,2,cs0000")).done());
   EXPECT_TRUE(desk.write(Bytes{96, 96}).done());
   desk.close();
-  desk.open(line.devicePath(), ParseSerialConfiguration("COM1:2400,N,8,2,cs10000"));
+  ASSERT_TRUE(
+      desk.open(line.devicePath(), ParseSerialConfiguration("COM1:2400,N,8,2,cs10000")).done());
   EXPECT_TRUE(desk.write(Bytes{72, 10, 13, 97, 97}).done());
   desk.close();
   EXPECT_EQ(ReadUntil(line, 7), (Bytes{96, 96, 72, 10, 13, 97, 97}));

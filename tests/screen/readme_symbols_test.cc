@@ -123,7 +123,7 @@ Station OneElement(const ElementKind& kind, int16_t key) {
   if (kind.addressCount == 0) area.elementPlacement.push_back(0);
   if (kind.addressCount == 2) area.elementPlacement.push_back(2);
   area.elementPlacement.insert(area.elementPlacement.end(), {999, 999, 999});
-  area.routes = {0, 0, 0};
+  area.routes = {999, 999, 999};  // no route
   station.locomotiveKeys = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   station.decoderAddresses = {4, 0, 0};
   return station;

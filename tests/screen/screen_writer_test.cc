@@ -103,4 +103,23 @@ TEST_F(ScreenWriterTest, APlaceOffTheScreenRaisesError5) {
   }
 }
 
+// The error end writes at the cursor: writes run with the cursor kept do not move it, the
+// waiting state at a row's end included, but an error raised by them leaves it where they did.
+TEST_F(ScreenWriterTest, WritesWithTheCursorKeptLeaveItWhereItWasUnlessTheyRaise) {
+  WriteCode(screen, 9, 80, 'x', kDeskColours);
+  WithCursorKept(screen, [&] { WriteText(screen, 25, 1, "  33", kDeskColours); });
+  EXPECT_EQ(screen.rowText(25, 1, 4), "  33");
+  EXPECT_EQ(screen.cursor(), (CursorPosition{9, 81}));
+
+  try {
+    WithCursorKept(screen, [&] {
+      WriteText(screen, 25, 5, " 144", kDeskColours);
+      RaiseError(error::kIllegalFunctionCall, ErrorModule::kCore, 0);
+    });
+    ADD_FAILURE() << "raised nothing";
+  } catch (const DeskError&) {
+    EXPECT_EQ(screen.cursor(), (CursorPosition{25, 9}));
+  }
+}
+
 }  // namespace

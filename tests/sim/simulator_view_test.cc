@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "station/station_file.h"
+#include "support/two_area_station.h"
 
 namespace sim {
 
@@ -103,6 +107,81 @@ TEST_F(SimulatorViewTest, TheMostRecentlyAddressedLocomotivesAndDecodersAreShown
   EXPECT_EQ(console_.rowText(22, 2, 9), "Decoders");
   EXPECT_EQ(console_.rowText(23, 2, 5), "  40");
   EXPECT_EQ(console_.rowText(25, 2, 5), "S 20");
+}
+
+std::shared_ptr<const Station> TwoAreas() {
+  LayoutLoad load = ParseLayout(kTwoAreas);
+  EXPECT_TRUE(load.station);
+  return std::make_shared<const Station>(std::move(*load.station));
+}
+
+std::string Trimmed(std::string line) {
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
+}
+
+// Turnout 1 of the first area diverging, signal 1 of the second at stop, each switched off.
+class AreasViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override { simulator_.receive(std::vector<uint8_t>{33, 1, 32, 33, 2, 32}, 1.0); }
+  void draw(bool everyAreaShown) {
+    DrawSimulatorView(simulator_, 1.0, "/dev/pts/7", link_, console_, everyAreaShown);
+  }
+
+  std::string link_;
+  Simulator simulator_{1.5, [](std::string_view, Simulator::LineKind) {}, TwoAreas()};
+  Console console_;
+};
+
+TEST_F(AreasViewTest, ATallTerminalShowsEveryAreaWithItsNameAndItsStates) {
+  EXPECT_EQ(RowsForEveryArea(simulator_), 2 * 12 + 13);
+  Console first;
+  Console second;
+  DrawAreaView(simulator_, 0, first);
+  DrawAreaView(simulator_, 1, second);
+  EXPECT_EQ(first.rowText(1, 1, 14), "╔═ Talheim 1/2");
+  EXPECT_EQ(second.rowText(1, 1, 22), "╔═ Schattenbahnhof 2/2");
+  EXPECT_EQ(first.rowText(6, 7, 7), "║") << "turnout 1 of Talheim diverging";
+  EXPECT_EQ(first.rowText(5, 9, 9), " ");
+  EXPECT_EQ(second.rowText(5, 7, 8), "R ") << "signal 1 of the fiddle yard at stop";
+  EXPECT_EQ(Trimmed(first.rowText(13)), "") << "an area's view is its rows 1 to 12";
+  draw(true);
+  EXPECT_EQ(Trimmed(console_.rowText(13)),
+            " stellpult-sim · device /dev/pts/7                                      q quits");
+}
+
+TEST_F(AreasViewTest, ASmallTerminalShowsTheAreaSwitchedLastAndSaysHowToSeeThemAll) {
+  draw(false);
+  EXPECT_EQ(console_.rowText(1, 1, 22), "╔═ Schattenbahnhof 2/2");
+  EXPECT_EQ(Trimmed(console_.rowText(13)),
+            " stellpult-sim · device /dev/pts/7            37 rows show all 2 areas  q quits");
+  // A long link gives way to the hint; the device stays.
+  link_ = "/tmp/a-rather-long-directory-name/that-goes-on/interface";
+  draw(false);
+  EXPECT_EQ(Trimmed(console_.rowText(13)),
+            " stellpult-sim · device /dev/pts/7            37 rows show all 2 areas  q quits");
+}
+
+TEST(AreasStatusTest, TheSolenoidAndTheCoilLimitNeverRunTogether) {
+  struct Case {
+    double coilLimit;
+    double on;
+    std::string status;  // columns 18 to 80
+  };
+  const Case cases[] = {
+      {1.5, 0.123, "Solenoid  2 R on 123 ms · element 1 of area 2   limit 1500 ms"},
+      {99.999, 0.5, "Solenoid  2 R on 500 ms · element 1 of area 2   limit 99999 ms"},
+      // No room left: the limit, said on the command line, gives way.
+      {99.999, 99.999, "Solenoid  2 R on 99999 ms · element 1 of area 2"},
+  };
+  for (const Case& c : cases) {
+    Simulator simulator(
+        c.coilLimit, [](std::string_view, Simulator::LineKind) {}, TwoAreas());
+    simulator.receive(std::vector<uint8_t>{33, 2}, 0.0);
+    Console console;
+    DrawSimulatorView(simulator, c.on, "/dev/pts/7", "", console, true);
+    EXPECT_EQ(Trimmed(console.rowText(14, 18, 80)), c.status) << c.coilLimit << " " << c.on;
+  }
 }
 
 }  // namespace

@@ -120,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
     Stations, StationViewTest,
     ::testing::Values(StationCase{"Builtin", nullptr}, StationCase{"Talheim", "talheim.toml"},
                       StationCase{"Bergheim", "bergheim.toml"},
-                      StationCase{"EveryHand", "every_hand.toml", "tests/station/data/"}),
+                      StationCase{"EveryHand", "every_hand.toml", "tests/station/data/"},
+                      StationCase{"CrossArea", "cross_area.toml", "tests/station/data/"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -66,7 +66,8 @@ TEST(LayoutFileTest, SmallStationLoadsIntoTheTablesRows) {
   // Origins are one above and one left of the symbol's first cell.
   EXPECT_EQ(station.areas[0].elementPlacement,
             (std::vector<int16_t>{1, 4, 3, 2, 1, 7, 11, 4, 8, 0, 999, 999, 999}));
-  EXPECT_EQ(station.areas[0].routes, (std::vector<int16_t>{1, 1, 1, 0, 0}));
+  // Route key 7, one step: the own area (0), element 1, diverging (1); the end row.
+  EXPECT_EQ(station.areas[0].routes, (std::vector<int16_t>{7, 1, 0, 1, 1, 999, 999, 999}));
   EXPECT_EQ(station.locomotiveKeys, (std::vector<int16_t>{3, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(station.decoderAddresses, (std::vector<int16_t>{4, 0, 0}));
   const auto row = [&](int r) {
@@ -103,7 +104,7 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
         "f:10:1: unknown field 'adress' in [[element]]; did you mean 'address'?"}},
       {"unknown key at the top",
        "station = \"Klein\"\n" + std::string(kSmall),
-       {"f:1:1: unknown key 'station'; a layout has diagram, [[element]], [[route]], "
+       {"f:1:1: unknown key 'station'; a layout has name, diagram, [[element]], [[route]], "
         "[[area]], [locomotives] and [decoders]"}},
       {"unknown kind",
        Changed("\"turnout-down\"", "\"turnout\""),
@@ -117,12 +118,18 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
        Changed("key = 1", "key = 10"),
        {"f:6:7: key 10 is out of range; allowed is a digit key 0 to 9",
         "f:20:22: the step names element 1, but no element is on key 1"}},
-      {"route element on a key other than 7 to 9",
-       Changed("key = 7\nkind", "key = 6\nkind"),
-       {"f:13:7: a route key must be on key 7, 8 or 9, which set routes 1, 2 and 3; key 6 sets "
-        "no route",
-        "f:19:7: [[route]] for key 7, but no element is on key 7; place an [[element]] of kind "
-        "\"route\" there"}},
+      {"a route key on a key that another element takes",
+       Changed("key = 7\nkind", "key = 1\nkind",
+               Changed("[[route]]\nkey = 7", "[[route]]\nkey = 1")),
+       {"f:13:7: element key 1 is given twice (first at line 6); each digit key works one "
+        "element",
+        "f:19:7: [[route]] for key 1, but element 1 is a turnout-down; a route belongs to an "
+        "element of kind \"route\""}},
+      {"a route key out of range",
+       Changed("[[route]]\nkey = 7", "[[route]]\nkey = 10"),
+       {"f:12:1: element 7 is a route key, but no [[route]] has key = 7; give its steps",
+        "f:19:7: key 10 is out of range; allowed is the digit key 0 to 9 of an element of kind "
+        "\"route\""}},
       {"route key without its route",
        Changed("[[route]]\nkey = 7\nsteps = [{ element = 1, state = \"diverging\" }]\n", ""),
        {"f:12:1: element 7 is a route key, but no [[route]] has key = 7; give its steps"}},
@@ -143,17 +150,20 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
        Changed("\"diverging\"", "\"clear\""),
        {"f:20:33: state 'clear' is not a state of element 1 (turnout-down); allowed: straight, "
         "diverging"}},
-      {"eleven steps",
+      {"twenty-one steps",
        Changed(
            "steps = [{ element = 1, state = \"diverging\" }]",
            "steps = [" +
                [] {
                  std::string steps;
-                 for (int i = 0; i < 11; ++i) steps += "{ element = 1, state = \"straight\" },";
+                 for (int i = 0; i < 21; ++i) steps += "{ element = 1, state = \"straight\" },";
                  return steps;
                }() +
                "]"),
-       {"f:20:370: more than 10 steps; a route sets at most 10"}},
+       {"f:20:730: more than 20 steps; a route sets at most 20"}},
+      {"a step naming a second area in a station of one",
+       Changed("{ element = 1,", "{ area = 2, element = 1,"),
+       {"f:20:19: the step names area 2, but this station has one area"}},
       {"accessory address out of range",
        Changed("address = 1", "address = 257"),
        {"f:10:11: address 257 is out of range; allowed is an accessory address 1 to 256"}},
@@ -247,7 +257,7 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
         "f:8:7: row must be a whole number, a screen row 2 to 11"}},
       {"steps not a list",
        Changed("steps = [{ element = 1, state = \"diverging\" }]", "steps = 1"),
-       {"f:20:9: steps must be a list in [ ], of 0 to 10 steps such as { element = 1, state = "
+       {"f:20:9: steps must be a list in [ ], of 0 to 20 steps such as { element = 1, state = "
         "\"straight\" }"}},
       // Characters that the parser's own whitespace test once did not expect.
       {"an umlaut after a value",
@@ -366,11 +376,11 @@ TEST(LayoutFileTest, EveryFaultIsNamedWithItsPlaceAndWhatIsAllowed) {
         "prohibited"}},
       {"bidirectional controls in a quoted key are shown escaped",
        "\"Q\u202e1 = \" = 1\n" + std::string(kSmall),
-       {"f:1:1: unknown key 'Q\\u202e1 = '; a layout has diagram, [[element]], [[route]], "
+       {"f:1:1: unknown key 'Q\\u202e1 = '; a layout has name, diagram, [[element]], [[route]], "
         "[[area]], [locomotives] and [decoders]"}},
       {"control characters in a quoted key are shown escaped",
        "\"a\\u001b[2J\" = 1\n" + std::string(kSmall),
-       {"f:1:1: unknown key 'a\\x1b[2J'; a layout has diagram, [[element]], [[route]], "
+       {"f:1:1: unknown key 'a\\x1b[2J'; a layout has name, diagram, [[element]], [[route]], "
         "[[area]], [locomotives] and [decoders]"}},
   };
   for (const BadFile& c : cases) {
@@ -409,8 +419,8 @@ TEST(LayoutFileTest, AreasLoadEachWithItsOwnPictureElementsAndRoutes) {
             (std::vector<int16_t>{1, 4, 3, 2, 1, 999, 999, 999}));
   EXPECT_EQ(station.areas[1].elementPlacement,
             (std::vector<int16_t>{1, 4, 3, 4, 2, 7, 11, 7, 8, 0, 999, 999, 999}));
-  EXPECT_EQ(station.areas[0].routes, (std::vector<int16_t>{0, 0, 0}));
-  EXPECT_EQ(station.areas[1].routes, (std::vector<int16_t>{1, 1, 1, 0, 0}));
+  EXPECT_EQ(station.areas[0].routes, (std::vector<int16_t>{999, 999, 999}));
+  EXPECT_EQ(station.areas[1].routes, (std::vector<int16_t>{7, 1, 0, 1, 1, 999, 999, 999}));
   EXPECT_EQ(station.areas[1].diagram[0][1], 'S');
   EXPECT_TRUE(load.notes.empty());
 
@@ -520,6 +530,126 @@ TEST(LayoutFileTest, AreaFaultsAreNamedWithTheirPlace) {
                     "address = 9\n\n[[area]]\nname = \"Schattenbahnhof\""),
        {"f:14:7: element key 1 is given twice (first at line 7); each digit key works one "
         "element"}},
+  };
+  for (const BadFile& c : cases) {
+    const LayoutLoad load = ParseLayout(c.text);
+    EXPECT_FALSE(load.station) << c.rule;
+    EXPECT_EQ(Shown(load.errors), c.errors) << c.rule;
+  }
+}
+
+// Route keys on any digit key an element leaves free: ten keys of elements and routes in all.
+TEST(LayoutFileTest, RoutesGoOnAnyFreeDigitKey) {
+  std::string routes;
+  for (int key : {0, 2, 3, 4, 5, 6, 8, 9}) {
+    const std::string k = std::to_string(key);
+    routes += "\n[[element]]\nkey = " + k + "\nkind = \"route\"\nrow = " + std::to_string(2 + key) +
+              "\ncolumn = 40\n";
+    routes += "\n[[route]]\nkey = " + k + "\nsteps = [{ element = 1, state = \"straight\" }]\n";
+  }
+  const LayoutLoad load = ParseLayout(std::string(kSmall) + routes);
+  ASSERT_TRUE(load.station) << testing::PrintToString(Shown(load.errors));
+  // In the order of the route numbers: the keys 7, 8, 9, then 0 to 6.
+  std::vector<int16_t> rows = {7, 1, 0, 1, 1};
+  for (int key : {8, 9, 0, 2, 3, 4, 5, 6}) rows.insert(rows.end(), {int16_t(key), 1, 0, 1, 0});
+  rows.insert(rows.end(), {999, 999, 999});
+  EXPECT_EQ(load.station->areas[0].routes, rows);
+  const Tables tables = TablesOf(*load.station);
+  EXPECT_EQ(tables.routes[4].length, 1) << "the route of key 0 is route 4";
+  EXPECT_EQ(tables.routes[4].stepState[1], 0);
+  EXPECT_EQ(tables.routes[10].length, 1) << "the route of key 6 is route 10";
+}
+
+/// kTwoAreas with a route on key 0 of its first area, Talheim, whose steps are `steps`.
+std::string WithTalheimRoute(std::string_view steps) {
+  return ChangedAreas("address = 1\n",
+                      "address = 1\n\n[[area.element]]\nkey = 0\nkind = "
+                      "\"route\"\nrow = 8\ncolumn = 12\n\n[[area.route]]\n"
+                      "key = 0\nsteps = [" +
+                          std::string(steps) + "]\n");
+}
+
+// A step may set an element of another area, named by its number or by its name; one that
+// names its own area is a step of its own area.
+TEST(LayoutFileTest, RouteStepsReachIntoOtherAreasByNumberOrName) {
+  const LayoutLoad load = ParseLayout(Changed(
+      "steps = [{ element = 1, state = \"stop\" }]",
+      "steps = [{ element = 1, state = \"stop\" }, { area = 1, element = 1, state = "
+      "\"straight\" }, { area = 2, element = 1, state = \"clear\" }]",
+      WithTalheimRoute("{ element = 1, state = \"diverging\" }, { area = 2, element = 1, state = "
+                       "\"stop\" }, { area = \"Schattenbahnhof\", element = 1, state = "
+                       "\"clear\" }")));
+  ASSERT_TRUE(load.station) << testing::PrintToString(Shown(load.errors));
+  EXPECT_EQ(load.station->areas[0].routes,
+            (std::vector<int16_t>{0, 3, 0, 1, 1, 2, 1, 1, 2, 1, 0, 999, 999, 999}));
+  EXPECT_EQ(load.station->areas[1].routes,
+            (std::vector<int16_t>{7, 3, 0, 1, 1, 1, 1, 0, 0, 1, 0, 999, 999, 999}));
+
+  // Twenty steps, the most a route has.
+  std::string twenty;
+  for (int i = 0; i < 10; ++i) {
+    twenty += "{ element = 1, state = \"straight\" }, { area = 2, element = 1, state = \"stop\" },";
+  }
+  const LayoutLoad longest = ParseLayout(WithTalheimRoute(twenty));
+  ASSERT_TRUE(longest.station) << testing::PrintToString(Shown(longest.errors));
+  EXPECT_EQ(TablesOf(*longest.station).routes[4].length, 20);
+}
+
+TEST(LayoutFileTest, AStepIntoAnAreaOrElementThatIsNotThereIsAnErrorAtItsPlace) {
+  const std::string step = "{ element = 1, state = \"diverging\" }, ";
+  const auto bad = [&](std::string_view other) {
+    return WithTalheimRoute(step + std::string(other));
+  };
+  const std::string areaAllowed =
+      "an area's number 1 to 9 as row 1 shows it, or its name in quotes, such as area = "
+      "\"Schattenbahnhof\"";
+  const std::vector<BadFile> cases = {
+      {"an area number past the station's",
+       bad("{ area = 3, element = 1, state = \"stop\" }"),
+       {"f:21:57: the step names area 3, but this station has 2 areas"}},
+      {"an area number past the nine",
+       bad("{ area = 10, element = 1, state = \"stop\" }"),
+       {"f:21:57: area 10 is out of range; allowed is " + areaAllowed}},
+      {"an area number of 0",
+       bad("{ area = 0, element = 1, state = \"stop\" }"),
+       {"f:21:57: area 0 is out of range; allowed is " + areaAllowed}},
+      {"a name no area has",
+       bad("{ area = \"Schatenbahnhof\", element = 1, state = \"stop\" }"),
+       {"f:21:57: the step names area 'Schatenbahnhof', but no area has that name; did you mean "
+        "'Schattenbahnhof'?"}},
+      {"a name far from every area's",
+       bad("{ area = \"Nordkopf\", element = 1, state = \"stop\" }"),
+       {"f:21:57: the step names area 'Nordkopf', but no area has that name; the areas are 1 "
+        "Talheim, 2 Schattenbahnhof"}},
+      {"an area that is neither number nor name",
+       bad("{ area = true, element = 1, state = \"stop\" }"),
+       {"f:21:57: area must be " + areaAllowed}},
+      {"an element the other area lacks",
+       bad("{ area = 2, element = 3, state = \"stop\" }"),
+       {"f:21:70: the step names element 3, but no element is on key 3 in area 2 "
+        "(Schattenbahnhof)"}},
+      {"an element another area lacks, from the later area",
+       ChangedAreas("steps = [{ element = 1, state = \"stop\" }]",
+                    "steps = [{ area = \"Talheim\", element = 2, state = \"stop\" }]"),
+       {"f:33:40: the step names element 2, but no element is on key 2 in area 1 (Talheim)"}},
+      {"another area's route key",
+       bad("{ area = 2, element = 7, state = \"stop\" }"),
+       {"f:21:70: the step names element 7 of area 2, a route key; steps set turnouts and "
+        "signals"}},
+      {"a state the other area's element does not have",
+       bad("{ area = 2, element = 1, state = \"diverging\" }"),
+       {"f:21:81: state 'diverging' is not a state of element 1 of area 2 (signal); allowed: "
+        "clear, stop"}},
+      {"a name two areas have",
+       Changed("name = \"Schattenbahnhof\"", "name = \"Talheim\"",
+               bad("{ area = \"Talheim\", element = 1, state = \"stop\" }")),
+       {"f:21:57: the step names area 'Talheim', but areas 1 and 2 both have that name; name "
+        "the area by its number"}},
+      {"a field a step does not have",
+       bad("{ areas = 2, element = 1, state = \"stop\" }"),
+       {"f:21:50: unknown field 'areas' in a step; did you mean 'area'?",
+        "f:21:82: state 'stop' is not a state of element 1 (turnout-down); allowed: straight, "
+        "diverging"}},
   };
   for (const BadFile& c : cases) {
     const LayoutLoad load = ParseLayout(c.text);
@@ -648,7 +778,7 @@ TEST(LayoutFileTest, KeysInEitherCaseAndEmptyRoutes) {
   ASSERT_TRUE(load.station) << testing::PrintToString(Shown(load.errors));
   EXPECT_EQ(load.station->locomotiveKeys, (std::vector<int16_t>{3, 0, 0, 0, 0, 0, 0, 0, 0, 80}));
   EXPECT_EQ(load.station->decoderAddresses, (std::vector<int16_t>{4, 0, 1}));
-  EXPECT_EQ(load.station->areas[0].routes, (std::vector<int16_t>{0, 0, 0}));
+  EXPECT_EQ(load.station->areas[0].routes, (std::vector<int16_t>{7, 0, 999, 999, 999}));
 }
 
 TEST(LayoutFileTest, FilesThatCannotBeRead) {

@@ -113,6 +113,40 @@ TEST(TableLimitsTest, RouteRows) {
   for (const Case& c : cases) EXPECT_EQ(table_limits::RouteRowsFit(c.rows), c.fits) << c.name;
 }
 
+// A station's routes: a (key, step count) row, then an (area, element, state) row per step.
+TEST(TableLimitsTest, StationRouteRows) {
+  const auto route = [](int16_t key, int steps, int16_t area = 0) {
+    Rows rows = {{key, static_cast<int16_t>(steps)}};
+    for (int s = 0; s < steps; ++s) rows.push_back({area, 1, 0});
+    return rows;
+  };
+  const auto routes = [](std::initializer_list<Rows> parts) {
+    Rows rows;
+    for (const Rows& part : parts) rows.insert(rows.end(), part.begin(), part.end());
+    rows.push_back({999, 999, 999});
+    return rows;
+  };
+  const std::vector<Case> cases = {
+      {"no route", routes({}), true},
+      {"routes on keys 0, 7 and 6, twenty steps at most",
+       routes({route(0, 20), route(7, 1), route(6, 0)}), true},
+      {"steps into areas 2 and 9", routes({route(1, 1, 2), route(2, 1, 9)}), true},
+      {"twenty-one steps", routes({route(0, 21)}), false},
+      {"a key twice", routes({route(7, 1), route(7, 1)}), false},
+      {"key 10", routes({route(10, 1)}), false},
+      {"a tenth area", routes({route(1, 1, 10)}), false},
+      {"a negative area", routes({route(1, 1, -1)}), false},
+      {"a step on element 17", {{1, 1}, {0, 17, 0}, {999, 999, 999}}, false},
+      {"fewer step rows than steps", {{1, 2}, {0, 1, 0}, {999, 999, 999}}, false},
+      {"a step row of two values", {{1, 1}, {1, 0}, {999, 999, 999}}, false},
+      {"no end row", {{1, 1}, {0, 1, 0}}, false},
+      {"rows after the end row", {{999, 999, 999}, {1, 0}}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(table_limits::StationRouteRowsFit(c.rows), c.fits) << c.name;
+  }
+}
+
 TEST(TableLimitsTest, PanelRows) {
   const TableRow blank = {186, 32, 32, 32, 32, 32, 32, 32, 32, 32,
                           32,  32, 32, 32, 32, 32, 32, 32, 32, 186};

@@ -60,12 +60,16 @@ bool DeskInvariants::wellFormed(std::span<const uint8_t> c) const {
     return std::find(tables.decoderAddresses.begin() + 1, tables.decoderAddresses.end(), second) !=
            tables.decoderAddresses.end();
   }
-  if (first == 33 || first == 34) {  // solenoid command for an accessory of the element table
-    for (const ElementEntry& e : desk_->station.shownArea().elements) {
-      const ElementKind* kind = KindOfType(e.elementType);
-      if (kind == nullptr || kind->addressCount == 0) continue;
-      if ((e.firstAddress & 0xFF) == second) return true;
-      if (HasSecondAddress(e.elementType) && (e.secondAddress & 0xFF) == second) return true;
+  // A solenoid command for an accessory of an element table: a route's step may set an element
+  // of another area than the one shown.
+  if (first == 33 || first == 34) {
+    for (const DrivenArea& area : desk_->station.areas) {
+      for (const ElementEntry& e : area.elements) {
+        const ElementKind* kind = KindOfType(e.elementType);
+        if (kind == nullptr || kind->addressCount == 0) continue;
+        if ((e.firstAddress & 0xFF) == second) return true;
+        if (HasSecondAddress(e.elementType) && (e.secondAddress & 0xFF) == second) return true;
+      }
     }
   }
   return false;
@@ -487,8 +491,8 @@ bool ProbingPlatform::channelHungUp() {
   return hungUp;
 }
 
-bool ProbingPlatform::channelAnswers() {
-  const bool there = FakePlatform::channelAnswers();
-  if (!there) invariants.atLineLost();
-  return there;
+LineResult ProbingPlatform::channelCondition() {
+  LineResult condition = FakePlatform::channelCondition();
+  if (!condition.done()) invariants.atLineLost();
+  return condition;
 }

@@ -138,7 +138,7 @@ class ProbingPlatform : public FakePlatform {
   LineResult writeChannel(std::span<const uint8_t> bytes) override;
   LineResult openChannel(std::string_view configuration) override;
   bool channelHungUp() override;
-  bool channelAnswers() override;
+  LineResult channelCondition() override;
 
   DeskInvariants invariants;
 };

@@ -170,6 +170,9 @@ LineResult FakePlatform::openChannel(std::string_view configuration) {
   progressed();
   if (lineLost_) RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0, "fake device gone");
   if (openRefusal != 0) RaiseError(openRefusal, ErrorModule::kLink, 0, "fake device refused");
+  if (strangerUnderName != NotTheLine::kNone) {
+    return LineResult::Lost(0, "fake: not the line", strangerUnderName);
+  }
   if (failingOpens_ > 0) {
     --failingOpens_;
     return LineResult::TimedOut(0, "fake open timed out");
@@ -185,6 +188,10 @@ LineResult FakePlatform::writeChannel(std::span<const uint8_t> bytes) {
   progressed();
   if (beforeWriteAttempt) beforeWriteAttempt();
   if (!open_) RaiseError(error::kChannelNotOpen, ErrorModule::kLink, 0, "channel not open");
+  if (becameTerminal_ && (tookTerminalAway_ || waitLimit_ != kNoLimit)) {
+    tookTerminalAway_ = true;
+    return LineResult::Lost(0, "fake: became a terminal", NotTheLine::kBecameTerminal);
+  }
   if (lineLost_) {
     const size_t taken = std::min(bytesTakenByFailingWrite_, bytes.size());
     if (taken > 0)
@@ -207,6 +214,21 @@ LineResult FakePlatform::writeChannel(std::span<const uint8_t> bytes) {
   }
   writes_.push_back({std::vector<uint8_t>(bytes.begin(), bytes.end()), steady_});
   return LineResult::Done(bytes.size());
+}
+
+LineResult FakePlatform::channelCondition() {
+  ++lineQueries_;
+  if (becameTerminal_ && open_) {
+    tookTerminalAway_ = true;
+    return LineResult::Lost(0, "fake: became a terminal", NotTheLine::kBecameTerminal);
+  }
+  if (open_ && lineLost_) return LineResult::Lost(0, "fake line gone");
+  return LineResult::Done();
+}
+
+void FakePlatform::lineBecomesTerminal() {
+  becameTerminal_ = true;
+  strangerUnderName = NotTheLine::kBecameTerminal;
 }
 
 void FakePlatform::closeChannel() {

@@ -144,10 +144,7 @@ class FakePlatform : public Terminal, public SerialLine {
   /// limit from limitWaits cuts it short, and so does F1 or F10 typed meanwhile.
   double writeTimeoutSeconds = 0;
   bool channelHungUp() override { return open_ && hangUpSeen_; }
-  bool channelAnswers() override {
-    ++lineQueries_;
-    return !(open_ && lineLost_);
-  }
+  LineResult channelCondition() override;
   /// How often the desk has asked the device whether it is there.
   int lineQueries() const { return lineQueries_; }
   /// The next `count` writes time out, each after the first `bytesTaken` of its bytes went out.
@@ -166,6 +163,13 @@ class FakePlatform : public Terminal, public SerialLine {
     bytesTakenByFailingWrite_ = bytesTaken;
   }
   void restoreLine() { lineLost_ = false; }
+  /// A session takes the open line as its terminal: the next look at the line finds it so, and
+  /// so does a write while the desk ends (which asks first); no byte reaches the line from then
+  /// on, and until strangerUnderName is set back, opens find it not the line.
+  void lineBecomesTerminal();
+  /// While not kNone, opens find a device under the name that is not the line: lost, with
+  /// this as the reason.
+  NotTheLine strangerUnderName = NotTheLine::kNone;
   /// Opens fail with error `number` (e.g. 25: the name now leads to a file that is no serial
   /// line) until this is set back to 0.
   int16_t openRefusal = 0;
@@ -236,6 +240,9 @@ class FakePlatform : public Terminal, public SerialLine {
   int anyKeyWaits_ = 0;
   int discards_ = 0;
   bool lineLost_ = false;
+  static constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+  bool becameTerminal_ = false;
+  bool tookTerminalAway_ = false;
   double waitLimit_ = std::numeric_limits<double>::infinity();
   bool hangUpSeen_ = false;
   int lineQueries_ = 0;

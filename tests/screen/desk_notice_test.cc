@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/desk_notice.h"
+#include "screen/desk_notice.h"
 
 #include <gtest/gtest.h>
 
