@@ -114,8 +114,7 @@ TEST(LayoutOptionTest, CheckShowsEveryAreaWithItsKeysThenThePanelsAndTheirKeys) 
 
 // A step into another area is printed with that area's number, and the report names it too.
 TEST(LayoutOptionTest, StepsIntoOtherAreasArePrintedAndReportedWithTheirArea) {
-  const LayoutLoad load =
-      LoadLayoutFile(std::string(STELLPULT_SOURCE_DIR) + "/tests/station/data/cross_area.toml");
+  const LayoutLoad load = LoadLayoutFile(SourcePath("tests/station/data/cross_area.toml"));
   ASSERT_TRUE(load.station);
   const std::string printed = PrintLayout(*load.station);
   EXPECT_NE(printed.find("[[area.route]]\nkey = 0\nsteps = [\n"
