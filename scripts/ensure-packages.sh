@@ -10,8 +10,9 @@ if [ "${1:-}" = --tests ]; then
   # dependencies; lintian checks the package. clang-14 and libfuzzer-14-dev build the fuzz
   # targets and the sanitizer build, the two versions matching; llvm-14 has the symbolizer that
   # names the lines in a sanitizer report. jq reads the desk's trace in its end-to-end tests;
-  # python3 runs tools/check_doc_names.py on the map of the code.
-  packages+=(libgtest-dev dpkg-dev lintian clang-14 libfuzzer-14-dev llvm-14 jq python3)
+  # python3 runs tools/check_doc_names.py on the map of the code; screen shows the desk's
+  # picture inside GNU screen in an end-to-end test.
+  packages+=(libgtest-dev dpkg-dev lintian clang-14 libfuzzer-14-dev llvm-14 jq python3 screen)
 fi
 missing=()
 for package in "${packages[@]}"; do

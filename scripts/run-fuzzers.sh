@@ -15,7 +15,7 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -DSTELLPULT_FUZZ=ON -DBUILD_TEST
   -DSTELLPULT_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build "$dir" -j"$(nproc)" --target desk_fuzzer serial_config_fuzzer command_decoder_fuzzer key_decoder_fuzzer \
-  layout_fuzzer \
+  layout_fuzzer state_file_fuzzer \
   >"$dir/build.log" || { tail -40 "$dir/build.log" >&2; exit 1; }
 # ./check.sh builds the fuzzers beside its other builds and runs them later.
 [ -z "${STELLPULT_FUZZ_BUILD_ONLY:-}" ] || exit 0
@@ -36,13 +36,13 @@ fuzz() {
   fi
 }
 
-# With five cores or more every fuzzer has one of its own; on fewer, the desk runs on one and
+# With six cores or more every fuzzer has one of its own; on fewer, the desk runs on one and
 # the parsers one after the other beside it, so that each still gets a whole core.
-parsers=(serial_config command_decoder key_decoder layout)
+parsers=(serial_config command_decoder key_decoder layout state_file)
 fuzz desk "$desk_seconds" &
 pids=($!)
 status=0
-if (($(nproc) >= 5)); then
+if (($(nproc) >= 6)); then
   for name in "${parsers[@]}"; do
     fuzz "$name" "$parser_seconds" &
     pids+=($!)

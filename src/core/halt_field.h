@@ -6,7 +6,7 @@
 class Console;
 
 /// The halt message field of the desk picture (row 20, from column 33): the emergency halt and
-/// line recovery show the message in it, the resume blanks it (`ShowHaltMessage` and
+/// the lost line's halt show the message in it, the resume blanks it (`ShowHaltMessage` and
 /// `BlankHaltField` in `src/screen`, which writes the screen), and the terminal reads it for
 /// the notice it shows when it is too small for the desk.
 inline constexpr int kHaltRow = 20;

@@ -22,11 +22,6 @@ Desk::Desk(Terminal& platform, SerialLine& device, Settings chosen)
     if (station.areas.size() < 2) return 0;
     return static_cast<int>(layout.otherAreaSwitched.value_or(station.shown)) + 1;
   };
-  panelView.dialCell = [this](int position, int code) {
-    WriteDialCell(console, station.tables, position, code);
-  };
-  panelView.lightIndicator = [this](bool lightOn) { WriteLightIndicator(console, lightOn); };
-  panelView.address = [this](int16_t address) { WriteLocoAddress(console, address); };
   hooks.drawStringNotice = [this](bool shown) {
     if (shown) {
       stringNoticeCells.show(console);
@@ -34,4 +29,9 @@ Desk::Desk(Terminal& platform, SerialLine& device, Settings chosen)
       stringNoticeCells.hide(console);
     }
   };
+  panelView.dialCell = [this](int position, int code) {
+    WriteDialCell(console, station.tables, position, code);
+  };
+  panelView.lightIndicator = [this](bool lightOn) { WriteLightIndicator(console, lightOn); };
+  panelView.address = [this](int16_t address) { WriteLocoAddress(console, address); };
 }

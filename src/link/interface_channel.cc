@@ -17,16 +17,13 @@ void OpenInterfaceChannel(LinkDesk& desk, std::string_view configuration) {
   RepeatUntilLineAnswers(desk, [&] {
     // A recovery after a time-out of this open has opened the channel already.
     if (desk.line.channelIsOpen()) return LineResult::Done();
-    try {
-      return desk.line.openChannel(desk.link.openConfiguration);
-    } catch (const DeskError& error) {
-      // Refused at start-up is a wrong device name; refused later (missing, in use, replaced
-      // by something that is no serial line) is an adapter unplugged or swapped: the desk
-      // halts and waits for it, as for any lost line, instead of ending with the layout
-      // running.
-      if (desk.link.openedOnce) return LineResult::Lost(0, error.what());
-      throw;
-    }
+    LineResult opened = desk.line.openChannel(desk.link.openConfiguration);
+    if (opened.stop != LineStop::kRefused) return opened;
+    // Refused at start-up is a wrong device name; refused later (missing, in use, replaced by
+    // something that is no serial line) is an adapter unplugged or swapped: the desk halts and
+    // waits for it, as for any lost line, instead of ending with the layout running.
+    if (desk.link.openedOnce) return LineResult::Lost(0, std::move(opened.reason));
+    RaiseError(opened.error, ErrorModule::kLink, opened.errorValue, opened.reason);
   });
   desk.link.openedOnce = true;
 }
@@ -77,6 +74,8 @@ void WriteBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes,
     try {
       result = AttemptBeforeTheEnd(desk, bytes, echoes, sent);
     } catch (const DeskError& error) {
+      // A write that fails otherwise than by a lost line (error 57): noted, and the way out
+      // goes on.
       desk.link.undelivered = error.what();
       break;
     }
@@ -109,28 +108,27 @@ void WriteInterfaceChannel(LinkDesk& desk, std::span<const uint8_t> bytes,
   // A retry sends only what has not gone out: repeating a byte the interface already has would
   // pair it with the wrong partner and make a different command.
   size_t sent = 0;
-  const WriteInProgress write{bytes, sent, echoes};
   const uint64_t faultsBefore = desk.link.lineFaults;
-  RepeatUntilLineAnswers(
-      desk,
-      [&] {
-        if (sent == bytes.size()) return LineResult::Done();
-        // The line failed under a GO and got STOP since: starting the layout again now would
-        // run it behind the halt on the screen. F2 sends the next GO.
-        if (sent == 0 && desk.link.lineFaults != faultsBefore && IsGo(bytes)) {
-          sent = bytes.size();
-          return LineResult::Done();
-        }
-        LineResult result = desk.line.writeChannel(bytes.subspan(sent));
-        desk.link.unsentEchoes.delivered(EchoesOf(echoes, sent, result.sent));
-        sent += result.sent;
-        if (!result.done()) desk.link.unsentTail.owe(bytes, sent, echoes);
-        return result;
-      },
-      &write);
-  // The desk may have begun to end inside the recovery; what the line is still owed then
-  // goes first in the next write.
-  if (sent == bytes.size() && !desk.link.quitting) desk.link.unsentTail.forget();
+  RepeatUntilLineAnswers(desk, [&] {
+    if (sent == bytes.size()) return LineResult::Done();
+    // The rest of this command was owed to the line, and the recovery paid it before its STOP.
+    if (sent > 0) {
+      sent = bytes.size();
+      return LineResult::Done();
+    }
+    // The line failed under a GO and got STOP since: starting the layout again now would run
+    // it behind the halt on the screen. F2 sends the next GO.
+    if (desk.link.lineFaults != faultsBefore && IsGo(bytes)) {
+      sent = bytes.size();
+      return LineResult::Done();
+    }
+    LineResult result = desk.line.writeChannel(bytes);
+    desk.link.unsentEchoes.delivered(EchoesOf(echoes, 0, result.sent));
+    sent = result.sent;
+    // The interface holds the first part and takes the next byte on the line as the rest.
+    if (!result.done() && sent > 0) desk.link.unsentTail.owe(bytes, sent, echoes);
+    return result;
+  });
 }
 
 void CloseInterfaceChannel(LinkDesk& desk) {

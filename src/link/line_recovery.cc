@@ -68,62 +68,49 @@ std::vector<uint64_t> EchoStop(LinkDesk& desk) {
   return echoes;
 }
 
-// The STOP of a recovery, how much of it has gone out, and its echoes on the monitor.
+// The STOP of a recovery: echoed once, however many attempts it takes. Once part of it has gone
+// out, its rest is what the line is owed (`LinkState::unsentTail`), and paying that finishes it.
 struct RecoveryStop {
-  Command command = StopCommand();
-  size_t sent = 0;
   bool echoed = false;
+  bool started = false;
   std::vector<uint64_t> echoes;
 };
 
-// The interface still holds the first byte of a half-sent command and takes the next byte on
-// the line as its partner: the rest must go before anything else.
-bool HalfSent(const WriteInProgress* write) {
-  return write && write->sent > 0 && write->sent < write->bytes.size();
-}
-
-// What the interface still needs before the next command can be read right: the rest of a
-// half-sent command, or of a half-sent STOP. F10 pressed meanwhile sends it before its own STOP.
-void NoteWhatTheLineIsOwed(LinkDesk& desk, const WriteInProgress* write, const RecoveryStop& stop) {
-  UnsentTail& owed = desk.link.unsentTail;
-  owed.forget();
-  if (HalfSent(write)) {
-    owed.owe(write->bytes, write->sent, write->echoes);
-  } else if (stop.sent > 0 && stop.sent < stop.command.size) {
-    owed.owe(stop.command.view(), stop.sent, stop.echoes);
-  }
-}
-
-// One attempt once the line may answer: the channel opened if it is closed, the rest of a
-// half-sent command, then the STOP (echoed once, however many attempts it takes). Stops at the
-// first step that does not go through; what went out of each is counted.
-LineResult TryToStop(LinkDesk& desk, const WriteInProgress* write, const std::string& origin,
-                     RecoveryStop& stop) {
+// One attempt once the line may answer: the channel opened if it is closed, what the line is
+// owed (the rest of a half-sent command, or of the STOP), then the STOP. Stops at the first
+// step that does not go through; what did not go out stays owed.
+LineResult TryToStop(LinkDesk& desk, const std::string& origin, RecoveryStop& stop) {
   SerialLine& line = desk.line;
   if (!line.channelIsOpen()) {
     LineResult opened = line.openChannel(desk.link.openConfiguration);
     if (!opened.done()) return opened;
   }
-  if (HalfSent(write)) {
-    const TraceCause cause(desk, "recovery", origin);
-    LineResult rest = line.writeChannel(write->bytes.subspan(write->sent));
-    desk.link.unsentEchoes.delivered(EchoesOf(write->echoes, write->sent, rest.sent));
-    write->sent += rest.sent;
-    if (!rest.done()) return rest;
+  UnsentTail& owed = desk.link.unsentTail;
+  if (!owed.empty()) {
+    // The rest of a half-sent command finishes what its cause began.
+    const TraceCause cause(desk, "recovery", stop.started ? std::string() : origin);
+    LineResult paid = owed.pay(line, desk.link.unsentEchoes);
+    if (!paid.done()) return paid;
   }
+  // All of it went out, even where the attempt that sent the last byte then timed out.
+  if (stop.started) return LineResult::Done();
   if (!stop.echoed) stop.echoes = EchoStop(desk);
   stop.echoed = true;
   const TraceCause cause(desk, "recovery");
-  LineResult sent = line.writeChannel(stop.command.view().subspan(stop.sent));
-  desk.link.unsentEchoes.delivered(EchoesOf(stop.echoes, stop.sent, sent.sent));
-  stop.sent += sent.sent;
+  const Command command = StopCommand();
+  LineResult sent = line.writeChannel(command.view());
+  desk.link.unsentEchoes.delivered(EchoesOf(stop.echoes, 0, sent.sent));
+  if (!sent.done() && sent.sent > 0) {
+    stop.started = true;
+    owed.owe(command.view(), sent.sent, stop.echoes);
+  }
   return sent;
 }
 
 // The layout ran unattended while the line was gone or took no byte: once the device answers,
 // STOP goes out before anything else but the rest of a half-sent command, and the screen's halt
 // is the layout's. The halt stays in force until F2.
-void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, const LineResult& found) {
+void AwaitLineAnswer(LinkDesk& desk, const LineResult& found) {
   LineFault fault = FaultOf(found);
   // The rest of a half-sent command finishes what this cause began.
   const std::string origin(desk.trace.cause());
@@ -137,7 +124,6 @@ void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, const LineRes
   if (fault == LineFault::kLost) line.closeChannel();
   RecoveryStop stop;
   for (;;) {
-    NoteWhatTheLineIsOwed(desk, write, stop);
     if (fault == LineFault::kLost) {
       WaitBeforeReopening(desk);
     } else {
@@ -145,22 +131,23 @@ void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, const LineRes
       desk.terminal.present(desk.console);
       desk.hooks.lineAwaited();
     }
-    std::optional<LineResult> result;
+    // Refused: the device missing, in use, no serial line; not back yet.
+    LineResult result = LineResult::Refused(0, {});
     try {
-      result = TryToStop(desk, write, origin, stop);
+      result = TryToStop(desk, origin, stop);
     } catch (const DeskError&) {
-      // The device is refused (missing, in use, no serial line): not back yet.
+      // A write that fails otherwise than by a lost line (error 57) is taken for one here.
     }
-    if (result && result->done()) break;
-    fault = result ? FaultOf(*result) : LineFault::kLost;
+    if (result.done()) break;
+    const bool notBackYet = result.stop == LineStop::kRefused;
+    fault = notBackYet ? LineFault::kLost : FaultOf(result);
     // A time-out: the line is there, only slow, and stays open.
     if (fault == LineFault::kLost) line.closeChannel();
-    SayWhyNotTheLine(desk, notice, result ? *result : LineResult::Lost(0, {}), whyTraced);
+    SayWhyNotTheLine(desk, notice, notBackYet ? LineResult::Lost(0, {}) : result, whyTraced);
     // Not back yet is no new fault, and neither is a device that is not the line.
-    if (result && result->notTheLine == NotTheLine::kNone) TraceFault(desk, *result);
+    if (!notBackYet && result.notTheLine == NotTheLine::kNone) TraceFault(desk, result);
     desk.hooks.lineFailed(fault == LineFault::kLost);
   }
-  desk.link.unsentTail.forget();
   notice.hide(desk.console);
   TraceEvent(desk, "line-back");
   desk.hooks.lineBack();
@@ -168,8 +155,7 @@ void AwaitLineAnswer(LinkDesk& desk, const WriteInProgress* write, const LineRes
 
 }  // namespace
 
-void RepeatUntilLineAnswers(LinkDesk& desk, const std::function<LineResult()>& step,
-                            const WriteInProgress* write) {
+void RepeatUntilLineAnswers(LinkDesk& desk, const std::function<LineResult()>& step) {
   const std::string origin(desk.trace.cause());
   for (bool again = false;; again = true) {
     LineResult result;
@@ -183,6 +169,6 @@ void RepeatUntilLineAnswers(LinkDesk& desk, const std::function<LineResult()>& s
     ++desk.link.lineFaults;
     TraceFault(desk, result);
     ErrorHandlerRunning handling(desk.events);
-    AwaitLineAnswer(desk, write, result);
+    AwaitLineAnswer(desk, result);
   }
 }

@@ -14,6 +14,8 @@ enum class LineStop : uint8_t {
   kNone,      ///< the step went through
   kTimedOut,  ///< the interface was not ready in time, or the desk cut the wait short (F1, F10)
   kLost,      ///< the device has gone: the adapter unplugged, a pseudo-terminal's other side closed
+  kRefused,   ///< an open only: the device cannot be the line (missing, not permitted, in use, no
+              ///< serial line, its settings not taken), or failed while it was opened
 };
 
 /// Why a device under the line's name is not the line that was lost, though it may be opened:
@@ -38,6 +40,11 @@ struct [[nodiscard]] LineResult {
   std::string reason;
   /// For a lost line: why what is under its name now is not the line.
   NotTheLine notTheLine = NotTheLine::kNone;
+  /// For a refused open: the numbered error the desk ends with when the name is wrong from the
+  /// start (68 unavailable, 25 no serial line, 57 failed while opened).
+  int16_t error = 0;
+  /// What the failed step was given, for the error line (a system error number, say).
+  uint16_t errorValue = 0;
 
   bool done() const { return stop == LineStop::kNone; }
   static LineResult Done(size_t sent = 0) { return {LineStop::kNone, sent, {}}; }
@@ -47,6 +54,9 @@ struct [[nodiscard]] LineResult {
   static LineResult Lost(size_t sent, std::string reason,
                          NotTheLine notTheLine = NotTheLine::kNone) {
     return {LineStop::kLost, sent, std::move(reason), notTheLine};
+  }
+  static LineResult Refused(int16_t error, std::string reason, uint16_t errorValue = 0) {
+    return {LineStop::kRefused, 0, std::move(reason), NotTheLine::kNone, error, errorValue};
   }
 };
 
@@ -58,11 +68,11 @@ class SerialLine {
 
   /// Opens the channel with a configuration text such as "COM1:2400,N,8,2,cs10000"; the port
   /// named in it stands for the device chosen on the command line. Returns a time-out when the
-  /// line does not become ready in time, and the line lost when what is under the name is not
-  /// the line that was lost (`LineResult::notTheLine`); raises a DeskError when the device is
-  /// missing, refused or does not take the settings, and error 57 when it fails while it is
-  /// opened (the adapter pulled out meanwhile), which the link takes for a lost line once the
-  /// channel was open.
+  /// line does not become ready in time, the line lost when what is under the name is not the
+  /// line that was lost (`LineResult::notTheLine`), and refused, with its error number, when the
+  /// device is missing, cannot be had or does not take the settings, or fails while it is
+  /// opened (the adapter pulled out meanwhile): the link takes that for a wrong name at
+  /// start-up and for a lost line once the channel was open.
   virtual LineResult openChannel(std::string_view configuration) = 0;
   /// Writes the bytes unchanged, with the handshake of the open configuration. Returns how many
   /// went out and, when not all did, why: a time-out (what was not sent is discarded, so that a

@@ -19,18 +19,19 @@ InterfaceLine::InterfaceLine(std::string interfaceDevice, TerminalPlatform& term
 LineResult InterfaceLine::openChannel(std::string_view configuration) {
   const SerialSettings settings = ParseSerialConfiguration(configuration);
   if (interfaceDevice_.empty()) {
-    RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0, "no interface device given");
+    return LineResult::Refused(error::kDeviceUnavailable, "no interface device given");
   }
   terminal_.watchForHangUp(-1);
+  LineResult opened = LineResult::Done();
   if (checkedDevice_) {
     DeviceHandle device = std::move(*checkedDevice_);
     checkedDevice_.reset();
-    serial_.open(std::move(device), interfaceDevice_, settings);
-  } else if (LineResult opened = serial_.open(interfaceDevice_, settings); !opened.done()) {
-    return opened;
+    opened = serial_.open(std::move(device), interfaceDevice_, settings);
+  } else {
+    opened = serial_.open(interfaceDevice_, settings);
   }
-  terminal_.watchForHangUp(serial_.descriptor());
-  return LineResult::Done();
+  if (opened.done()) terminal_.watchForHangUp(serial_.descriptor());
+  return opened;
 }
 
 LineResult InterfaceLine::writeChannel(std::span<const uint8_t> bytes) {

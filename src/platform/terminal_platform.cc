@@ -137,8 +137,10 @@ TerminalPlatform::TerminalPlatform() : keyChecks_(kKeyCheckInterval) {
   decoder_ = KeyDecoder(TerminfoKeys());
   nodelay(stdscr, TRUE);
   scrollok(stdscr, FALSE);
-  leaveok(stdscr, TRUE);
-  curs_set(0);
+  // A terminal that cannot hide the cursor (TERM=vt100) gets it parked in one cell after each
+  // update, instead of left wherever the last change was drawn.
+  cursorParked_ = curs_set(0) == ERR;
+  leaveok(stdscr, cursorParked_ ? FALSE : TRUE);
   if (has_colors()) {
     start_color();
     // Outside the desk's 80 x 25 cells the terminal keeps its own colours.
@@ -301,6 +303,7 @@ void TerminalPlatform::present(const Console& console) {
   const int columns = std::min(COLS, Console::kColumns);
   for (int row = 1; row <= rows; ++row) paintRow(console, row, row - 1, columns);
   if (!whole) presentSizeNotice(ShowsHaltMessage(console), LostLineNotice::shownOn(console));
+  parkCursor();
   refresh();
   presented_ = true;
   presentedRevision_ = console.revision();
@@ -311,7 +314,11 @@ void TerminalPlatform::paintRow(const Console& console, int row, int line, int c
     const Cell& cell = console.cell(row, column);
     const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.code)), L'\0'};
     const PaintedColours colours = PaintedColoursOf(cell);
-    attr_t attributes = A_NORMAL;
+    // Protected, which no terminal shows, so that curses writes a blank as a space and never
+    // clears a run of them with an erase (ECH, EL): an erase keeps the background colour only
+    // where the terminal's description says so, and what sits between may not do what it says
+    // (GNU screen with TERM=xterm inside it erases to its own default colours).
+    attr_t attributes = A_PROTECT;
     // Few terminals have 16 foreground colours; the others show the bright ones bold.
     if (colours.foreground >= 8 && COLORS < 16) attributes |= A_BOLD;
     if (!has_colors() && ReversedWithoutColours(cell)) attributes |= A_REVERSE;
@@ -334,9 +341,18 @@ void TerminalPlatform::presentStacked(std::span<const ConsoleRows> bands) {
       paintRow(*band.console, row, line++, columns);
     }
   }
+  parkCursor();
   refresh();
   // The next present() draws its screen model whole, whatever its revision.
   presented_ = false;
+}
+
+void TerminalPlatform::parkCursor() {
+  // The last cell of the monitor's row, right of its eighteen slots; of a smaller terminal its
+  // last cell.
+  if (cursorParked_) {
+    move(std::min(LINES, Console::kRows) - 1, std::min(COLS, Console::kColumns) - 1);
+  }
 }
 
 int TerminalPlatform::rows() const {

@@ -101,6 +101,7 @@ class TerminalPlatform : public Terminal {
   void presentSizeNotice(bool halted, bool lineLost);
   /// Row `row` of `console`, its first `columns` cells, on the terminal's row `line` (from 0).
   void paintRow(const Console& console, int row, int line, int columns);
+  void parkCursor();
   short colourPair(int foreground, int background);
   void endCurses();
 
@@ -121,6 +122,7 @@ class TerminalPlatform : public Terminal {
   precise_wait::Waiter waiter_;
   const Console* screenForLineWait_ = nullptr;
   bool presented_ = false;
+  bool cursorParked_ = false;
   uint64_t presentedRevision_ = 0;
   bool resized_ = false;
   std::map<std::pair<int, int>, short> colourPairs_;

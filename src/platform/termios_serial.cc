@@ -72,12 +72,6 @@ bool NoModemLines(int errorNumber) {
   RaiseError(number, ErrorModule::kLink, errorNumber, what + ": " + std::strerror(errorNumber));
 }
 
-// A failed settings call is the device refusing them, unless the line itself has gone.
-[[noreturn]] void RaiseSettingsFault(const std::string& what, int errorNumber) {
-  RaiseForErrno(LineFailed(errorNumber) ? error::kDeviceIoError : error::kDeviceFault, what,
-                errorNumber);
-}
-
 speed_t SpeedFor(int baud) {
   const auto rate = std::find_if(kBaudRates.begin(), kBaudRates.end(),
                                  [&](const BaudRate& r) { return r.baud == baud; });
@@ -118,10 +112,10 @@ std::string SettingsMismatch(const termios& wanted, const termios& actual) {
 }
 
 // A device that is the desk's own terminal cannot serve as the line any more than a missing one.
-[[noreturn]] void RaiseRefusal(const std::string& device, const DeviceRefusal& refusal) {
+LineResult Refused(const std::string& device, const DeviceRefusal& refusal) {
   const int16_t number =
       refusal.status == error::kDeviceFault ? error::kDeviceFault : error::kDeviceUnavailable;
-  RaiseError(number, ErrorModule::kLink, 0, device + ": " + refusal.reason);
+  return LineResult::Refused(number, device + ": " + refusal.reason);
 }
 
 bool SameDevice(int fd, const std::string& device) {
@@ -163,13 +157,19 @@ std::optional<SettingsFailure> TrySettings(int fd, const SerialSettings& setting
   return std::nullopt;
 }
 
-void ApplySettings(int fd, const std::string& name, const SerialSettings& settings) {
+// A failed settings call is the device refusing them, unless the line itself has gone.
+std::optional<LineResult> SettingsRefused(int fd, const std::string& name,
+                                          const SerialSettings& settings) {
   const std::optional<SettingsFailure> failure = TrySettings(fd, settings);
-  if (!failure) return;
-  if (failure->errorNumber != 0)
-    RaiseSettingsFault(name + ": " + failure->what, failure->errorNumber);
-  RaiseError(error::kDeviceFault, ErrorModule::kLink, 0,
-             name + ": did not take its settings: " + failure->what);
+  if (!failure) return std::nullopt;
+  if (const int errorNumber = failure->errorNumber; errorNumber != 0) {
+    return LineResult::Refused(
+        LineFailed(errorNumber) ? error::kDeviceIoError : error::kDeviceFault,
+        name + ": " + failure->what + ": " + std::strerror(errorNumber),
+        static_cast<uint16_t>(errorNumber));
+  }
+  return LineResult::Refused(error::kDeviceFault,
+                             name + ": did not take its settings: " + failure->what);
 }
 
 int MillisecondsUntil(double deadline) {
@@ -279,8 +279,7 @@ LineResult TermiosSerial::open(const std::string& device, const SerialSettings& 
   // The device kept from the last close is taken again when the name still leads to it: a
   // close and open would leave it free for a moment, for another desk to take.
   if (held_.fd >= 0 && SameDevice(held_.fd, device) && StillAnswers(held_.fd)) {
-    configure(std::exchange(held_, Descriptor{}), device, settings);
-    return LineResult::Done();
+    return configure(std::exchange(held_, Descriptor{}), device, settings);
   }
   // The line kept since the last close is gone from under its name, or hung up: lost as much
   // as one found gone while open.
@@ -294,7 +293,7 @@ LineResult TermiosSerial::open(const std::string& device, const SerialSettings& 
   }
   std::variant<DeviceHandle, DeviceRefusal> opened =
       OpenInterfaceDevice(device, FindOwnTerminal(), facts_);
-  if (const auto* refusal = std::get_if<DeviceRefusal>(&opened)) RaiseRefusal(device, *refusal);
+  if (const auto* refusal = std::get_if<DeviceRefusal>(&opened)) return Refused(device, *refusal);
   DeviceHandle handle = std::get<DeviceHandle>(std::move(opened));
   // The name may have been given to another adapter between the look and the open.
   if (lostSinceOpened_ && lastWorking_ && !lastWorking_->adapter.empty()) {
@@ -305,21 +304,23 @@ LineResult TermiosSerial::open(const std::string& device, const SerialSettings& 
                               NotTheLine::kOtherDevice);
     }
   }
-  open(std::move(handle), device, settings);
-  return LineResult::Done();
+  return open(std::move(handle), device, settings);
 }
 
-void TermiosSerial::open(DeviceHandle device, const std::string& name,
-                         const SerialSettings& settings) {
+LineResult TermiosSerial::open(DeviceHandle device, const std::string& name,
+                               const SerialSettings& settings) {
   close();
   release(held_);
-  configure(Descriptor{device.release(), false}, name, settings);
+  return configure(Descriptor{device.release(), false}, name, settings);
 }
 
-void TermiosSerial::configure(Descriptor channel, const std::string& name,
-                              const SerialSettings& settings) {
+LineResult TermiosSerial::configure(Descriptor channel, const std::string& name,
+                                    const SerialSettings& settings) {
   try {
-    ApplySettings(channel.fd, name, settings);
+    if (std::optional<LineResult> refused = SettingsRefused(channel.fd, name, settings)) {
+      release(channel);
+      return *std::move(refused);
+    }
     // The lock taken at the opening keeps out other desks (and holds for root too); TIOCEXCL
     // keeps out other programs that open the device without locking it.
     if (!channel.exclusive) channel.exclusive = ioctl(channel.fd, TIOCEXCL) == 0;
@@ -336,6 +337,7 @@ void TermiosSerial::configure(Descriptor channel, const std::string& name,
   struct stat status {};
   if (fstat(channel_.fd, &status) == 0) lastWorking_ = IdentifyLine(name, status.st_rdev, facts_);
   line_last_words::SetLine(channel_.fd);
+  return LineResult::Done();
 }
 
 LineResult TermiosSerial::lose(std::string reason, NotTheLine how) {

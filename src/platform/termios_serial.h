@@ -25,12 +25,12 @@ class TermiosSerial {
 
   /// Opens `device` with `settings`, closing a channel still open first. After a lost line,
   /// returns the line lost, without opening anything, when what the name leads to is not that
-  /// line (`NotTheLostLine`). Raises error 68 when the device is missing, cannot be opened, is in
-  /// use or is the desk's own terminal, 25 when it is no serial line or does not take the
-  /// settings, and 57 when the line fails.
+  /// line (`NotTheLostLine`). Returns it refused with error 68 when the device is missing,
+  /// cannot be opened, is in use or is the desk's own terminal, 25 when it is no serial line or
+  /// does not take the settings, and 57 when the line fails.
   LineResult open(const std::string& device, const SerialSettings& settings);
   /// The same with `device` opened and checked beforehand under `name`.
-  void open(DeviceHandle device, const std::string& name, const SerialSettings& settings);
+  LineResult open(DeviceHandle device, const std::string& name, const SerialSettings& settings);
   /// Writes `bytes` with the CTS handshake of the open settings and returns how far it got: a
   /// time-out, with the unsent bytes discarded, when the interface is not ready within the CTS
   /// time-out, and the line lost when the device has gone. Raises error 52 when no channel is
@@ -69,7 +69,7 @@ class TermiosSerial {
     int fd = -1;
     bool exclusive = false;  ///< TIOCEXCL set through it by this desk
   };
-  void configure(Descriptor channel, const std::string& name, const SerialSettings& settings);
+  LineResult configure(Descriptor channel, const std::string& name, const SerialSettings& settings);
   static void release(Descriptor& descriptor);
 
   LineResult lose(std::string reason, NotTheLine how);

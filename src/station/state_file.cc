@@ -24,6 +24,10 @@ constexpr std::string_view kUnknownState = "unknown";
 constexpr int kMostAreas = 9;
 constexpr int kMostKey = 16;
 constexpr int kMostAddress = 256;
+// The clock's nanoseconds reach some 290 years either side of 1970: a time outside these years
+// is no time the desk wrote.
+constexpr int kFirstYear = 1970;
+constexpr int kLastYear = 2200;
 
 uint32_t Checksum(std::string_view text) {
   uLong crc = crc32(0L, Z_NULL, 0);
@@ -192,7 +196,7 @@ std::optional<std::chrono::system_clock::time_point> ParseStateFileTime(std::str
   char zone = 0;
   if (std::sscanf(std::string(text).c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &utc.tm_mon,
                   &utc.tm_mday, &utc.tm_hour, &utc.tm_min, &utc.tm_sec, &zone) != 7 ||
-      zone != 'Z') {
+      zone != 'Z' || year < kFirstYear || year > kLastYear) {
     return std::nullopt;
   }
   utc.tm_year = year - 1900;

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # No state of the desk may act unseen: the cells it never writes look like the PC's cleared
 # screen, reverse video stands in for the colours on a terminal without them, the size notice
-# of a small terminal says when the halt is in force, and at the end a narrow terminal keeps
-# the part of the picture that fits instead of a wrapped one.
+# of a small terminal says when the halt is in force, a cursor that cannot be hidden stays out
+# of the picture, and at the end a narrow terminal keeps the part of the picture that fits
+# instead of a wrapped one.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" || exit 1
 e2e_init "$@"
@@ -40,6 +41,13 @@ e2e_send_keys F1
 e2e_wait_until "the halt message on vt100" e2e_text_is 20 33 " n o t h a l t "
 e2e_reversed 20 40 || e2e_fail "the halt field is not in reverse video on vt100"
 e2e_reversed 20 31 && e2e_fail "the area beside the halt field is in reverse video on vt100"
+# vt100 cannot hide the cursor: it waits in the last cell of row 25, right of the monitor's
+# slots, not where the last change was drawn (the halt field, the route key, the monitor).
+cursor_parked() { [ "$(e2e_tmux display -p -t desk '#{cursor_y} #{cursor_x}')" = "24 79" ]; }
+cursor_parked || e2e_fail "the cursor stands at $(e2e_tmux display -p -t desk '#{cursor_y} #{cursor_x}') (from 0), not in the last cell"
+e2e_send_keys F2 1
+e2e_wait_until "turnout 1 on vt100" e2e_text_is 5 23 "║"
+cursor_parked || e2e_fail "after key 1 the cursor stands at $(e2e_tmux display -p -t desk '#{cursor_y} #{cursor_x}') (from 0)"
 stop
 
 # 80 x 24: the halt field may be cut off, so the notice says the halt first while it lasts.

@@ -180,7 +180,7 @@ TEST(PseudoTerminalTest, OneThatASessionHasIsRefusedUntouchedInEveryModeAndAnyOt
       auto* device = std::get_if<DeviceHandle>(&opened);
       ASSERT_NE(device, nullptr) << what << ": " << std::get<DeviceRefusal>(opened).reason;
       TermiosSerial serial;
-      serial.open(std::move(*device), pty.follower(), settings);
+      ASSERT_TRUE(serial.open(std::move(*device), pty.follower(), settings).done());
       const std::vector<uint8_t> bytes = {10, 13, 17, 96};
       EXPECT_TRUE(serial.write(bytes).done()) << what;
       EXPECT_EQ(pty.written(), "\n\r\x11`") << what << ": not set up as a line";

@@ -128,7 +128,8 @@ TEST_F(PtyTest, ADeviceCheckedBeforeTheTerminalIsSetUpServesTheFirstOpen) {
   auto checked = OpenInterfaceDevice(slavePath_, OwnTerminal{});
   ASSERT_TRUE(std::holds_alternative<DeviceHandle>(checked));
   TermiosSerial serial;
-  serial.open(std::get<DeviceHandle>(std::move(checked)), slavePath_, kGoSettings);
+  ASSERT_TRUE(
+      serial.open(std::get<DeviceHandle>(std::move(checked)), slavePath_, kGoSettings).done());
   EXPECT_TRUE(serial.write(std::vector<uint8_t>{96, 96}).done());
   EXPECT_EQ(ReadMaster(2), (std::vector<uint8_t>{96, 96}));
   EXPECT_FALSE(SlaveSettings().c_cflag & CRTSCTS);
@@ -200,13 +201,10 @@ TEST_F(PtyTest, ASecondChannelOnTheSameDeviceIsRefusedUntilTheFirstCloses) {
   TermiosSerial first;
   ASSERT_TRUE(first.open(slavePath_, kCtsSettings).done());
   TermiosSerial second;
-  try {
-    ASSERT_TRUE(second.open(slavePath_, kCtsSettings).done());
-    ADD_FAILURE() << "the second channel opened";
-  } catch (const DeskError& e) {
-    EXPECT_EQ(e.number(), error::kDeviceUnavailable);
-    EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
-  }
+  const LineResult refused = second.open(slavePath_, kCtsSettings);
+  EXPECT_EQ(refused.stop, LineStop::kRefused) << "the second channel opened";
+  EXPECT_EQ(refused.error, error::kDeviceUnavailable);
+  EXPECT_NE(refused.reason.find("in use"), std::string::npos) << refused.reason;
   EXPECT_FALSE(second.isOpen());
   EXPECT_TRUE(first.write(std::vector<uint8_t>{97, 97}).done());
   first.releaseDevice();
@@ -253,7 +251,7 @@ TEST_F(PtyTest, TheDeviceStaysLockedFromTheCloseToTheReopen) {
   EXPECT_TRUE(exclusive());
 
   TermiosSerial refused;  // root here, whom the exclusive mode does not keep out
-  EXPECT_THROW((void)refused.open(slavePath_, kCtsSettings), DeskError);
+  EXPECT_EQ(refused.open(slavePath_, kCtsSettings).stop, LineStop::kRefused);
   EXPECT_TRUE(exclusive()) << "the refused desk cleared the exclusive mode";
 
   ASSERT_TRUE(serial.open(slavePath_, kCtsSettings).done());
@@ -374,7 +372,9 @@ TEST_F(PtyTest, ADeviceThatDoesNotTakeTheSettingsIsRefusedBeforehandAndLeftAsItW
   EXPECT_TRUE(MasterIsEmpty());
 }
 
-TEST(TermiosSerialTest, DeviceFaultsRaiseTheirErrors) {
+// A device that cannot be the line is refused with its error number; a write without a channel
+// is the desk's own fault and raises it.
+TEST(TermiosSerialTest, DeviceFaultsComeWithTheirErrors) {
   struct Case {
     std::string name;
     std::string device;  // empty: write without opening
@@ -387,10 +387,14 @@ TEST(TermiosSerialTest, DeviceFaultsRaiseTheirErrors) {
   };
   for (const Case& c : cases) {
     TermiosSerial serial;
+    if (!c.device.empty()) {
+      const LineResult opened = serial.open(c.device, kCtsSettings);
+      EXPECT_EQ(opened.stop, LineStop::kRefused) << c.name;
+      EXPECT_EQ(opened.error, c.number) << c.name;
+      EXPECT_FALSE(serial.isOpen()) << c.name;
+      continue;
+    }
     try {
-      if (!c.device.empty()) {
-        ASSERT_TRUE(serial.open(c.device, kCtsSettings).done());
-      }
       static_cast<void>(serial.write(std::vector<uint8_t>{96, 96}));
       ADD_FAILURE() << c.name << ": no error";
     } catch (const DeskError& e) {

@@ -126,6 +126,8 @@ TEST(StateFileTest, WhatIsNoStateFileIsSaidWithItsPlace) {
       {WithLine(4, "station Lindenbrunn"), {4, 9, "expected '\"'"}},
       {WithLine(5, "saved 2027-02-30T18:03:12Z"),
        {5, 7, "expected a time as YYYY-MM-DDThh:mm:ssZ"}},
+      {WithLine(5, "saved 1013-01-04T18:03:12Z"),
+       {5, 7, "expected a time as YYYY-MM-DDThh:mm:ssZ"}},
       {WithLine(6, "element area=10 key=0 kind=signal addresses=9 state=stop"),
        {6, 14, "expected a number from 1 to 9"}},
       {WithLine(6, "element area=1 key=17 kind=signal addresses=9 state=stop"),

@@ -472,16 +472,13 @@ LineResult ProbingPlatform::writeChannel(std::span<const uint8_t> bytes) {
 }
 
 LineResult ProbingPlatform::openChannel(std::string_view configuration) {
-  try {
-    LineResult result = FakePlatform::openChannel(configuration);
-    if (!result.done()) invariants.atWriteTimeout();
-    return result;
-  } catch (const DeskError& error) {
-    // The device is gone: after the first open the desk takes this for a lost line.
-    if (error.number() == error::kDeviceUnavailable) invariants.atLineLost();
-    invariants.atWriteTimeout();
-    throw;
+  LineResult result = FakePlatform::openChannel(configuration);
+  // The device is gone: after the first open the desk takes this for a lost line.
+  if (result.stop == LineStop::kRefused && result.error == error::kDeviceUnavailable) {
+    invariants.atLineLost();
   }
+  if (!result.done()) invariants.atWriteTimeout();
+  return result;
 }
 
 // A line found gone between writes gets its recovery STOP as one lost under a write does.

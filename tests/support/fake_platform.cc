@@ -168,8 +168,8 @@ bool FakePlatform::seesHangUp() {
 LineResult FakePlatform::openChannel(std::string_view configuration) {
   openAttempts_.push_back(steady_);
   progressed();
-  if (lineLost_) RaiseError(error::kDeviceUnavailable, ErrorModule::kLink, 0, "fake device gone");
-  if (openRefusal != 0) RaiseError(openRefusal, ErrorModule::kLink, 0, "fake device refused");
+  if (lineLost_) return LineResult::Refused(error::kDeviceUnavailable, "fake device gone");
+  if (openRefusal != 0) return LineResult::Refused(openRefusal, "fake device refused");
   if (strangerUnderName != NotTheLine::kNone) {
     return LineResult::Lost(0, "fake: not the line", strangerUnderName);
   }

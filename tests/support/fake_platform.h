@@ -155,8 +155,8 @@ class FakePlatform : public Terminal, public SerialLine {
   /// The next `count` opens time out.
   void failOpens(int count) { failingOpens_ = count; }
   /// The device goes away (adapter unplugged): writes find the line lost, each after the first
-  /// `bytesTaken` of its bytes went out, opens fail with error 68 until restoreLine(), asking
-  /// the device finds it gone, and a wait for a key ends at once and sees the open channel
+  /// `bytesTaken` of its bytes went out, opens are refused with error 68 until restoreLine(),
+  /// asking the device finds it gone, and a wait for a key ends at once and sees the open channel
   /// hang up.
   void loseLine(size_t bytesTaken = 0) {
     lineLost_ = true;
@@ -170,8 +170,8 @@ class FakePlatform : public Terminal, public SerialLine {
   /// While not kNone, opens find a device under the name that is not the line: lost, with
   /// this as the reason.
   NotTheLine strangerUnderName = NotTheLine::kNone;
-  /// Opens fail with error `number` (e.g. 25: the name now leads to a file that is no serial
-  /// line) until this is set back to 0.
+  /// Opens are refused with error `number` (e.g. 25: the name now leads to a file that is no
+  /// serial line) until this is set back to 0.
   int16_t openRefusal = 0;
   /// False: a wait for a key does not see the channel hang up when its device goes; only
   /// asking the device finds it gone.
