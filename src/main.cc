@@ -190,9 +190,13 @@ int main(int argc, char** argv) {
   std::unique_ptr<TraceWriter> trace;
   if (!settings.traceFile.empty()) {
     auto opened =
-        OpenTraceFile(settings.traceFile, {{settings.interfaceDevice, "the interface device"},
-                                           {settings.layoutFile, "the layout file"},
-                                           {settings.stateFile, "the state file"}});
+        OpenTraceFile(settings.traceFile,
+                      {{settings.interfaceDevice, "the interface device"},
+                       {settings.layoutFile, "the layout file"},
+                       {settings.stateFile, "the state file"},
+                       // Closed in the desk, it would end the claim.
+                       {settings.stateFile.empty() ? std::string() : LockFileOf(settings.stateFile),
+                        "the state file's lock"}});
     if (const auto* refusal = std::get_if<std::string>(&opened)) {
       std::fprintf(stderr, "stellpult: %s\n", EscapeControlCharacters(*refusal).c_str());
       return 2;

@@ -76,6 +76,11 @@ refused "$E2E_DIR/cut" ":4:1: not a state file: the file ends before its last li
 refused "$E2E_DIR/large" "is larger than a state file can be (64 KiB)"
 refused "$E2E_DIR/fifo" "is a FIFO"
 refused "$E2E_DIR/folder" "is a folder"
+# The state file's lock cannot be the trace: closed in the desk, it would end the claim.
+run_desk --state "$STATE" --trace "$STATE.lock"
+e2e_wait_until "the desk to refuse the trace" e2e_has_ended
+[ "$(e2e_exit_status)" = 2 ] && grep -qF "it is the state file's lock" "$ERR" ||
+  e2e_fail "a trace into the lock file: status $(e2e_exit_status), $(cat "$ERR")"
 for clash in --check-layout --print-layout; do
   status=0
   if [ "$clash" = --check-layout ]; then
