@@ -72,9 +72,15 @@ scripts/ensure-packages.sh --tests || verdict_failed "the Debian packages the te
 builds_started=$SECONDS
 # A failure ends the check at once; what still builds in the background goes with it.
 trap 'kill $(jobs -p) 2>/dev/null' EXIT
-build_in build-check -DCMAKE_BUILD_TYPE=RelWithDebInfo &
+# Line tables (-g1) are what a failure's backtrace and a sanitizer's report need; the full debug
+# information would be two fifths of the compile time. The shipped build is GCC's, its warnings
+# errors; the sanitizer build is clang's, which builds it in half GCC's time (the fuzz build is
+# clang's too).
+build_in build-check -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" &
 shipped_build=$!
-build_in build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSTELLPULT_SANITIZE=ON &
+build_in build-sanitize -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSTELLPULT_SANITIZE=ON &
 sanitized_build=$!
 mkdir -p build-fuzz
 STELLPULT_FUZZ_BUILD_ONLY=1 scripts/run-fuzzers.sh >build-fuzz/prebuild.log 2>&1 &

@@ -8,10 +8,11 @@ packages=(cmake make g++ libncurses-dev libtomlplusplus-dev zlib1g-dev tmux perl
 if [ "${1:-}" = --tests ]; then
   # libgtest-dev: the unit tests. dpkg-dev: dpkg-shlibdeps works out the Debian package's
   # dependencies; lintian checks the package. clang-14 and libfuzzer-14-dev build the fuzz
-  # targets; the two versions must match. jq reads the desk's trace in its end-to-end tests;
+  # targets and the sanitizer build, the two versions matching; llvm-14 has the symbolizer that
+  # names the lines in a sanitizer report. jq reads the desk's trace in its end-to-end tests;
   # python3 runs tools/check_doc_names.py on the map of the code; screen shows the desk's
   # picture inside GNU screen in an end-to-end test.
-  packages+=(libgtest-dev dpkg-dev lintian clang-14 libfuzzer-14-dev jq python3 screen)
+  packages+=(libgtest-dev dpkg-dev lintian clang-14 libfuzzer-14-dev llvm-14 jq python3 screen)
 fi
 missing=()
 for package in "${packages[@]}"; do

@@ -10,8 +10,10 @@ desk_seconds=${1:-40}
 parser_seconds=$(((desk_seconds + 2) / 3))
 dir=build-fuzz
 
+# Line tables (-g1) are all a crash report needs.
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -DSTELLPULT_FUZZ=ON -DBUILD_TESTING=OFF \
-  -DSTELLPULT_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DSTELLPULT_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build "$dir" -j"$(nproc)" --target desk_fuzzer serial_config_fuzzer command_decoder_fuzzer key_decoder_fuzzer \
   layout_fuzzer state_file_fuzzer \
   >"$dir/build.log" || { tail -40 "$dir/build.log" >&2; exit 1; }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/desk.h"
+#include "core/desk_core.h"
 #include "support/fake_platform.h"
 
 namespace {
@@ -37,7 +37,7 @@ class EventServiceTest : public ::testing::Test {
     return [this] { served.push_back("F2"); };
   }
   FakePlatform fake;
-  Desk desk{fake, fake, Settings{}};
+  DeskCore desk{fake, Settings{}};
   EventService& events = desk.events;
   std::vector<std::string> served;
 };

@@ -13,6 +13,7 @@
 #include "link/command_decoder.h"
 #include "support/desk_fixture.h"
 #include "support/fake_platform.h"
+#include "support/source_path.h"
 #include "support/trace_lines.h"
 
 namespace {
@@ -70,7 +71,7 @@ class TracedRun : public ::testing::Test {
 TEST_F(TracedRun, AScriptedDriveGivesTheCheckedInTraceLineForLine) {
   ASSERT_EQ(run(Settings{}, ScriptedDrive()), 0);
   const std::vector<std::string> expected =
-      ReadLines(std::string(STELLPULT_SOURCE_DIR) + "/tests/core/data/scripted_drive_trace.jsonl");
+      ReadLines(SourcePath("tests/core/data/scripted_drive_trace.jsonl"));
   ASSERT_FALSE(expected.empty());
   ASSERT_EQ(trace.lines.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {

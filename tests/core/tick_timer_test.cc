@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "desk/desk.h"
+#include "core/desk_core.h"
 #include "support/fake_platform.h"
 
 namespace {
@@ -24,7 +24,7 @@ class TickTimerTest : public ::testing::Test {
     return ticked;
   }
   FakePlatform fake;
-  Desk desk{fake, fake, Settings{}};
+  DeskCore desk{fake, Settings{}};
   double start = 0;
 };
 

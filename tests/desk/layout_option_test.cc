@@ -12,11 +12,12 @@
 #include "station/station.h"
 #include "station/station_file.h"
 #include "station/station_printer.h"
+#include "support/source_path.h"
 #include "support/two_area_station.h"
 
 namespace {
 
-const std::string kTalheim = std::string(STELLPULT_SOURCE_DIR) + "/layouts/talheim.toml";
+const std::string kTalheim = SourcePath("layouts/talheim.toml");
 
 TEST(LayoutOptionTest, NoFileMeansTheBuiltInStation) {
   Settings settings;
@@ -45,9 +46,8 @@ TEST(LayoutOptionTest, PrintedOwnFileRoundTrips) {
     EXPECT_EQ(settings.station, nullptr) << "a print starts no desk";
     return exit ? *exit : CommandLineExit{-1, ""};
   };
-  for (const std::string& file :
-       {kTalheim, std::string(STELLPULT_SOURCE_DIR) + "/tests/station/data/every_hand.toml",
-        std::string(STELLPULT_SOURCE_DIR) + "/tests/station/data/cross_area.toml"}) {
+  for (const std::string& file : {kTalheim, SourcePath("tests/station/data/every_hand.toml"),
+                                  SourcePath("tests/station/data/cross_area.toml")}) {
     SCOPED_TRACE(file);
     const CommandLineExit first = printed(file);
     ASSERT_EQ(first.status, 0) << first.output;
@@ -114,8 +114,7 @@ TEST(LayoutOptionTest, CheckShowsEveryAreaWithItsKeysThenThePanelsAndTheirKeys) 
 
 // A step into another area is printed with that area's number, and the report names it too.
 TEST(LayoutOptionTest, StepsIntoOtherAreasArePrintedAndReportedWithTheirArea) {
-  const LayoutLoad load =
-      LoadLayoutFile(std::string(STELLPULT_SOURCE_DIR) + "/tests/station/data/cross_area.toml");
+  const LayoutLoad load = LoadLayoutFile(SourcePath("tests/station/data/cross_area.toml"));
   ASSERT_TRUE(load.station);
   const std::string printed = PrintLayout(*load.station);
   EXPECT_NE(printed.find("[[area.route]]\nkey = 0\nsteps = [\n"

@@ -20,7 +20,8 @@ printf 'startup_message off\nautodetach off\n' > "$E2E_DIR/screenrc"
 SESSION=e2e-desk
 quit_screen() {
   local status=$?
-  screen -S "$SESSION" -X quit > /dev/null 2>&1 || true
+  set +e # a failed test's status must not end the handler before the cleanup
+  screen -S "$SESSION" -X quit > /dev/null 2>&1
   (exit "$status") # e2e_cleanup ends the script with the status it finds
   e2e_cleanup
 }

@@ -16,6 +16,7 @@
 #include "support/desk_fixture.h"
 #include "support/element_types.h"
 #include "support/line_commands.h"
+#include "support/source_path.h"
 
 namespace {
 
@@ -91,8 +92,7 @@ const std::vector<Press> kOtherHandPresses = {
 
 Settings EveryHand() {
   Settings settings = WithInterface();
-  LayoutLoad load =
-      LoadLayoutFile(std::string(STELLPULT_SOURCE_DIR) + "/tests/station/data/every_hand.toml");
+  LayoutLoad load = LoadLayoutFile(SourcePath("tests/station/data/every_hand.toml"));
   EXPECT_TRUE(load.station);
   if (load.station) settings.station = std::make_shared<const Station>(std::move(*load.station));
   return settings;

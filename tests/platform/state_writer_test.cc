@@ -52,11 +52,18 @@ class StateWriterTest : public ::testing::Test {
     dir_ = pattern;
   }
   void TearDown() override {
+    EndProcesses();
+    fs::remove_all(dir_);
+  }
+
+  /// Kills and reaps every process the case started: a claim is dropped only once its holder
+  /// has gone, which SIGKILL alone does not wait for.
+  void EndProcesses() {
     for (const pid_t pid : processes_) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
-    fs::remove_all(dir_);
+    processes_.clear();
   }
 
   std::string Path(const std::string& name = "desk.state") const { return (dir_ / name).string(); }
@@ -215,7 +222,7 @@ TEST_F(StateWriterTest, AWriterWhoseDeskIsGoneNeverReplacesTheFile) {
       EXPECT_FALSE(Read());
       EXPECT_EQ(Names(), std::set<std::string>{"desk.state.lock"}) << "no temporary file left";
     }
-    for (const pid_t pid : processes_) kill(pid, SIGKILL);
+    EndProcesses();
   }
 }
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,53 @@ TEST_F(TraceWriterTest, AStuckWriterNeverHoldsTheDeskAndTheGapIsNotedWhereItIs) 
   EXPECT_EQ(lines.back(), R"({"t": )" + std::to_string(kept - 1) +
                               R"(.000000, "event": "trace-lost", "lines": )" +
                               std::to_string(lost) + "}");
+  EXPECT_EQ(said, "trace '" + Path() + "': " + std::to_string(lost) +
+                      " lines not written: the writer fell behind");
+}
+
+TEST_F(TraceWriterTest, AWriterThatWasStuckAndGoesOnNotesTheGapWhereItIsAndSaysItsCountAtTheEnd) {
+  auto writer = Start(Path());
+  kill(writer->writerProcess(), SIGSTOP);
+  const std::string padding(200, '.');
+  constexpr int kWhileStuck = 20000;
+  for (int i = 0; i < kWhileStuck; ++i) writer->writeLine(i, std::to_string(i) + padding);
+  kill(writer->writerProcess(), SIGCONT);
+  // Dropped until the writer has emptied the pipe; the first line that fits then carries the
+  // count. The test's time limit stops a writer that never takes one.
+  int next = kWhileStuck;
+  const auto goneOn = [&] {
+    const std::vector<std::string> lines = Lines();
+    return !lines.empty() && lines.back().rfind("after ", 0) == 0;
+  };
+  while (!goneOn()) {
+    writer->writeLine(next, "after " + std::to_string(next));
+    ++next;
+    usleep(1000);
+  }
+  const std::vector<std::string> linesSoFar = Lines();
+  const int firstAfter =
+      std::stoi(std::find_if(linesSoFar.begin(), linesSoFar.end(), [](const std::string& line) {
+                  return line.rfind("after ", 0) == 0;
+                })->substr(6));
+  for (int more = 0; more < 3; ++more, ++next) {
+    writer->writeLine(next, "after " + std::to_string(next));
+  }
+  const std::string said = writer->finish(In(kPatience));
+
+  const std::vector<std::string> lines = Lines();
+  size_t kept = 0;
+  while (kept < lines.size() && lines[kept] == std::to_string(kept) + padding) ++kept;
+  ASSERT_GT(kept, 0u) << "the lines that fitted before, whole and in order";
+  const int lost = kWhileStuck - static_cast<int>(kept) + (firstAfter - kWhileStuck);
+  const std::vector<std::string> rest(lines.begin() + static_cast<std::ptrdiff_t>(kept),
+                                      lines.end());
+  std::vector<std::string> expected = {R"({"t": )" + std::to_string(kept - 1) +
+                                       R"(.000000, "event": "trace-lost", "lines": )" +
+                                       std::to_string(lost) + "}"};
+  for (int after = firstAfter; after < next; ++after) {
+    expected.push_back("after " + std::to_string(after));
+  }
+  EXPECT_EQ(rest, expected) << "the note where the lines are missing, and none at the end";
   EXPECT_EQ(said, "trace '" + Path() + "': " + std::to_string(lost) +
                       " lines not written: the writer fell behind");
 }

@@ -16,6 +16,7 @@
 #include "screen/desk_drawing.h"
 #include "screen/station_report.h"
 #include "station/station_file.h"
+#include "support/source_path.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::string RightTrimmed(std::string line) {
 }
 
 Example ReadExample() {
-  std::ifstream in(std::string(STELLPULT_SOURCE_DIR) + "/README.md");
+  std::ifstream in(SourcePath("README.md"));
   Example example;
   bool inside = false;
   enum class Block { kNone, kToml, kPlain } block = Block::kNone;

@@ -17,6 +17,7 @@
 #include "station/element_kinds.h"
 #include "station/station.h"
 #include "station/table_reader.h"
+#include "support/source_path.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ struct Block {
 };
 
 std::vector<std::string> SectionLines() {
-  std::ifstream in(std::string(STELLPULT_SOURCE_DIR) + "/README.md");
+  std::ifstream in(SourcePath("README.md"));
   std::vector<std::string> lines;
   bool inside = false;
   for (std::string line; std::getline(in, line);) {

@@ -15,6 +15,7 @@
 #include "station/element_kinds.h"
 #include "station/station.h"
 #include "station/station_file.h"
+#include "support/source_path.h"
 
 namespace sim {
 
@@ -38,8 +39,7 @@ struct PositionCase {
 
 std::shared_ptr<const Station> EveryHand() {
   static const std::shared_ptr<const Station> station = [] {
-    LayoutLoad load =
-        LoadLayoutFile(std::string(STELLPULT_SOURCE_DIR) + "/tests/station/data/every_hand.toml");
+    LayoutLoad load = LoadLayoutFile(SourcePath("tests/station/data/every_hand.toml"));
     return load.station ? std::make_shared<const Station>(std::move(*load.station)) : nullptr;
   }();
   return station;

@@ -13,6 +13,7 @@
 #include "station/station.h"
 #include "station/station_file.h"
 #include "support/desk_fixture.h"
+#include "support/source_path.h"
 
 namespace sim {
 
@@ -32,8 +33,9 @@ class StationViewTest : public DeskFixture, public ::testing::WithParamInterface
  protected:
   void SetUp() override {
     if (GetParam().layoutFile != nullptr) {
-      LayoutLoad load = LoadLayoutFile(std::string(STELLPULT_SOURCE_DIR) + "/" + GetParam().folder +
-                                       GetParam().layoutFile);
+      std::string relative = GetParam().folder;
+      relative += GetParam().layoutFile;
+      LayoutLoad load = LoadLayoutFile(SourcePath(relative));
       ASSERT_TRUE(load.station) << load.errors.front().message;
       station_ = std::make_shared<const Station>(std::move(*load.station));
     }

@@ -13,6 +13,7 @@
 #include "screen/builtin_station.h"
 #include "station/element_kinds.h"
 #include "station/station_printer.h"
+#include "support/source_path.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 std::string SourceFile(const std::string& path) {
-  std::ifstream in(std::string(STELLPULT_SOURCE_DIR) + "/" + path);
+  std::ifstream in(SourcePath(path));
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

@@ -18,6 +18,7 @@
 #include "station/station_printer.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"
+#include "support/source_path.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 std::string Layouts() {
-  return std::string(STELLPULT_SOURCE_DIR) + "/layouts/";
+  return SourcePath("layouts/");
 }
 
 std::shared_ptr<const Station> Loaded(const std::string& text) {
