@@ -18,7 +18,8 @@ constexpr std::string_view kNotOurs =
 std::string Place(const std::string& file, const StateFileProblem& problem) {
   std::string place = EscapeControlCharacters(file);
   if (problem.line > 0) {
-    place += ":" + std::to_string(problem.line) + ":" + std::to_string(problem.column);
+    place += std::string(":") + std::to_string(problem.line) + std::string(":") +
+             std::to_string(problem.column);
   }
   return place;
 }

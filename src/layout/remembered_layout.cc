@@ -114,15 +114,16 @@ void RememberedNotice::hide(Console& console) {
 std::vector<std::string> TakenOverNoticeLines(const TakenOver& taken, std::string_view saved) {
   std::vector<std::string> lines;
   lines.push_back("Stellungen vom " + std::string(saved));
-  lines.push_back("übernommen: " + std::to_string(taken.remembered) +
-                  "   leer: " + std::to_string(taken.unknown + taken.newOrChanged));
+  lines.push_back(std::string("übernommen: ") + std::to_string(taken.remembered) +
+                  std::string("   leer: ") + std::to_string(taken.unknown + taken.newOrChanged));
   if (taken.newOrChanged > 0 && taken.unknown > 0) {
-    lines.push_back("davon " + std::to_string(taken.newOrChanged) + " neu oder geändert, " +
-                    std::to_string(taken.unknown) + " unbekannt");
+    lines.push_back(std::string("davon ") + std::to_string(taken.newOrChanged) +
+                    " neu oder geändert, " + std::to_string(taken.unknown) + " unbekannt");
   } else if (taken.newOrChanged > 0) {
-    lines.push_back("davon " + std::to_string(taken.newOrChanged) + " neu oder geändert");
+    lines.push_back(std::string("davon ") + std::to_string(taken.newOrChanged) +
+                    " neu oder geändert");
   } else if (taken.unknown > 0) {
-    lines.push_back("davon " + std::to_string(taken.unknown) + " unbekannt");
+    lines.push_back(std::string("davon ") + std::to_string(taken.unknown) + " unbekannt");
   }
   return lines;
 }

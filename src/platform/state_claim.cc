@@ -55,7 +55,7 @@ bool AwaitByte(int fd, off_t byte, double patienceSeconds) {
 
 ClaimRefusal InUse(const std::string& stateFile, std::optional<pid_t> holder) {
   std::string reason = "'" + stateFile + "' is in use by another desk";
-  if (holder) reason += " (process " + std::to_string(*holder) + ")";
+  if (holder) reason += std::string(" (process ") + std::to_string(*holder) + ")";
   reason += "; end that desk first, or give this one a state file of its own";
   return {68, reason};
 }

@@ -16,7 +16,7 @@ std::optional<std::string> WhatItIs(const struct stat& file, size_t mostBytes) {
   if (S_ISFIFO(file.st_mode)) return "is a FIFO";
   if (!S_ISREG(file.st_mode)) return "is a device or socket, not a regular file";
   if (static_cast<size_t>(file.st_size) > mostBytes) {
-    return "is larger than a state file can be (" + std::to_string(mostBytes / 1024) +
+    return std::string("is larger than a state file can be (") + std::to_string(mostBytes / 1024) +
            " KiB), so it is none";
   }
   return std::nullopt;

@@ -87,7 +87,8 @@ class StateCopier {
   /// False once the writer must stop for good.
   bool replaceOnce(const std::string& text) {
     const std::string temporary = FolderOf(target_.path) + "/." + NameOf(target_.path) + ".new-" +
-                                  std::to_string(getpid()) + "-" + std::to_string(++attempts_);
+                                  std::to_string(getpid()) + std::string("-") +
+                                  std::to_string(++attempts_);
     const int fd = ::open(temporary.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
     if (fd < 0) return failed(std::strerror(errno));
@@ -157,7 +158,11 @@ bool MoreWaiting(int input) {
 }  // namespace
 
 std::string EncodeStateFrame(const std::string& text) {
-  return "S" + std::to_string(text.size()) + "\n" + text;
+  std::string frame = "S";
+  frame += std::to_string(text.size());
+  frame += '\n';
+  frame += text;
+  return frame;
 }
 
 void CopyStateFrames(int input, int report, const StateFileTarget& target, pid_t desk) {

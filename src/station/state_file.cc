@@ -75,11 +75,11 @@ namespace {
 
 std::string ElementLine(const RememberedElement& element) {
   std::string line(kElementKey);
-  line += "area=" + std::to_string(element.area);
-  line += " key=" + std::to_string(element.key);
+  line += std::string("area=") + std::to_string(element.area);
+  line += std::string(" key=") + std::to_string(element.key);
   line += " kind=" + element.kind;
-  line += " addresses=" + std::to_string(element.firstAddress);
-  if (element.secondAddress != 0) line += "," + std::to_string(element.secondAddress);
+  line += std::string(" addresses=") + std::to_string(element.firstAddress);
+  if (element.secondAddress != 0) line += std::string(",") + std::to_string(element.secondAddress);
   line += " state=";
   line += element.state ? *element.state : std::string(kUnknownState);
   return line;
@@ -106,7 +106,8 @@ class LineReader {
     const auto [end, error] = std::from_chars(first, last, value);
     if (error != std::errc() || first == last || *first == '-' || *first == '+' ||
         (end - first > 1 && *first == '0') || value < least || value > most) {
-      fail("expected a number from " + std::to_string(least) + " to " + std::to_string(most));
+      fail(std::string("expected a number from ") + std::to_string(least) + std::string(" to ") +
+           std::to_string(most));
       return std::nullopt;
     }
     at_ += static_cast<size_t>(end - first);
@@ -311,8 +312,8 @@ std::variant<StateFile, StateFileProblem> ReadStateFile(std::string_view text) {
     }
     if (!seen.insert({element.area, element.key}).second) {
       return StateFileProblem{i + 1, 1,
-                              "a second state for key " + std::to_string(element.key) +
-                                  " of area " + std::to_string(element.area)};
+                              std::string("a second state for key ") + std::to_string(element.key) +
+                                  std::string(" of area ") + std::to_string(element.area)};
     }
     file.elements.push_back(std::move(element));
   }

@@ -73,7 +73,7 @@ std::string HelpLines(std::string lead, size_t column, std::string_view text) {
     pos = end + 1;
     if (lineHasWord && line.size() + 1 + word.size() > kHelpWidth) {
       lines += line + "\n";
-      line = "#" + std::string(column - 1, ' ');
+      line = std::string("#") + std::string(column - 1, ' ');
       lineHasWord = false;
     }
     if (lineHasWord) line += ' ';
@@ -243,10 +243,10 @@ std::string PrintLayout(const Station& station) {
   const bool areaForm = station.areas.size() > 1 || !station.areas.front().name.empty();
   std::string text(kHeading);
   if (!station.name.empty()) {
-    text +=
-        "# The station's name; a state file (--state) belongs to the station of its name.\n"
-        "name = " +
-        QuotedName(station.name) + "\n\n";
+    text += "# The station's name; a state file (--state) belongs to the station of its name.\n";
+    text += "name = ";
+    text += QuotedName(station.name);
+    text += "\n\n";
   }
   if (areaForm) text += kAreaHelp;
   for (size_t area = 0; area < station.areas.size(); ++area) {
