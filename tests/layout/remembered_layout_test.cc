@@ -27,11 +27,11 @@ class RecordingStateSink : public StateSink {
  public:
   void replace(std::string text) override { texts.push_back(std::move(text)); }
   void retry() override { ++retries; }
-  std::optional<std::string> failure() override { return std::exchange(failing, std::nullopt); }
+  std::optional<StateTrouble> failure() override { return std::exchange(failing, std::nullopt); }
 
   std::vector<std::string> texts;
   int retries = 0;
-  std::optional<std::string> failing;
+  std::optional<StateTrouble> failing;
 };
 
 constexpr int kBlank = 32;
@@ -206,7 +206,8 @@ TEST_F(RememberedLayoutTest, TheNoticeGoesAfterItsSecondsOrAtTheFirstKey) {
 TEST_F(RememberedLayoutTest, AFailedWriteIsSaidOnTheScreenOnceAndTheDeskGoesOn) {
   startWithState(std::nullopt);
   typeAndRun("1");
-  sink.failing = "cannot write the state file 'lindenbrunn.state': No space left on device";
+  sink.failing =
+      StateTrouble{"cannot write the state file 'lindenbrunn.state': No space left on device"};
   runFor(1.5);
   EXPECT_EQ(desk->remembered.failure,
             "cannot write the state file 'lindenbrunn.state': No "
@@ -219,6 +220,15 @@ TEST_F(RememberedLayoutTest, AFailedWriteIsSaidOnTheScreenOnceAndTheDeskGoesOn) 
   typeAndRun("1");
   EXPECT_EQ(commandsSince(mark), (std::vector<Bytes>{{34, 1}}));
   EXPECT_FALSE(desk->remembered.notice.shown());
+}
+
+TEST_F(RememberedLayoutTest, AFileRemovedAndWrittenAgainIsSaidAsSuch) {
+  startWithState(std::nullopt);
+  typeAndRun("1");
+  sink.failing = StateTrouble{"the state file 'lindenbrunn.state' was removed", true};
+  runFor(1.5);
+  EXPECT_EQ(noticeRows()[0], " Die Datei der Stellungen war gelöscht: ");
+  EXPECT_EQ(desk->remembered.failure, "the state file 'lindenbrunn.state' was removed");
 }
 
 TEST_F(RememberedLayoutTest, WithoutAStateFileNothingIsTakenOverOrKept) {
