@@ -17,6 +17,7 @@
 #include "station/state_file.h"
 #include "station/station_file.h"
 #include "support/desk_fixture.h"
+#include "support/source_path.h"
 #include "support/trace_lines.h"
 #include "support/two_area_station.h"
 
@@ -261,6 +262,27 @@ TEST_F(RememberedLayoutTest, EveryAreaTakesOverItsOwnStatesAndKeepsThem) {
   typeAndRun("1");  // clear, in the second area
   EXPECT_EQ(stateInFile(1, 2), "clear");
   EXPECT_EQ(stateInFile(1, 1), "unknown");
+}
+
+}  // namespace
+
+namespace {
+
+// A route of one area that sets elements of another: each is kept in its own area, as its
+// commands reach the line.
+TEST_F(RememberedLayoutTest, ARouteStepInAnotherAreaIsKeptInThatArea) {
+  LayoutLoad load = LoadLayoutFile(SourcePath("tests/station/data/cross_area.toml"));
+  ASSERT_TRUE(load.station);
+  Settings settings = WithInterface();
+  settings.layoutFile = "cross_area.toml";
+  settings.station = std::make_shared<const Station>(*load.station);
+  startWithState(std::nullopt, settings);
+  typeAndRun("0");
+  EXPECT_EQ(stateInFile(1, 1), "diverging");
+  EXPECT_EQ(stateInFile(2, 1), "clear");
+  EXPECT_EQ(stateInFile(1, 2), "diverging");
+  EXPECT_EQ(stateInFile(3, 2), "lower");
+  EXPECT_EQ(stateInFile(4, 2), "unknown");
 }
 
 }  // namespace
