@@ -179,10 +179,15 @@ void KeepRememberedStates(LayoutDesk& desk) {
   RememberedLayout& remembered = desk.remembered;
   if (remembered.sink != nullptr) {
     remembered.sink->retry();
-    if (std::optional<std::string> failure = remembered.sink->failure()) {
-      remembered.failure = std::move(*failure);
-      remembered.notice.show(desk.console, {"Die Stellungen werden nicht gespeichert:",
-                                            "die Datei ist nicht beschreibbar."});
+    if (std::optional<StateTrouble> trouble = remembered.sink->failure()) {
+      remembered.failure = std::move(trouble->said);
+      if (trouble->keptAnyway) {
+        remembered.notice.show(desk.console, {"Die Datei der Stellungen war gelöscht:",
+                                              "der Stellpult hat sie neu geschrieben."});
+      } else {
+        remembered.notice.show(desk.console, {"Die Stellungen werden nicht gespeichert:",
+                                              "die Datei ist nicht beschreibbar."});
+      }
       remembered.noticeEnds = 0;  // until a key: it must be seen
       TraceEvent(desk, "state-not-written",
                  [&](RecordLine& line) { line.text("reason", remembered.failure); });
