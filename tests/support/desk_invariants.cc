@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "core/errors.h"
 #include "core/events.h"
@@ -181,6 +182,41 @@ void DeskInvariants::atLineLost() {
   ++lineLosses_;
   if (!lineGone_) ++recoveryStopsDue_;
   lineGone_ = true;
+}
+
+void DeskInvariants::atWrite(std::span<const uint8_t> sent, const LineResult& result) {
+  // The bytes of the write that fails went out before its fault: they belong to no recovery.
+  const bool duringRecovery = lineGone_;
+  if (result.done()) {
+    lineGone_ = false;
+    recoveryEndsAtOpen_ = false;
+  } else {
+    atWriteTimeout();
+    if (result.stop == LineStop::kLost) atLineLost();
+  }
+  for (uint8_t byte : sent) followRecovery(byte, duringRecovery, result.stop == LineStop::kLost);
+}
+
+void DeskInvariants::atOpened() {
+  if (std::exchange(recoveryEndsAtOpen_, false)) lineGone_ = false;
+}
+
+// The recovery ends with its STOP whole on the line, even where the write that took the last
+// byte then timed out or found the line gone (the desk sends nothing more for that fault): a
+// fault after it is a new one, with a STOP of its own. A write that goes through need not come.
+void DeskInvariants::followRecovery(uint8_t byte, bool duringRecovery, bool lineLost) {
+  if (writtenCommand_.empty()) writtenCommandBeganInRecovery_ = duringRecovery;
+  writtenCommand_.push_back(byte);
+  const size_t length = writtenCommand_[0] == kSwitchOff ? 1 : 2;
+  if (writtenCommand_.size() < length) return;
+  if (writtenCommandBeganInRecovery_ && IsStop(writtenCommand_)) {
+    if (lineLost) {
+      recoveryEndsAtOpen_ = true;
+    } else {
+      lineGone_ = false;
+    }
+  }
+  writtenCommand_.clear();
 }
 
 bool DeskInvariants::takeRecoveryStop() {
@@ -462,12 +498,7 @@ void ProbingPlatform::waitForKeyOrDeadline(double deadline) {
 
 LineResult ProbingPlatform::writeChannel(std::span<const uint8_t> bytes) {
   LineResult result = FakePlatform::writeChannel(bytes);
-  if (result.done()) {
-    invariants.atWriteThrough();
-  } else {
-    invariants.atWriteTimeout();
-    if (result.stop == LineStop::kLost) invariants.atLineLost();
-  }
+  invariants.atWrite(bytes.first(result.sent), result);
   return result;
 }
 
@@ -477,7 +508,11 @@ LineResult ProbingPlatform::openChannel(std::string_view configuration) {
   if (result.stop == LineStop::kRefused && result.error == error::kDeviceUnavailable) {
     invariants.atLineLost();
   }
-  if (!result.done()) invariants.atWriteTimeout();
+  if (result.done()) {
+    invariants.atOpened();
+  } else {
+    invariants.atWriteTimeout();
+  }
   return result;
 }
 

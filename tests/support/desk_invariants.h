@@ -35,8 +35,10 @@ class DeskInvariants : public DeskProbe, public ConsoleObserver {
   /// The platform found the device gone: the desk owes the line a STOP of its own once it is
   /// back, outside any send.
   void atLineLost();
-  /// A write went through: the line is there.
-  void atWriteThrough() { lineGone_ = false; }
+  /// A write gave `sent` to the line and ended with `result`.
+  void atWrite(std::span<const uint8_t> sent, const LineResult& result);
+  /// An open went through.
+  void atOpened();
   /// The main loop is about to poll the keyboard.
   void atMainLoopPoll();
   /// The desk has ended with `exitStatus`; `f10Pressed`: F10 was typed before the end.
@@ -82,6 +84,8 @@ class DeskInvariants : public DeskProbe, public ConsoleObserver {
   bool lineGotGo() const;
   /// Cuts the line into commands by their first bytes and checks each.
   void frameLine(uint8_t byte);
+  /// Follows the line byte by byte as it is written, to see a recovery's STOP become whole.
+  void followRecovery(uint8_t byte, bool duringRecovery, bool lineLost);
   void notePeaks();
   int depth(EventId id) const { return depth_[static_cast<int>(id)]; }
   /// Where a command is being started: how deep in handlers and sends.
@@ -115,6 +119,13 @@ class DeskInvariants : public DeskProbe, public ConsoleObserver {
   /// One recovery STOP is owed for every time the line went away and came back.
   int recoveryStopsDue_ = 0;
   bool lineGone_ = false;
+  /// The command being written, as the line gets it, and whether its first byte went out while
+  /// the line was gone (a recovery's own) or before (a half-sent command's, paid in the recovery).
+  std::vector<uint8_t> writtenCommand_;
+  bool writtenCommandBeganInRecovery_ = false;
+  /// The recovery's STOP went out whole under a write that found the line gone: the recovery
+  /// ends once the device opens again.
+  bool recoveryEndsAtOpen_ = false;
   std::vector<uint8_t> lineCommand_;
   /// The newest command on the line other than a switch-off.
   std::vector<uint8_t> lastPositionOrStop_;
