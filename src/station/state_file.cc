@@ -275,6 +275,11 @@ std::variant<StateFile, StateFileProblem> ReadStateFile(std::string_view text) {
   }
   const int last = static_cast<int>(lines.size());
   if (text.back() != '\n' || !lines.back().starts_with(kEndKey)) {
+    for (int i = 0; i + 1 < last; ++i) {
+      if (!lines[static_cast<size_t>(i)].starts_with(kEndKey)) continue;
+      return StateFileProblem{i + 2, 1,
+                              "text after the last line 'end crc32=...': the file was added to"};
+    }
     return StateFileProblem{last, 1,
                             "the file ends before its last line 'end crc32=...': it was cut "
                             "short"};
