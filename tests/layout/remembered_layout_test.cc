@@ -10,7 +10,9 @@
 #include <variant>
 #include <vector>
 
+#include "core/halt_field.h"
 #include "core/state_sink.h"
+#include "core/unfinished_string_notice.h"
 #include "desk/error_handling.h"
 #include "desk/startup.h"
 #include "layout/element_lookup.h"
@@ -73,8 +75,8 @@ class RememberedLayoutTest : public DeskFixture {
     return "";
   }
 
-  std::vector<std::string> noticeRows() const {
-    return {text(14, 21, 60), text(15, 21, 60), text(16, 21, 60)};
+  std::vector<std::string> noticeRows(int first = RememberedNotice::kFirstRow) const {
+    return {text(first, 21, 60), text(first + 1, 21, 60), text(first + 2, 21, 60)};
   }
 
   RecordingStateSink sink;
@@ -202,6 +204,38 @@ TEST_F(RememberedLayoutTest, TheNoticeGoesAfterItsSecondsOrAtTheFirstKey) {
   typeAndRun("b");  // a key that does nothing else
   EXPECT_FALSE(desk->remembered.notice.shown());
   EXPECT_EQ(noticeRows()[1], std::string(40, ' '));
+}
+
+// A terminal string left open while the notice stands: each notice shows whole, and when both
+// have gone no stale line of either is left in the middle of the desk.
+TEST_F(RememberedLayoutTest, TheNoticeAndTheUnfinishedStringsNoticeNeverCoverEachOther) {
+  startWithState(std::nullopt);
+  fake.stringOpenSince = fake.steadyNow();
+  runFor(1.5);
+  ASSERT_TRUE(desk->stringNotice.shown());
+  EXPECT_EQ(noticeRows()[0], "     Noch keine Stellungen gemerkt:     ");
+  EXPECT_EQ(noticeRows(UnfinishedStringNotice::kFirstRow)[0],
+            "    Unvollständige Terminalmeldung:     ");
+  fake.stringOpenSince.reset();
+  runFor(1.0);
+  EXPECT_EQ(noticeRows()[0], "     Noch keine Stellungen gemerkt:     ");
+  runFor(RememberedNotice::kStartSeconds);
+  for (int row = 13; row <= 24; ++row) {
+    if (row == kHaltRow) continue;
+    EXPECT_EQ(text(row, 21, 60), std::string(40, ' ')) << "row " << row;
+  }
+
+  // The other way round: the string opened first, the failure said while its notice stands.
+  startWithState(std::nullopt);
+  typeAndRun("1");
+  fake.stringOpenSince = fake.steadyNow();
+  runFor(1.5);
+  sink.failing =
+      StateTrouble{"cannot write the state file 'lindenbrunn.state': Input/output error"};
+  runFor(1.5);
+  EXPECT_EQ(noticeRows()[0], "Die Stellungen werden nicht gespeichert:");
+  EXPECT_EQ(noticeRows(UnfinishedStringNotice::kFirstRow)[0],
+            "    Unvollständige Terminalmeldung:     ");
 }
 
 TEST_F(RememberedLayoutTest, AFailedWriteIsSaidOnTheScreenOnceAndTheDeskGoesOn) {
