@@ -4,6 +4,13 @@
 #include <optional>
 #include <string>
 
+/// What went wrong with the state file, in plain words for standard error.
+struct StateTrouble {
+  std::string said;
+  /// The file is kept all the same: it had been removed, and was written again.
+  bool keptAnyway = false;
+};
+
 /// Where the desk keeps its state file (--state FILE). The desk hands over the file's whole new
 /// text and goes on at once: a sink never waits for the disk, so a slow or frozen medium cannot
 /// hold back a key, F1 or the way out.
@@ -15,7 +22,7 @@ class StateSink {
   virtual void replace(std::string text) = 0;
   /// Hands on a text that had to wait; the desk calls it once a second.
   virtual void retry() = 0;
-  /// Why the file could not be written, in plain words, the first time it could not; nothing
-  /// before that and after it has been told.
-  virtual std::optional<std::string> failure() = 0;
+  /// What went wrong with the file, the first time something did; nothing before that and after
+  /// it has been told.
+  virtual std::optional<StateTrouble> failure() = 0;
 };

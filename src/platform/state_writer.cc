@@ -117,7 +117,8 @@ class StateCopier {
         return false;
       }
     } else if (expected_) {
-      failed("it was removed while the desk ran; the desk writes it again");
+      if (!saidFailure_) say("removed");
+      saidFailure_ = true;
     }
     if (::rename(temporary.c_str(), target_.path.c_str()) != 0) {
       const int error = errno;
@@ -248,17 +249,28 @@ bool StateWriter::listen() {
   for (size_t end; (end = heard_.find('\n')) != std::string::npos; heard_.erase(0, end + 1)) {
     const std::string line = heard_.substr(0, end);
     if (line == "done") done_ = true;
-    if (line.starts_with("failed ") && !failure_) failure_ = line.substr(7);
+    if (failure_) continue;
+    if (line.starts_with("failed ")) {
+      failure_ = StateTrouble{"cannot write the state file '" + path_ + "': " + line.substr(7)};
+    }
+    if (line == "removed") {
+      failure_ = StateTrouble{
+          "the state file '" + path_ + "' was removed while the desk ran; it was written again",
+          true};
+    }
   }
   return open;
 }
 
-std::optional<std::string> StateWriter::failure() {
+std::optional<StateTrouble> StateWriter::failure() {
   listen();
-  if (gone_ && !failure_) failure_ = "its writer process ended";
+  if (gone_ && !failure_) {
+    failure_ =
+        StateTrouble{"cannot write the state file '" + path_ + "': its writer process ended"};
+  }
   if (!failure_ || told_) return std::nullopt;
   told_ = true;
-  return "cannot write the state file '" + path_ + "': " + *failure_;
+  return failure_;
 }
 
 std::string StateWriter::finish(double deadline) {
@@ -285,7 +297,7 @@ std::string StateWriter::finish(double deadline) {
     if (ready <= 0) break;
   }
   waitpid(writer_, nullptr, WNOHANG);
-  if (std::optional<std::string> untold = failure()) return *untold;
+  if (std::optional<StateTrouble> untold = failure()) return untold->said;
   if (!done_) {
     return "the state file '" + path_ +
            "' may lack the last states: its writer did not finish within the way out";

@@ -36,7 +36,7 @@ class StateWriter : public StateSink {
 
   void replace(std::string text) override;
   void retry() override;
-  std::optional<std::string> failure() override;
+  std::optional<StateTrouble> failure() override;
 
   /// Hands on the last text and waits, until `deadline` on the steady clock at most, for the
   /// writer to have written it. Returns what standard error is to say: a failure not told yet,
@@ -65,15 +65,16 @@ class StateWriter : public StateSink {
   bool finished_ = false;
   std::string heard_;
   /// The writer's first failure, and whether the desk has been told of it.
-  std::optional<std::string> failure_;
+  std::optional<StateTrouble> failure_;
   bool told_ = false;
   bool done_ = false;
 };
 
 /// The writer process's whole job, also for the tests: reads frames from `input` and replaces
 /// `target.path` with the newest text each time, renaming only while process `desk` holds the
-/// claim; says each first failure of a kind on `report` as "failed <reason>\n", and
-/// "done\n" when the desk's last text is written at its end.
+/// claim; says its first failure on `report` as "failed <reason>\n" (or "removed\n" for a file
+/// removed meanwhile, which it writes again), and "done\n" when the desk's last text is written
+/// at its end.
 void CopyStateFrames(int input, int report, const StateFileTarget& target, pid_t desk);
 
 /// One frame of the pipe: "S<length>\n<text>" for a text, "F\n" for the desk's end.

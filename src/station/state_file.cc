@@ -9,6 +9,9 @@
 #include <set>
 #include <utility>
 
+#include "station/station.h"
+#include "station/tables.h"
+
 namespace {
 
 constexpr std::string_view kFirstLine =
@@ -21,8 +24,6 @@ constexpr std::string_view kSavedKey = "saved ";
 constexpr std::string_view kElementKey = "element ";
 constexpr std::string_view kEndKey = "end crc32=";
 constexpr std::string_view kUnknownState = "unknown";
-constexpr int kMostAreas = 9;
-constexpr int kMostKey = 16;
 constexpr int kMostAddress = 256;
 // The clock's nanoseconds reach some 290 years either side of 1970: a time outside these years
 // is no time the desk wrote.
@@ -231,8 +232,8 @@ std::optional<StateFileProblem> ReadElement(int number, std::string_view line,
   std::optional<int> area, key, first, second;
   std::optional<std::string> kind, state;
   if (reader.literal(kElementKey) && reader.literal("area=") &&
-      (area = reader.number(1, kMostAreas)) && reader.literal(" key=") &&
-      (key = reader.number(0, kMostKey)) && reader.literal(" kind=") && (kind = reader.name()) &&
+      (area = reader.number(1, static_cast<int>(kMaxAreas))) && reader.literal(" key=") &&
+      (key = reader.number(0, kElements - 1)) && reader.literal(" kind=") && (kind = reader.name()) &&
       reader.literal(" addresses=") && (first = reader.number(0, kMostAddress))) {
     second = reader.skip(',') ? reader.number(1, kMostAddress) : 0;
   }

@@ -22,7 +22,7 @@ glyph_differences() {
 }
 glyphs_agree() { [ -z "$(glyph_differences)" ] && [ -s "$E2E_DIR/desk.glyphs" ]; }
 notice_says() { [[ "$(e2e_text 14 21 40)$(e2e_text 15 21 40)" == *"$1"* ]]; }
-file_has() { grep -qF "$1" "$STATE" 2> /dev/null; }
+file_has() { grep -qxF "$1" "$STATE" 2> /dev/null; }
 desk_pid() { ps -o pid= --ppid "$(e2e_tmux display -p -t desk '#{pane_pid}')" | tr -d ' '; }
 start_again() {
   e2e_tmux kill-session -t desk 2> /dev/null || true
@@ -57,23 +57,45 @@ e2e_send_keys 1
 e2e_wait_until "turnout 1 straight on both" agree
 [ "$(e2e_text 4 25 1)" = "═" ] || e2e_fail "turnout 1 did not step on from diverging"
 
-# kill -9 in the middle of route 7, once signal 6's stop, its third step, is in the file.
+# Read at any moment while route 8 runs, the file is a whole one: its first line and its last.
+whole() {
+  local text
+  text=$(cat "$STATE")
+  [[ "$text" == "# Stellpult state file:"* ]] && [[ "$(tail -n 1 <<< "$text")" =~ ^end\ crc32=[0-9a-f]{8}$ ]]
+}
+e2e_send_keys 8
+deadline=$((SECONDS + E2E_TIMEOUT))
+reads=0
+until file_has "element area=1 key=0 kind=signal-two-address addresses=9,10 state=clear"; do
+  ((SECONDS < deadline)) || e2e_fail "timed out waiting for route 8's last step in the file"
+  whole || e2e_fail "the state file read while route 8 ran is not whole: $(cat "$STATE")"
+  reads=$((reads + 1))
+done
+e2e_wait_until "route 8 on both" agree
+
+# kill -9 in the middle of route 7, once signal 5's stop, its second step, is in the file: its
+# next command is a pulse and a step's pause (0.35 s) away, so a tight look kills before it.
+pid=$(desk_pid)
 e2e_send_keys 7
-e2e_wait_until "route 7's third step in the file" \
-  file_has "element area=1 key=6 kind=signal-two-green addresses=7 state=stop"
-kill -KILL "$(desk_pid)"
+deadline=$((SECONDS + E2E_TIMEOUT))
+until file_has "element area=1 key=5 kind=signal addresses=6 state=stop"; do
+  ((SECONDS < deadline)) || e2e_fail "timed out waiting for route 7's second step in the file"
+  sleep 0.005
+done
+kill -KILL "$pid"
 e2e_wait_until "the killed desk's pane" e2e_has_ended
 start_again
 e2e_wait_until "the desk after kill -9 to agree with the simulator" glyphs_agree
 only_go_twice || e2e_fail "the desk after kill -9 sent more than GO twice: $(e2e_text 25 1 40)"
-# Route 7's first three steps reached the line; its fourth, three-way turnout 3 to the upper
-# branch, did not: both show 3 straight, as it was before the route.
+# Route 7's first two steps reached the line; its fourth, three-way turnout 3 to the upper
+# branch, did not: both show 3 straight, as route 8 left it.
+[ "$(e2e_text 7 38 2)" = "R " ] || e2e_fail "signal 5 is not at stop: $(e2e_text 7 30 20)"
 [ "$(e2e_text 7 47 1)" = "═" ] || e2e_fail "three-way turnout 3 is not straight: $(e2e_text 7 40 20)"
-[ "$(e2e_text 10 38 2)" = "R " ] || e2e_fail "signal 6 is not at stop: $(e2e_text 10 30 20)"
 if [ -s "$E2E_DIR/desk.err" ]; then e2e_fail "the desk said: $(cat "$E2E_DIR/desk.err")"; fi
 e2e_send_keys F10
 e2e_wait_until "the desk to end" e2e_has_ended
 e2e_tmux send-keys -t sim q
 e2e_wait_until "the simulator to end" test ! -e "$LINK"
 echo "PASS: a desk started again with its --state file, after F10 and after kill -9 in the middle"
-echo "      of a route, draws what the simulator shows, sending only GO twice"
+echo "      of a route, draws what the simulator shows, sending only GO twice; the file was whole"
+echo "      at each of $reads reads while a route ran"

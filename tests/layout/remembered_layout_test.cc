@@ -17,6 +17,7 @@
 #include "station/state_file.h"
 #include "station/station_file.h"
 #include "support/desk_fixture.h"
+#include "support/source_path.h"
 #include "support/trace_lines.h"
 #include "support/two_area_station.h"
 
@@ -27,11 +28,11 @@ class RecordingStateSink : public StateSink {
  public:
   void replace(std::string text) override { texts.push_back(std::move(text)); }
   void retry() override { ++retries; }
-  std::optional<std::string> failure() override { return std::exchange(failing, std::nullopt); }
+  std::optional<StateTrouble> failure() override { return std::exchange(failing, std::nullopt); }
 
   std::vector<std::string> texts;
   int retries = 0;
-  std::optional<std::string> failing;
+  std::optional<StateTrouble> failing;
 };
 
 constexpr int kBlank = 32;
@@ -206,7 +207,8 @@ TEST_F(RememberedLayoutTest, TheNoticeGoesAfterItsSecondsOrAtTheFirstKey) {
 TEST_F(RememberedLayoutTest, AFailedWriteIsSaidOnTheScreenOnceAndTheDeskGoesOn) {
   startWithState(std::nullopt);
   typeAndRun("1");
-  sink.failing = "cannot write the state file 'lindenbrunn.state': No space left on device";
+  sink.failing =
+      StateTrouble{"cannot write the state file 'lindenbrunn.state': No space left on device"};
   runFor(1.5);
   EXPECT_EQ(desk->remembered.failure,
             "cannot write the state file 'lindenbrunn.state': No "
@@ -219,6 +221,15 @@ TEST_F(RememberedLayoutTest, AFailedWriteIsSaidOnTheScreenOnceAndTheDeskGoesOn) 
   typeAndRun("1");
   EXPECT_EQ(commandsSince(mark), (std::vector<Bytes>{{34, 1}}));
   EXPECT_FALSE(desk->remembered.notice.shown());
+}
+
+TEST_F(RememberedLayoutTest, AFileRemovedAndWrittenAgainIsSaidAsSuch) {
+  startWithState(std::nullopt);
+  typeAndRun("1");
+  sink.failing = StateTrouble{"the state file 'lindenbrunn.state' was removed", true};
+  runFor(1.5);
+  EXPECT_EQ(noticeRows()[0], " Die Datei der Stellungen war gelöscht: ");
+  EXPECT_EQ(desk->remembered.failure, "the state file 'lindenbrunn.state' was removed");
 }
 
 TEST_F(RememberedLayoutTest, WithoutAStateFileNothingIsTakenOverOrKept) {
@@ -285,6 +296,27 @@ TEST_F(RememberedLayoutTest, ARouteStepIntoAnotherAreaIsRememberedForThatArea) {
   runUntilIdle();
   EXPECT_EQ(ElementState(*desk, 1), 0) << "the signal clear";
   EXPECT_EQ(text(5, 7, 8), "G ");
+}
+
+}  // namespace
+
+namespace {
+
+// A route of one area that sets elements of another: each is kept in its own area, as its
+// commands reach the line.
+TEST_F(RememberedLayoutTest, ARouteStepInAnotherAreaIsKeptInThatArea) {
+  LayoutLoad load = LoadLayoutFile(SourcePath("tests/station/data/cross_area.toml"));
+  ASSERT_TRUE(load.station);
+  Settings settings = WithInterface();
+  settings.layoutFile = "cross_area.toml";
+  settings.station = std::make_shared<const Station>(*load.station);
+  startWithState(std::nullopt, settings);
+  typeAndRun("0");
+  EXPECT_EQ(stateInFile(1, 1), "diverging");
+  EXPECT_EQ(stateInFile(2, 1), "clear");
+  EXPECT_EQ(stateInFile(1, 2), "diverging");
+  EXPECT_EQ(stateInFile(3, 2), "lower");
+  EXPECT_EQ(stateInFile(4, 2), "unknown");
 }
 
 }  // namespace

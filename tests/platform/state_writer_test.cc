@@ -118,7 +118,7 @@ class StateWriterTest : public ::testing::Test {
 
   std::optional<std::string> AwaitFailure(StateWriter& writer) {
     for (;;) {
-      if (std::optional<std::string> failure = writer.failure()) return failure;
+      if (std::optional<StateTrouble> failure = writer.failure()) return failure->said;
       usleep(2000);
     }
   }
@@ -250,8 +250,10 @@ TEST_F(StateWriterTest, AFailedWriteIsSaidOnceAndTheWriterGoesOn) {
   };
   const std::vector<Case> cases = {
       {"removed", [&] { fs::remove(Path()); },
-       "it was removed while the desk ran; the desk writes it again", true},
-      {"folder gone", [&] { fs::remove_all(dir_); }, "No such file or directory", false},
+       "the state file '" + Path() + "' was removed while the desk ran; it was written again",
+       true},
+      {"folder gone", [&] { fs::remove_all(dir_); },
+       "cannot write the state file '" + Path() + "': No such file or directory", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -262,7 +264,7 @@ TEST_F(StateWriterTest, AFailedWriteIsSaidOnceAndTheWriterGoesOn) {
     AwaitText(TextWith(1));
     c.before();
     writer->replace(TextWith(2));
-    EXPECT_EQ(AwaitFailure(*writer), "cannot write the state file '" + Path() + "': " + c.reason);
+    EXPECT_EQ(AwaitFailure(*writer), c.reason);
     writer->replace(TextWith(3));
     EXPECT_EQ(writer->finish(In(kPatience)), "") << "said once";
     EXPECT_EQ(Read(), c.written ? std::optional(TextWith(3)) : std::nullopt);

@@ -9,11 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -133,11 +133,13 @@ TEST_F(TraceWriterTest, AStuckWriterNeverHoldsTheDeskAndTheGapIsNotedWhereItIs) 
 TEST_F(TraceWriterTest, AWriterThatWasStuckAndGoesOnNotesTheGapWhereItIsAndSaysItsCountAtTheEnd) {
   auto writer = Start(Path());
   kill(writer->writerProcess(), SIGSTOP);
+  // Line n is written at time n, as the stuck test's are: a note bears the time of the line
+  // before it, so it names the last line the trace has before the gap.
   const std::string padding(200, '.');
   constexpr int kWhileStuck = 20000;
-  for (int i = 0; i < kWhileStuck; ++i) writer->writeLine(i, std::to_string(i) + padding);
+  for (int n = 0; n < kWhileStuck; ++n) writer->writeLine(n, std::to_string(n) + padding);
   kill(writer->writerProcess(), SIGCONT);
-  // Dropped until the writer has emptied the pipe; the first line that fits then carries the
+  // Dropped until the writer has made room in the pipe; the first line that fits carries the
   // count. The test's time limit stops a writer that never takes one.
   int next = kWhileStuck;
   const auto goneOn = [&] {
@@ -149,30 +151,40 @@ TEST_F(TraceWriterTest, AWriterThatWasStuckAndGoesOnNotesTheGapWhereItIsAndSaysI
     ++next;
     usleep(1000);
   }
-  const std::vector<std::string> linesSoFar = Lines();
-  const int firstAfter =
-      std::stoi(std::find_if(linesSoFar.begin(), linesSoFar.end(), [](const std::string& line) {
-                  return line.rfind("after ", 0) == 0;
-                })->substr(6));
   for (int more = 0; more < 3; ++more, ++next) {
     writer->writeLine(next, "after " + std::to_string(next));
   }
   const std::string said = writer->finish(In(kPatience));
 
+  // While the writer drains what the pipe held, a line may fit and the next ones not: each gap
+  // has a note of its own, and every line is either in the trace or counted by a note.
   const std::vector<std::string> lines = Lines();
-  size_t kept = 0;
-  while (kept < lines.size() && lines[kept] == std::to_string(kept) + padding) ++kept;
-  ASSERT_GT(kept, 0u) << "the lines that fitted before, whole and in order";
-  const int lost = kWhileStuck - static_cast<int>(kept) + (firstAfter - kWhileStuck);
-  const std::vector<std::string> rest(lines.begin() + static_cast<std::ptrdiff_t>(kept),
-                                      lines.end());
-  std::vector<std::string> expected = {R"({"t": )" + std::to_string(kept - 1) +
-                                       R"(.000000, "event": "trace-lost", "lines": )" +
-                                       std::to_string(lost) + "}"};
-  for (int after = firstAfter; after < next; ++after) {
-    expected.push_back("after " + std::to_string(after));
+  size_t at = 0;
+  while (at < lines.size() && lines[at] == std::to_string(at) + padding) ++at;
+  ASSERT_GT(at, 0u) << "the lines that fitted before, whole and in order";
+  int expected = static_cast<int>(at);
+  int lost = 0;
+  std::vector<size_t> notes;
+  const std::regex note(R"(\{"t": ([0-9]+)\.000000, "event": "trace-lost", "lines": ([0-9]+)\})");
+  for (; at < lines.size(); ++at) {
+    std::smatch found;
+    if (std::regex_match(lines[at], found, note)) {
+      EXPECT_EQ(std::stoi(found[1]), expected - 1) << "line " << at;
+      const int missing = std::stoi(found[2]);
+      EXPECT_GT(missing, 0) << "line " << at;
+      expected += missing;
+      lost += missing;
+      notes.push_back(at);
+    } else {
+      ASSERT_GE(expected, kWhileStuck)
+          << "lines missing before, and no note of them: " << lines[at];
+      ASSERT_EQ(lines[at], "after " + std::to_string(expected));
+      ++expected;
+    }
   }
-  EXPECT_EQ(rest, expected) << "the note where the lines are missing, and none at the end";
+  EXPECT_EQ(expected, next) << "every line in the trace or counted";
+  ASSERT_FALSE(notes.empty());
+  EXPECT_LT(notes.front() + 1, lines.size()) << "the stuck time's gap is in the middle";
   EXPECT_EQ(said, "trace '" + Path() + "': " + std::to_string(lost) +
                       " lines not written: the writer fell behind");
 }
