@@ -11,6 +11,7 @@
 #include "link/commands.h"
 #include "link/line_recovery.h"
 #include "link/link_desk.h"
+#include "link/lost_line_notice.h"
 
 void OpenInterfaceChannel(LinkDesk& desk, std::string_view configuration) {
   desk.link.openConfiguration = std::string(configuration);
@@ -57,6 +58,13 @@ LineResult AttemptBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes,
   return result;
 }
 
+// A line found at the way out to have become somebody's terminal is said on the last picture as
+// the recovery says it while it waits, under the notice that stays there then.
+void SayWhyOnTheLastPicture(LinkDesk& desk, NotTheLine why) {
+  if (why != NotTheLine::kBecameTerminal || LostLineNotice::shownOn(desk.console)) return;
+  LostLineNotice::showToTheEnd(desk.console, why);
+}
+
 // While the desk ends, nobody waits for a lost or stalled line: the write, after what the line
 // is still owed, gets one attempt on the open channel and, if that finds the line gone, one
 // more on the device opened again; the line bounds both by the quit's deadline. What did not
@@ -89,6 +97,7 @@ void WriteBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes,
     if (result.notTheLine != NotTheLine::kNone) {
       TraceEvent(desk, "line-refused",
                  [&](RecordLine& record) { record.text("reason", result.reason); });
+      SayWhyOnTheLastPicture(desk, result.notTheLine);
     }
     if (result.stop != LineStop::kLost) break;
     line.closeChannel();
