@@ -23,7 +23,7 @@ void OpenInterfaceChannel(LinkDesk& desk, std::string_view configuration) {
     // Refused at start-up is a wrong device name; refused later (missing, in use, replaced by
     // something that is no serial line) is an adapter unplugged or swapped: the desk halts and
     // waits for it, as for any lost line, instead of ending with the layout running.
-    if (desk.link.openedOnce) return LineResult::Lost(0, std::move(opened.reason));
+    if (desk.link.openedOnce) return LineResult::Lost(0, ErrorMessage(opened.error, opened.reason));
     RaiseError(opened.error, ErrorModule::kLink, opened.errorValue, opened.reason);
   });
   desk.link.openedOnce = true;
@@ -91,7 +91,9 @@ void WriteBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes,
       desk.link.undelivered.clear();
       return;
     }
-    desk.link.undelivered = result.reason;
+    desk.link.undelivered = result.stop == LineStop::kRefused
+                                ? ErrorMessage(result.error, result.reason)
+                                : result.reason;
     if (result.notTheLine != NotTheLine::kNone) {
       TraceEvent(desk, "line-refused",
                  [&](RecordLine& record) { record.text("reason", result.reason); });

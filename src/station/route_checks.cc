@@ -17,6 +17,7 @@ constexpr std::string_view kAreaAllowed =
     "an area's number 1 to 9 as row 1 shows it, or its name in quotes, such as area = "
     "\"Schattenbahnhof\"";
 constexpr NumberField kStepArea{"area", kAreaAllowed, {1, static_cast<int16_t>(kMaxAreas)}};
+static_assert(kMaxAreas == 9, "kAreaAllowed names the areas 1 to 9");
 
 const std::string kMostSteps = std::to_string(kMaxRouteSteps);
 
