@@ -10,6 +10,7 @@
 #include <string>
 #include <variant>
 
+#include "station/element_kinds.h"
 #include "station/station.h"
 #include "station/tables.h"
 
@@ -155,6 +156,21 @@ TEST(StateFileTest, WhatIsNoStateFileIsSaidWithItsPlace) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ProblemOf(c.text), c.problem) << c.text.substr(0, 400);
+  }
+}
+
+// The reader's size limit leaves room for the largest station on the assumption that an
+// element's line stays under 128 bytes (state_file.cc): true of every kind in every state.
+TEST(StateFileTest, EveryElementLineFitsTheRoomTheSizeLimitLeaves) {
+  for (const ElementKind& kind : kElementKinds) {
+    for (const std::string_view state : kind.stateNames()) {
+      StateFile file;
+      file.elements = {{static_cast<int>(kMaxAreas), kElements - 1, std::string(kind.name), 256,
+                        256, std::string(state)}};
+      const std::string text = WriteStateFile(file);
+      const size_t start = text.find("\nelement ") + 1;
+      EXPECT_LT(text.find('\n', start) + 1 - start, 128u) << kind.name << " " << state;
+    }
   }
 }
 
