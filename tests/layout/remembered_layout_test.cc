@@ -298,6 +298,40 @@ TEST_F(RememberedLayoutTest, EveryAreaTakesOverItsOwnStatesAndKeepsThem) {
   EXPECT_EQ(stateInFile(1, 1), "unknown");
 }
 
+// A route's step into another area is remembered as that area's element, once its command is
+// out, as a step of the area's own route would be.
+TEST_F(RememberedLayoutTest, ARouteStepIntoAnotherAreaIsRememberedForThatArea) {
+  std::string layout(kTwoAreas);
+  const std::string talheimTurnout = "address = 1\n";
+  layout.replace(
+      layout.find(talheimTurnout), talheimTurnout.size(),
+      "address = 1\n\n[[area.element]]\nkey = 0\nkind = \"route\"\nrow = 8\ncolumn = 12\n"
+      "\n[[area.route]]\nkey = 0\nsteps = [{ element = 1, state = \"diverging\" }, "
+      "{ area = \"Schattenbahnhof\", element = 1, state = \"clear\" }]\n");
+  LayoutLoad load = ParseLayout(layout);
+  ASSERT_TRUE(load.station) << load.errors.front().message;
+  Settings settings = WithInterface();
+  settings.layoutFile = "two.toml";
+  settings.station = std::make_shared<const Station>(*load.station);
+  startWithState(std::nullopt, settings);
+  const size_t mark = commandMark();
+  typeAndRun("0");
+  EXPECT_EQ(commandsSince(mark), (std::vector<Bytes>{{33, 1}, {34, 2}}));
+  EXPECT_EQ(stateInFile(1, 1), "diverging");
+  EXPECT_EQ(stateInFile(1, 2), "clear");
+
+  // Taken over at the next start, into the other area's picture.
+  StateFile file = std::get<StateFile>(ReadStateFile(sink.texts.back()));
+  desk.reset();
+  sink.texts.clear();
+  startWithState(std::move(file), settings);
+  EXPECT_EQ(noticeRows()[1], "        übernommen: 2   leer: 0         ");
+  fake.press(key::Extended(key::kPageDown));
+  runUntilIdle();
+  EXPECT_EQ(ElementState(*desk, 1), 0) << "the signal clear";
+  EXPECT_EQ(text(5, 7, 8), "G ");
+}
+
 }  // namespace
 
 namespace {
