@@ -182,8 +182,8 @@ void KeepRememberedStates(LayoutDesk& desk) {
     if (std::optional<StateTrouble> trouble = remembered.sink->failure()) {
       remembered.failure = std::move(trouble->said);
       if (trouble->keptAnyway) {
-        remembered.notice.show(desk.console, {"Die Datei der Stellungen war gelöscht:",
-                                              "der Stellpult hat sie neu geschrieben."});
+        remembered.notice.show(
+            desk.console, {"Die Datei der Stellungen war gelöscht:", "sie wurde neu geschrieben."});
       } else {
         remembered.notice.show(desk.console, {"Die Stellungen werden nicht gespeichert:",
                                               "die Datei ist nicht beschreibbar."});

@@ -10,6 +10,7 @@
 #include <string>
 #include <variant>
 
+#include "station/element_kinds.h"
 #include "station/station.h"
 #include "station/tables.h"
 
@@ -125,7 +126,9 @@ TEST(StateFileTest, WhatIsNoStateFileIsSaidWithItsPlace) {
       {good.substr(0, good.size() - 1),
        {10, 1, "the file ends before its last line 'end crc32=...': it was cut short"}},
       {good + "element area=1 key=2 kind=turnout-up addresses=2 state=straight\n",
-       {11, 1, "the file ends before its last line 'end crc32=...': it was cut short"}},
+       {11, 1, "text after the last line 'end crc32=...': the file was added to"}},
+      {good + "x", {11, 1, "text after the last line 'end crc32=...': the file was added to"}},
+      {good + "\n", {11, 1, "text after the last line 'end crc32=...': the file was added to"}},
       {WithLine(3, "stellpult-state 2"),
        {3, 1, "this is not a state file of this version of the desk"}},
       {WithLine(4, "station Lindenbrunn"), {4, 9, "expected '\"'"}},
@@ -155,6 +158,21 @@ TEST(StateFileTest, WhatIsNoStateFileIsSaidWithItsPlace) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ProblemOf(c.text), c.problem) << c.text.substr(0, 400);
+  }
+}
+
+// The reader's size limit leaves room for the largest station on the assumption that an
+// element's line stays under 128 bytes (state_file.cc): true of every kind in every state.
+TEST(StateFileTest, EveryElementLineFitsTheRoomTheSizeLimitLeaves) {
+  for (const ElementKind& kind : kElementKinds) {
+    for (const std::string_view state : kind.stateNames()) {
+      StateFile file;
+      file.elements = {{static_cast<int>(kMaxAreas), kElements - 1, std::string(kind.name), 256,
+                        256, std::string(state)}};
+      const std::string text = WriteStateFile(file);
+      const size_t start = text.find("\nelement ") + 1;
+      EXPECT_LT(text.find('\n', start) + 1 - start, 128u) << kind.name << " " << state;
+    }
   }
 }
 
