@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the desk and runs every test: once as shipped, once under the address and
-# undefined-behaviour sanitizers (each run replays the fuzz corpora and runs the soak), then
-# each fuzzer for a bounded time. Warnings are errors here, in build directories of their own:
+# Builds the desk and runs every test: once as shipped (GCC), once under the address and
+# undefined-behaviour sanitizers (clang; each run replays the fuzz corpora and runs the soak),
+# then each fuzzer for a bounded time. Warnings are errors here, in build directories of their own:
 # ./desk.sh keeps using `build` as it is. The output is a few lines per stage; the full logs
 # stay in the build directories, and a failure shows what failed and why. The last line is
 # the verdict.
@@ -69,11 +69,17 @@ scripts/ensure-packages.sh --tests || verdict_failed "the Debian packages the te
 # The three builds share no folder, and each leaves cores idle while its last files compile and
 # link: side by side they take little more than the longest of them. The tests run one suite at
 # a time, so that no end-to-end script runs beside a build.
+# CMake keeps none of a folder's settings when it drops the cache for another compiler: a
+# sanitizer build left by GCC (as it was before) starts afresh instead.
+if [ -f build-sanitize/CMakeCache.txt ] &&
+  ! grep -qE '^CMAKE_CXX_COMPILER:[A-Z]+=(.*/)?clang\+\+-14$' build-sanitize/CMakeCache.txt; then
+  rm -rf build-sanitize
+fi
 builds_started=$SECONDS
 # A failure ends the check at once; what still builds in the background goes with it.
 trap 'kill $(jobs -p) 2>/dev/null' EXIT
 # Line tables (-g1) are what a failure's backtrace and a sanitizer's report need; the full debug
-# information would be two fifths of the compile time. The shipped build is GCC's, its warnings
+# information would be a quarter of the compile time. The shipped build is GCC's, its warnings
 # errors; the sanitizer build is clang's, which builds it in half GCC's time (the fuzz build is
 # clang's too).
 build_in build-check -DCMAKE_BUILD_TYPE=RelWithDebInfo \

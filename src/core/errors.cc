@@ -41,16 +41,16 @@ constexpr std::string_view ModuleName(ErrorModule module) {
   return "        ";
 }
 
-std::string Message(int16_t number, const std::string& detail) {
+}  // namespace
+
+std::string ErrorMessage(int16_t number, const std::string& detail) {
   std::string message = "error " + std::to_string(number);
   if (!detail.empty()) message += ": " + detail;
   return message;
 }
 
-}  // namespace
-
 DeskError::DeskError(int16_t number, ErrorModule module, uint16_t value, std::string detail)
-    : std::runtime_error(Message(number, detail)),
+    : std::runtime_error(ErrorMessage(number, detail)),
       number_(number),
       module_(module),
       value_(value) {}

@@ -44,6 +44,10 @@ class DeskError : public std::runtime_error {
 [[noreturn]] void RaiseError(int16_t number, ErrorModule module, int value,
                              std::string detail = {});
 
+/// What a DeskError of `number` says of itself (its what()): "error 68: " and `detail`. A step
+/// that reports such an error as a result says it in the same words.
+std::string ErrorMessage(int16_t number, const std::string& detail);
+
 /// Thrown to end the program from wherever F10 or the error end was served.
 struct ProgramEnd {
   int exitStatus;

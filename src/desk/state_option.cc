@@ -42,13 +42,17 @@ std::optional<CommandLineExit> ApplyStateFile(Settings& settings,
   StateFile file = std::get<StateFile>(std::move(read));
   const std::string station = StationIdentity(settings.station.get(), settings.layoutFile);
   if (file.station != station) {
+    // The built-in station has no layout file to start with.
+    const std::string itsStation = file.station == StationIdentity(nullptr, "")
+                                       ? "without --layout, for the built-in '"
+                                       : "with the layout of '";
     return CommandLineExit{
         2, "stellpult: " + EscapeControlCharacters(settings.stateFile) +
                ":4:9: the states of station '" + EscapeControlCharacters(file.station) +
                "', not of '" + EscapeControlCharacters(station) +
                "', which this desk drives; give this station a state file of its own, or start "
-               "the desk with the layout of '" +
-               EscapeControlCharacters(file.station) + "'\n"};
+               "the desk " +
+               itsStation + EscapeControlCharacters(file.station) + "'\n"};
   }
   settings.rememberedStates = std::make_shared<const StateFile>(std::move(file));
   return std::nullopt;

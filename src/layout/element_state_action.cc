@@ -9,8 +9,7 @@
 #include "layout/element_lookup.h"
 #include "layout/layout_desk.h"
 #include "layout/remembered_layout.h"
-#include "screen/area_pictures.h"
-#include "screen/screen_writer.h"
+#include "screen/state_cells.h"
 #include "station/element_kinds.h"
 #include "station/tables.h"
 
@@ -22,8 +21,7 @@ void DrawStateCells(LayoutDesk& desk, size_t area, const ElementEntry& entry,
   for (const StateCell& cell : state.cells) {
     if (cell.row == 0) continue;
     ServeEvents(desk);
-    WriteAreaCode(desk, area, entry.originRow + cell.row, entry.originColumn + cell.column,
-                  cell.code, kDeskColours);
+    DrawStateCell(desk, area, entry, cell);
   }
 }
 

@@ -9,8 +9,7 @@
 #include "core/flight_recorder.h"
 #include "core/state_sink.h"
 #include "layout/layout_desk.h"
-#include "screen/area_pictures.h"
-#include "screen/screen_writer.h"
+#include "screen/state_cells.h"
 #include "station/driven_station.h"
 #include "station/element_kinds.h"
 #include "station/state_file.h"
@@ -53,8 +52,7 @@ std::optional<int16_t> RememberedState(const StateFile& file, const RememberedEl
 void DrawState(LayoutDesk& desk, size_t area, const ElementEntry& entry, const KindState& state) {
   for (const StateCell& cell : state.cells) {
     if (cell.row == 0) continue;
-    WriteAreaCode(desk, area, entry.originRow + cell.row, entry.originColumn + cell.column,
-                  cell.code, kDeskColours);
+    DrawStateCell(desk, area, entry, cell);
   }
 }
 
@@ -184,8 +182,8 @@ void KeepRememberedStates(LayoutDesk& desk) {
     if (std::optional<StateTrouble> trouble = remembered.sink->failure()) {
       remembered.failure = std::move(trouble->said);
       if (trouble->keptAnyway) {
-        remembered.notice.show(desk.console, {"Die Datei der Stellungen war gelöscht:",
-                                              "der Stellpult hat sie neu geschrieben."});
+        remembered.notice.show(
+            desk.console, {"Die Datei der Stellungen war gelöscht:", "sie wurde neu geschrieben."});
       } else {
         remembered.notice.show(desk.console, {"Die Stellungen werden nicht gespeichert:",
                                               "die Datei ist nicht beschreibbar."});

@@ -30,9 +30,12 @@ struct TakenOver {
 
 /// The notice below the diagram, where the lost-line notice stands: from when the picture is,
 /// at start-up for a few seconds or until the first key, and that the file cannot be written.
+/// Its rows 17 to 19 are its own: the unfinished string's notice (rows 14 to 16), the halt field
+/// (row 20) and the lost line's notice (rows 22 to 24) may stand at the same time, and a notice
+/// drawn over another would leave the other's lines behind when they go.
 class RememberedNotice {
  public:
-  static constexpr int kFirstRow = 14;
+  static constexpr int kFirstRow = 17;
   static constexpr int kFirstColumn = 21;
   static constexpr int kWidth = 40;
   /// How long the start's notice stays without a key.

@@ -13,11 +13,12 @@ namespace {
 
 constexpr Colours kHighlightColours{2, 0};
 
-// The digit sits in the blank middle cell of the route key symbol.
+// The digit goes where the drawing put it: the route key's look in its row.
 void WriteRouteKeyDigit(LayoutDesk& desk, size_t area, int16_t element, Colours colours) {
+  constexpr ElementLook kLook = KindOfType(element_type::kRouteKey)->look;
   const ElementEntry& entry = ElementAt(desk, area, element);
-  WriteAreaCode(desk, area, entry.originRow + 1, entry.originColumn + 2,
-                desk_keys::kDigitZero + element, colours);
+  WriteAreaCode(desk, area, entry.originRow + kLook.digitRow,
+                entry.originColumn + kLook.digitColumn, desk_keys::kDigitZero + element, colours);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "link/commands.h"
 #include "link/line_recovery.h"
 #include "link/link_desk.h"
+#include "link/lost_line_notice.h"
 
 void OpenInterfaceChannel(LinkDesk& desk, std::string_view configuration) {
   desk.link.openConfiguration = std::string(configuration);
@@ -22,7 +23,7 @@ void OpenInterfaceChannel(LinkDesk& desk, std::string_view configuration) {
     // Refused at start-up is a wrong device name; refused later (missing, in use, replaced by
     // something that is no serial line) is an adapter unplugged or swapped: the desk halts and
     // waits for it, as for any lost line, instead of ending with the layout running.
-    if (desk.link.openedOnce) return LineResult::Lost(0, std::move(opened.reason));
+    if (desk.link.openedOnce) return LineResult::Lost(0, ErrorMessage(opened.error, opened.reason));
     RaiseError(opened.error, ErrorModule::kLink, opened.errorValue, opened.reason);
   });
   desk.link.openedOnce = true;
@@ -57,6 +58,13 @@ LineResult AttemptBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes,
   return result;
 }
 
+// A line found at the way out to have become somebody's terminal is said on the last picture as
+// the recovery says it while it waits, under the notice that stays there then.
+void SayWhyOnTheLastPicture(LinkDesk& desk, NotTheLine why) {
+  if (why != NotTheLine::kBecameTerminal || LostLineNotice::shownOn(desk.console)) return;
+  LostLineNotice::showToTheEnd(desk.console, why);
+}
+
 // While the desk ends, nobody waits for a lost or stalled line: the write, after what the line
 // is still owed, gets one attempt on the open channel and, if that finds the line gone, one
 // more on the device opened again; the line bounds both by the quit's deadline. What did not
@@ -83,10 +91,13 @@ void WriteBeforeTheEnd(LinkDesk& desk, std::span<const uint8_t> bytes,
       desk.link.undelivered.clear();
       return;
     }
-    desk.link.undelivered = result.reason;
+    desk.link.undelivered = result.stop == LineStop::kRefused
+                                ? ErrorMessage(result.error, result.reason)
+                                : result.reason;
     if (result.notTheLine != NotTheLine::kNone) {
       TraceEvent(desk, "line-refused",
                  [&](RecordLine& record) { record.text("reason", result.reason); });
+      SayWhyOnTheLastPicture(desk, result.notTheLine);
     }
     if (result.stop != LineStop::kLost) break;
     line.closeChannel();

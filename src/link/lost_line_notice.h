@@ -55,6 +55,13 @@ class LostLineNotice {
     notice_.hide(console);
   }
   bool shown() const { return notice_.shown(); }
+  /// Shows the notice with why below it, for good: on the last picture, where nothing waits to
+  /// take it away again.
+  static void showToTheEnd(Console& console, NotTheLine why) {
+    DeskNotice(kFirstRow, kFirstColumn, kWidth, kLines).show(console);
+    DeskNotice(kWhyRow, kFirstColumn, kWidth, std::span(&kWhy[static_cast<size_t>(why)], 1))
+        .show(console);
+  }
   /// True when `console` shows the notice: the terminal, which sees only the screen, says it
   /// where the notice is cut off.
   static bool shownOn(const Console& console) {

@@ -10,14 +10,19 @@
 
 namespace {
 
+constexpr std::string_view kGiveAnother =
+    "; give the name of a state file of the desk's, or of one it is to make";
+
 std::optional<std::string> WhatItIs(const struct stat& file, size_t mostBytes) {
   if (S_ISLNK(file.st_mode)) return "is a symbolic link; give the file it points to";
-  if (S_ISDIR(file.st_mode)) return "is a folder";
-  if (S_ISFIFO(file.st_mode)) return "is a FIFO";
-  if (!S_ISREG(file.st_mode)) return "is a device or socket, not a regular file";
+  if (S_ISDIR(file.st_mode)) return "is a folder; give the name of a file in it";
+  if (S_ISFIFO(file.st_mode)) return "is a FIFO" + std::string(kGiveAnother);
+  if (!S_ISREG(file.st_mode)) {
+    return "is a device or socket, not a regular file" + std::string(kGiveAnother);
+  }
   if (static_cast<size_t>(file.st_size) > mostBytes) {
     return std::string("is larger than a state file can be (") + std::to_string(mostBytes / 1024) +
-           " KiB), so it is none";
+           " KiB), so it is none" + std::string(kGiveAnother);
   }
   return std::nullopt;
 }
@@ -37,7 +42,8 @@ std::variant<StateFileOnDisk, std::string> ReadStateFileFromDisk(
     if (errno != ENOENT) return "cannot be examined: " + std::string(std::strerror(errno));
     struct stat folder {};
     if (stat(FolderOf(path).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
-      return "cannot be made: its folder '" + FolderOf(path) + "' does not exist";
+      return "cannot be made: its folder '" + FolderOf(path) +
+             "' does not exist; make the folder first, or give a file in another";
     }
     return StateFileOnDisk{};
   }
@@ -45,7 +51,7 @@ std::variant<StateFileOnDisk, std::string> ReadStateFileFromDisk(
     struct stat theirs {};
     if (!other.path.empty() && stat(other.path.c_str(), &theirs) == 0 &&
         theirs.st_dev == file.st_dev && theirs.st_ino == file.st_ino) {
-      return "is " + std::string(other.role);
+      return "is " + std::string(other.role) + "; give the state file a name of its own";
     }
   }
   if (std::optional<std::string> what = WhatItIs(file, mostBytes)) return *what;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/state_writer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -36,6 +37,43 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+/// The start of the name of every temporary file the writers of `path` make beside it; a pid,
+/// "-" and the attempt's number follow.
+std::string TemporaryPrefix(const std::string& path) {
+  return "." + NameOf(path) + ".new-";
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+/// Whether `name` is a temporary file of `path`'s writers: the prefix, digits, "-", digits.
+bool IsTemporaryOf(const std::string& path, std::string_view name) {
+  const std::string prefix = TemporaryPrefix(path);
+  if (!name.starts_with(prefix)) return false;
+  name.remove_prefix(prefix.size());
+  const size_t dash = name.find('-');
+  return dash != std::string_view::npos && AllDigits(name.substr(0, dash)) &&
+         AllDigits(name.substr(dash + 1));
+}
+
+/// Removes the temporary files of `path` that an earlier writer left beside it when it was
+/// killed, or the power went, between making one and renaming it. Only regular files of the
+/// writers' own pattern: anything else in the folder is not the desk's.
+void RemoveLeftoverTemporaries(const std::string& path) {
+  DIR* folder = opendir(FolderOf(path).c_str());
+  if (folder == nullptr) return;
+  const int fd = dirfd(folder);
+  while (const dirent* entry = readdir(folder)) {
+    struct stat file {};
+    if (IsTemporaryOf(path, entry->d_name) &&
+        fstatat(fd, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode)) {
+      unlinkat(fd, entry->d_name, 0);
+    }
+  }
+  closedir(folder);
 }
 
 /// Cuts what the pipe brings into the desk's texts and its end.
@@ -83,10 +121,17 @@ class StateCopier {
 
   void say(std::string_view line) { WriteAll(report_, std::string(line) + "\n"); }
 
+  /// While its desk holds the claim no other writer of the file is at work, bar one of a desk
+  /// gone, which renames nothing and finds its temporary file gone without harm.
+  void removeLeftovers() {
+    if (BeginReplacement(target_.lockFd, desk_)) RemoveLeftoverTemporaries(target_.path);
+    ReleaseReplacement(target_.lockFd);
+  }
+
  private:
   /// False once the writer must stop for good.
   bool replaceOnce(const std::string& text) {
-    const std::string temporary = FolderOf(target_.path) + "/." + NameOf(target_.path) + ".new-" +
+    const std::string temporary = FolderOf(target_.path) + "/" + TemporaryPrefix(target_.path) +
                                   std::to_string(getpid()) + std::string("-") +
                                   std::to_string(++attempts_);
     const int fd = ::open(temporary.c_str(),
@@ -168,6 +213,7 @@ std::string EncodeStateFrame(const std::string& text) {
 
 void CopyStateFrames(int input, int report, const StateFileTarget& target, pid_t desk) {
   StateCopier copier(report, target, desk);
+  copier.removeLeftovers();
   FrameReader reader;
   std::optional<std::string> latest;
   bool finishing = false;

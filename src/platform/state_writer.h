@@ -70,11 +70,12 @@ class StateWriter : public StateSink {
   bool done_ = false;
 };
 
-/// The writer process's whole job, also for the tests: reads frames from `input` and replaces
-/// `target.path` with the newest text each time, renaming only while process `desk` holds the
-/// claim; says its first failure on `report` as "failed <reason>\n" (or "removed\n" for a file
-/// removed meanwhile, which it writes again), and "done\n" when the desk's last text is written
-/// at its end.
+/// The writer process's whole job, also for the tests: first removes the temporary files that
+/// an earlier writer of `target.path` left beside it (killed, or the power gone, before its
+/// rename), then reads frames from `input` and replaces `target.path` with the newest text each
+/// time, renaming only while process `desk` holds the claim; says its first failure on `report` as
+/// "failed <reason>\n" (or "removed\n" for a file removed meanwhile, which it writes again), and
+/// "done\n" when the desk's last text is written at its end.
 void CopyStateFrames(int input, int report, const StateFileTarget& target, pid_t desk);
 
 /// One frame of the pipe: "S<length>\n<text>" for a text, "F\n" for the desk's end.

@@ -279,6 +279,13 @@ LineResult TermiosSerial::open(const std::string& device, const SerialSettings& 
   // The device kept from the last close is taken again when the name still leads to it: a
   // close and open would leave it free for a moment, for another desk to take.
   if (held_.fd >= 0 && SameDevice(held_.fd, device) && StillAnswers(held_.fd)) {
+    // Asked again: a session may have taken it since the last look, and the reset's GO would
+    // start the layout in somebody's terminal.
+    if (auto taken = becameTerminal(held_.fd)) {
+      release(held_);
+      lostSinceOpened_ = true;
+      return *taken;
+    }
     return configure(std::exchange(held_, Descriptor{}), device, settings);
   }
   // The line kept since the last close is gone from under its name, or hung up: lost as much
@@ -352,11 +359,11 @@ LineResult TermiosSerial::lose(std::string reason, NotTheLine how) {
 // Somebody's terminal now: a new pane or window whose shell took the pseudo-terminal after the
 // desk had opened it. A real serial port is never asked so: the asking child's end as a session
 // leader would hang the line up.
-std::optional<LineResult> TermiosSerial::becameTerminal() {
+std::optional<LineResult> TermiosSerial::becameTerminal(int fd) {
   if (!lastWorking_ || !lastWorking_->pseudoTerminal) return std::nullopt;
   int errorNumber = 0;
   // One that cannot be told stays the line: it was no session's when it was opened.
-  if (FindTerminalSession(channel_.fd, errorNumber) != TerminalSession::kHeld) return std::nullopt;
+  if (FindTerminalSession(fd, errorNumber) != TerminalSession::kHeld) return std::nullopt;
   return lose(
       "the line became a session's terminal (a shell, a terminal window or a pane took the "
       "pseudo-terminal as its own): let go at once with nothing more written, and never taken "
@@ -373,7 +380,7 @@ LineResult TermiosSerial::write(std::span<const uint8_t> bytes,
   const bool ending = waitLimit_ != std::numeric_limits<double>::infinity();
   // The way out's STOP is the write most likely to follow a long quiet spell.
   if (ending) {
-    if (auto lost = becameTerminal()) return *lost;
+    if (auto lost = becameTerminal(channel_.fd)) return *lost;
   }
   // Without a CTS check a write still gives up after the open time-out: a line that takes no
   // byte at all must not freeze the desk.
@@ -412,7 +419,7 @@ LineResult TermiosSerial::condition() {
     lineLost_ = true;
     return LineResult::Lost(0, "the interface's device has gone");
   }
-  if (auto lost = becameTerminal()) return *lost;
+  if (auto lost = becameTerminal(channel_.fd)) return *lost;
   return LineResult::Done();
 }
 

@@ -25,9 +25,10 @@ class TermiosSerial {
 
   /// Opens `device` with `settings`, closing a channel still open first. After a lost line,
   /// returns the line lost, without opening anything, when what the name leads to is not that
-  /// line (`NotTheLostLine`). Returns it refused with error 68 when the device is missing,
-  /// cannot be opened, is in use or is the desk's own terminal, 25 when it is no serial line or
-  /// does not take the settings, and 57 when the line fails.
+  /// line (`NotTheLostLine`); so too when the pseudo-terminal kept since the last close has
+  /// become a session's terminal meanwhile. Returns it refused with error 68 when the device is
+  /// missing, cannot be opened, is in use or is the desk's own terminal, 25 when it is no serial
+  /// line or does not take the settings, and 57 when the line fails.
   LineResult open(const std::string& device, const SerialSettings& settings);
   /// The same with `device` opened and checked beforehand under `name`.
   LineResult open(DeviceHandle device, const std::string& name, const SerialSettings& settings);
@@ -73,7 +74,8 @@ class TermiosSerial {
   static void release(Descriptor& descriptor);
 
   LineResult lose(std::string reason, NotTheLine how);
-  std::optional<LineResult> becameTerminal();
+  /// The line open or kept on `fd` lost, when a session has taken it as its terminal.
+  std::optional<LineResult> becameTerminal(int fd);
 
   Descriptor channel_;
   Descriptor held_;  ///< the device kept from the last close

@@ -51,7 +51,8 @@ std::string Refusal(const std::string& path, const std::string& why) {
 std::variant<std::unique_ptr<TraceWriter>, std::string> OpenTraceFile(
     const std::string& path, const std::vector<ReservedFile>& reserved) {
   struct stat before {};
-  if (stat(path.c_str(), &before) == 0) {
+  const bool existed = stat(path.c_str(), &before) == 0;
+  if (existed) {
     if (auto why = Unusable(before, reserved)) return Refusal(path, "it " + *why);
   }
   // O_NONBLOCK: a FIFO put in its place meanwhile makes the open fail instead of waiting.
@@ -68,6 +69,12 @@ std::variant<std::unique_ptr<TraceWriter>, std::string> OpenTraceFile(
   }
   if (why) {
     ::close(fd);
+    // Made by this open only to be refused (the path of a state file still to be made, say):
+    // left there, it would be in the way of what the path was meant for.
+    struct stat now {};
+    if (!existed && lstat(path.c_str(), &now) == 0 && SameFile(now, opened) && now.st_size == 0) {
+      ::unlink(path.c_str());
+    }
     return Refusal(path, *why);
   }
   auto started = TraceWriter::Start(std::make_unique<AppendedFile>(fd), path);

@@ -17,8 +17,14 @@ constexpr std::string_view kAreaAllowed =
     "an area's number 1 to 9 as row 1 shows it, or its name in quotes, such as area = "
     "\"Schattenbahnhof\"";
 constexpr NumberField kStepArea{"area", kAreaAllowed, {1, static_cast<int16_t>(kMaxAreas)}};
+static_assert(kMaxAreas == 9, "kAreaAllowed names the areas 1 to 9");
 
 const std::string kMostSteps = std::to_string(kMaxRouteSteps);
+
+/// "2" in a station of two areas or more: a number written in quotes, as a name.
+bool IsAreaNumber(const std::string& text, size_t areaCount) {
+  return text.size() == 1 && text[0] >= '1' && static_cast<size_t>(text[0] - '0') <= areaCount;
+}
 
 }  // namespace
 
@@ -171,7 +177,10 @@ std::optional<size_t> LayoutChecker::areaNamed(const toml::node& node, const std
   }
   if (named.size() == 1) return named.front();
   std::string message = "the step names area " + Quoted(name);
-  if (named.empty()) {
+  if (named.empty() && IsAreaNumber(name, areaCount_)) {
+    message += ", but no area has that name; to name area " + name +
+               " by its number, write it without quotes: area = " + name;
+  } else if (named.empty()) {
     message += ", but no area has that name";
     message += NearestOr(name, names, areas.empty() ? "" : "; the areas are " + Joined(areas));
   } else {

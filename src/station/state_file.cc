@@ -9,6 +9,9 @@
 #include <set>
 #include <utility>
 
+#include "station/station.h"
+#include "station/tables.h"
+
 namespace {
 
 constexpr std::string_view kFirstLine =
@@ -21,9 +24,12 @@ constexpr std::string_view kSavedKey = "saved ";
 constexpr std::string_view kElementKey = "element ";
 constexpr std::string_view kEndKey = "end crc32=";
 constexpr std::string_view kUnknownState = "unknown";
-constexpr int kMostAreas = 9;
-constexpr int kMostKey = 16;
 constexpr int kMostAddress = 256;
+// The desk must be able to read back what it writes for the largest station: an element's line
+// is under 128 bytes, and the head with the station's name (an area's names, or the layout
+// file's name, escaped) under 4 KiB.
+static_assert(kMaxAreas * static_cast<size_t>(kElements) * 128 + 4096 <= kMostStateFileBytes,
+              "a state file of the largest station would be refused by its own desk");
 // The clock's nanoseconds reach some 290 years either side of 1970: a time outside these years
 // is no time the desk wrote.
 constexpr int kFirstYear = 1970;
@@ -231,9 +237,10 @@ std::optional<StateFileProblem> ReadElement(int number, std::string_view line,
   std::optional<int> area, key, first, second;
   std::optional<std::string> kind, state;
   if (reader.literal(kElementKey) && reader.literal("area=") &&
-      (area = reader.number(1, kMostAreas)) && reader.literal(" key=") &&
-      (key = reader.number(0, kMostKey)) && reader.literal(" kind=") && (kind = reader.name()) &&
-      reader.literal(" addresses=") && (first = reader.number(0, kMostAddress))) {
+      (area = reader.number(1, static_cast<int>(kMaxAreas))) && reader.literal(" key=") &&
+      (key = reader.number(0, kElements - 1)) && reader.literal(" kind=") &&
+      (kind = reader.name()) && reader.literal(" addresses=") &&
+      (first = reader.number(0, kMostAddress))) {
     second = reader.skip(',') ? reader.number(1, kMostAddress) : 0;
   }
   if (second && reader.literal(" state=") && (state = reader.name()) && reader.end()) {
@@ -275,6 +282,11 @@ std::variant<StateFile, StateFileProblem> ReadStateFile(std::string_view text) {
   }
   const int last = static_cast<int>(lines.size());
   if (text.back() != '\n' || !lines.back().starts_with(kEndKey)) {
+    for (int i = 0; i + 1 < last; ++i) {
+      if (!lines[static_cast<size_t>(i)].starts_with(kEndKey)) continue;
+      return StateFileProblem{i + 2, 1,
+                              "text after the last line 'end crc32=...': the file was added to"};
+    }
     return StateFileProblem{last, 1,
                             "the file ends before its last line 'end crc32=...': it was cut "
                             "short"};

@@ -31,6 +31,7 @@ constexpr std::string_view kHeading = R"(# A station for the Stellpult desk.
 # that a symbol would hide is named in a note.
 )";
 
+static_assert(kMaxAreas == 9, "kAreaHelp says at most 9 areas");
 constexpr std::string_view kAreaHelp = R"(
 # The station's control areas, one [[area]] each (at most 9), paged on the desk with Page Down
 # and Page Up. Each has a name of 1 to 30 characters, shown in the frame's top edge, its own

@@ -88,7 +88,11 @@ TEST(StateOptionTest, AnotherStationsFileOrNoStateFileEndsWithStatusTwoAndWhatTo
       {FileOf("Bahnhof Lindenbrunn"),
        "stellpult: b.state:4:9: the states of station 'Bahnhof Lindenbrunn', not of 'Bergheim', "
        "which this desk drives; give this station a state file of its own, or start the desk "
-       "with the layout of 'Bahnhof Lindenbrunn'\n"},
+       "without --layout, for the built-in 'Bahnhof Lindenbrunn'\n"},
+      {FileOf("Talheim"),
+       "stellpult: b.state:4:9: the states of station 'Talheim', not of 'Bergheim', which this "
+       "desk drives; give this station a state file of its own, or start the desk with the "
+       "layout of 'Talheim'\n"},
       {"name = \"Bergheim\"\n",
        "stellpult: b.state:1:1: not a state file: this is not a state file of the desk; the desk "
        "writes only a state file of its own and leaves this one as it is: give another file "

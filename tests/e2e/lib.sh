@@ -75,7 +75,7 @@ e2e_cleanup() {
   panes=$(e2e_pane_processes)
   tmux -S "$E2E_SOCKET" kill-server 2> /dev/null || true
   local pid
-  for pid in "${E2E_REAPED[@]}"; do kill -s KILL "$pid" 2> /dev/null || true; done
+  for pid in "${E2E_REAPED[@]}"; do e2e_kill_if_running "$pid"; done
   # shellcheck disable=SC2086
   e2e_wait_for_exit $panes
   if [ -n "$E2E_RECORDER_PID" ]; then
@@ -108,8 +108,15 @@ e2e_wait_for_exit() {
   local deadline=$((SECONDS + 10)) pid
   for pid in "$@"; do
     while kill -0 "$pid" 2> /dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.05; done
-    kill -s KILL "$pid" 2> /dev/null || true
+    e2e_kill_if_running "$pid"
   done
+}
+
+# These are no children of the script, so nothing holds their numbers once they have ended: with
+# the tests side by side the kernel soon hands a number out again, and a blind kill would end
+# another test's desk.
+e2e_kill_if_running() {
+  if kill -0 "$1" 2> /dev/null; then kill -s KILL "$1" 2> /dev/null || true; fi
 }
 
 e2e_tmux() { tmux -S "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" "$@"; }

@@ -19,7 +19,7 @@ sim_cleanup() {
   local status=$?
   set +e
   if [ -n "$SIM_PID" ]; then
-    kill -KILL "$SIM_PID" 2> /dev/null || true
+    e2e_kill_if_running "$SIM_PID"
     wait "$SIM_PID" 2> /dev/null || true
   fi
   (exit "$status")

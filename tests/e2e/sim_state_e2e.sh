@@ -21,7 +21,7 @@ glyph_differences() {
   diff "$E2E_DIR/desk.glyphs" "$E2E_DIR/sim.glyphs" | grep '^[<>]' || true
 }
 glyphs_agree() { [ -z "$(glyph_differences)" ] && [ -s "$E2E_DIR/desk.glyphs" ]; }
-notice_says() { [[ "$(e2e_text 14 21 40)$(e2e_text 15 21 40)" == *"$1"* ]]; }
+notice_says() { [[ "$(e2e_text 17 21 40)$(e2e_text 18 21 40)" == *"$1"* ]]; }
 file_has() { grep -qxF "$1" "$STATE" 2> /dev/null; }
 desk_pid() { ps -o pid= --ppid "$(e2e_tmux display -p -t desk '#{pane_pid}')" | tr -d ' '; }
 start_again() {
@@ -51,7 +51,7 @@ e2e_wait_until "the desk to end on F10" e2e_has_ended
 start_again
 e2e_wait_until "the restarted desk to agree with the simulator" agree
 only_go_twice || e2e_fail "the restarted desk sent more than GO twice: $(e2e_text 25 1 40)"
-notice_says "übernommen: 5   leer: 2" || e2e_fail "the notice: $(e2e_text 15 21 40)"
+notice_says "übernommen: 5   leer: 2" || e2e_fail "the notice: $(e2e_text 18 21 40)"
 # It steps on from what it remembered: turnout 1 diverging goes straight.
 e2e_send_keys 1
 e2e_wait_until "turnout 1 straight on both" agree

@@ -13,7 +13,7 @@ LAYOUTS="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../layouts" && pwd)"
 STATE="$E2E_DIR/desk.state"
 ERR="$E2E_DIR/desk.err"
 
-notice_says() { [[ "$(e2e_text 14 21 40)$(e2e_text 15 21 40)" == *"$1"* ]]; }
+notice_says() { [[ "$(e2e_text 17 21 40)$(e2e_text 18 21 40)" == *"$1"* ]]; }
 run_desk() {
   e2e_tmux kill-session -t desk 2> /dev/null || true
   E2E_STDERR="$ERR" e2e_start_desk "$@"

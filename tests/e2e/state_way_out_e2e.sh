@@ -16,7 +16,7 @@ desk_pid() { pgrep -P "$(e2e_tmux display-message -p -t desk '#{pane_pid}')" | h
 writer_pid() { pgrep -P "$1" -x stellpult-state; }
 file_has() { grep -qxF "$1" "$STATE" 2> /dev/null; }
 gone() { ! kill -0 "$1" 2> /dev/null; }
-notice_says() { [[ "$(e2e_text 14 21 40)" == *"$1"* ]]; }
+notice_says() { [[ "$(e2e_text 17 21 40)" == *"$1"* ]]; }
 line_has() { [[ " $(e2e_line_bytes) " == *" $1 "* ]]; }
 
 e2e_start_line

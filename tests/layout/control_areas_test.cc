@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/service_point.h"
+#include "core/waits.h"
 #include "desk/desk.h"
 #include "desk/error_handling.h"
 #include "desk/startup.h"
@@ -392,6 +395,126 @@ TEST_F(CrossAreaRoutesTest, AnEmergencyHaltHoldsAStepIntoAnotherAreaUntilF2) {
             (std::vector<Bytes>{{33, 1}, {33, 2}, {97, 97}, {96, 96}, {33, 3}}));
   EXPECT_EQ(text(1, 3, 12), " Nord 1/2 ") << "the area shown stays shown throughout";
   EXPECT_EQ(routeDigit(8), 2);
+}
+
+// F1 at every service point of a route that reaches into another area, F2 a second later: the
+// route ends as it would without the halt, in its commands, both pictures and both highlights,
+// with only STOP and GO between its commands.
+TEST_F(CrossAreaRoutesTest, AHaltAtAnyPointOfTheRouteEndsAsTheRouteWouldWithoutIt) {
+  // Each area's route 7 lit before route 0 is set.
+  const auto setUp = [&] { press({kPageDown, "7", kPageUp, "7"}); };
+  setUp();
+  size_t mark = fake.writes().size();
+  press({"0"});
+  const std::vector<Bytes> commands = PositionCommandsSince(fake, mark);
+  const std::vector<Cell> nord = rows(1, 12);
+  const AreaPicture schatten = desk->areaPictures[1];
+  ASSERT_EQ(commands, (std::vector<Bytes>{{33, 1}, {33, 2}, {33, 3}}));
+  ASSERT_EQ(routeDigit(8) * 10 + routeDigit(5), 20) << "Nord's route 0 lit, its 7 plain";
+  ASSERT_EQ(schatten[(5 - 1) * Console::kColumns + 21 - 1].foreground, 0)
+      << "the turnout step took Schattenbahnhof's highlight";
+
+  // Service points are counted from the route key's handler on, until F1 falls after it. How
+  // many the route passes depends on where the one-second tick falls.
+  int landedInside = 0;
+  for (uint64_t n = 1; n < 2000; ++n) {
+    SCOPED_TRACE("F1 at service point " + std::to_string(n) + " of the route key");
+    setUp();
+    ASSERT_EQ(routeDigit(5), 2);
+    mark = fake.writes().size();
+    bool fired = false;
+    bool pressed = false;
+    bool inside = false;
+    bool released = false;
+    const auto halt = [&] {
+      fired = true;
+      inside = !pressed && fake.lastServicePoint().find("(MainLoopPass)") == std::string::npos;
+      fake.pressF1();
+      fake.atTime(fake.steadyNow() + 1.0, [&] {
+        released = true;
+        fake.pressF2();
+      });
+    };
+    bool armed = false;
+    fake.atEachServicePoint = [&] {
+      if (armed || fake.lastServicePoint().find("(PressElementKey)") == std::string::npos) return;
+      armed = true;
+      fake.afterServicePoints(n - 1, halt);
+    };
+    press({"0"});
+    pressed = true;
+    fake.atEachServicePoint = nullptr;
+    // The route had fewer service points this time (the tick's phase differs): F1 comes next.
+    EXPECT_FALSE(RunGuarded(*desk, [&] {
+      while (!fired) ServeEvents(*desk);
+      while (!released) Idle(*desk, 1.0);
+    }));
+    press({});
+    ASSERT_TRUE(released);
+    std::vector<Bytes> sent = PositionCommandsSince(fake, mark);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), Bytes{97, 97}), 1);
+    EXPECT_EQ(std::erase(sent, Bytes{96, 96}), 1u);
+    EXPECT_EQ(WithoutStops(sent), commands);
+    EXPECT_EQ(desk->runningFlag, 1);
+    EXPECT_EQ(rows(1, 12), nord) << "Nord's picture, route 0 lit, route 7 plain";
+    EXPECT_EQ(desk->areaPictures[1], schatten) << "Schattenbahnhof's, its route 7 plain";
+    EXPECT_FALSE(desk->layout.otherAreaSwitched.has_value());
+    if (!inside) break;
+    ++landedInside;
+  }
+  EXPECT_GT(landedInside, 100) << "the route's service points";
+}
+
+// Ten route keys in one area, each setting a signal of the other: every key sets its own
+// route, and only its digit is lit, whichever key had the highlight before. Key 6 holds route
+// 10, the last one, with twenty steps.
+TEST_F(ControlAreasTest, TenRouteKeysOfOneAreaEachSetTheirRouteAndTakeTheHighlight) {
+  std::string nord = "[[area]]\nname = \"Nord\"\ndiagram = '''\n Nord\n'''\n";
+  std::string schatten = "[[area]]\nname = \"Schattenbahnhof\"\ndiagram = '''\n Schatten\n'''\n";
+  std::string twenty;
+  for (int key = 0; key <= 9; ++key) {
+    const std::string k = std::to_string(key);
+    nord += "[[area.element]]\nkey = " + k +
+            "\nkind = \"route\"\nrow = " + std::to_string(2 + key) + "\ncolumn = 20\n";
+    schatten += "[[area.element]]\nkey = " + k +
+                "\nkind = \"signal\"\nrow = 4\ncolumn = " + std::to_string(3 + 7 * key) +
+                "\naddress = " + std::to_string(10 + key) + "\n";
+    twenty += "{ area = 2, element = " + k + ", state = \"stop\" }, ";
+  }
+  for (int key = 0; key <= 9; ++key) {
+    const std::string k = std::to_string(key);
+    twenty += "{ area = 2, element = " + k + ", state = \"clear\" }, ";
+  }
+  for (int key = 0; key <= 9; ++key) {
+    const std::string k = std::to_string(key);
+    nord += "[[area.route]]\nkey = " + k + "\nsteps = [" +
+            (key == 6 ? twenty : "{ area = 2, element = " + k + ", state = \"stop\" }") + "]\n";
+  }
+  start(Loaded(nord + schatten + "[locomotives]\nQ = 3\n[decoders]\nA = 4\n"));
+
+  const auto litDigits = [&] {
+    std::string lit;
+    for (int key = 0; key <= 9; ++key) {
+      const Cell& digit = desk->console.cell(2 + key, 21);
+      EXPECT_EQ(digit.code, '0' + key);
+      if (digit.foreground == 2) lit += std::to_string(key);
+    }
+    return lit;
+  };
+  EXPECT_EQ(litDigits(), "");
+  for (const int key : {3, 0, 9, 7, 1, 8, 2, 5, 4, 6, 6, 0}) {
+    SCOPED_TRACE("key " + std::to_string(key));
+    std::vector<Bytes> expected;
+    for (const uint8_t letter : {uint8_t{33}, uint8_t{34}}) {
+      for (int signal = 0; signal <= 9; ++signal) {
+        if (key == 6 || (signal == key && letter == 33)) {
+          expected.push_back({letter, static_cast<uint8_t>(10 + signal)});
+        }
+      }
+    }
+    EXPECT_EQ(commandsOf({std::to_string(key)}), expected);
+    EXPECT_EQ(litDigits(), std::to_string(key));
+  }
 }
 
 class OneAreaTest : public ControlAreasTest {

@@ -10,7 +10,9 @@
 #include <variant>
 #include <vector>
 
+#include "core/halt_field.h"
 #include "core/state_sink.h"
+#include "core/unfinished_string_notice.h"
 #include "desk/error_handling.h"
 #include "desk/startup.h"
 #include "layout/element_lookup.h"
@@ -73,8 +75,8 @@ class RememberedLayoutTest : public DeskFixture {
     return "";
   }
 
-  std::vector<std::string> noticeRows() const {
-    return {text(14, 21, 60), text(15, 21, 60), text(16, 21, 60)};
+  std::vector<std::string> noticeRows(int first = RememberedNotice::kFirstRow) const {
+    return {text(first, 21, 60), text(first + 1, 21, 60), text(first + 2, 21, 60)};
   }
 
   RecordingStateSink sink;
@@ -204,6 +206,38 @@ TEST_F(RememberedLayoutTest, TheNoticeGoesAfterItsSecondsOrAtTheFirstKey) {
   EXPECT_EQ(noticeRows()[1], std::string(40, ' '));
 }
 
+// A terminal string left open while the notice stands: each notice shows whole, and when both
+// have gone no stale line of either is left in the middle of the desk.
+TEST_F(RememberedLayoutTest, TheNoticeAndTheUnfinishedStringsNoticeNeverCoverEachOther) {
+  startWithState(std::nullopt);
+  fake.stringOpenSince = fake.steadyNow();
+  runFor(1.5);
+  ASSERT_TRUE(desk->stringNotice.shown());
+  EXPECT_EQ(noticeRows()[0], "     Noch keine Stellungen gemerkt:     ");
+  EXPECT_EQ(noticeRows(UnfinishedStringNotice::kFirstRow)[0],
+            "    Unvollständige Terminalmeldung:     ");
+  fake.stringOpenSince.reset();
+  runFor(1.0);
+  EXPECT_EQ(noticeRows()[0], "     Noch keine Stellungen gemerkt:     ");
+  runFor(RememberedNotice::kStartSeconds);
+  for (int row = 13; row <= 24; ++row) {
+    if (row == kHaltRow) continue;
+    EXPECT_EQ(text(row, 21, 60), std::string(40, ' ')) << "row " << row;
+  }
+
+  // The other way round: the string opened first, the failure said while its notice stands.
+  startWithState(std::nullopt);
+  typeAndRun("1");
+  fake.stringOpenSince = fake.steadyNow();
+  runFor(1.5);
+  sink.failing =
+      StateTrouble{"cannot write the state file 'lindenbrunn.state': Input/output error"};
+  runFor(1.5);
+  EXPECT_EQ(noticeRows()[0], "Die Stellungen werden nicht gespeichert:");
+  EXPECT_EQ(noticeRows(UnfinishedStringNotice::kFirstRow)[0],
+            "    Unvollständige Terminalmeldung:     ");
+}
+
 TEST_F(RememberedLayoutTest, AFailedWriteIsSaidOnTheScreenOnceAndTheDeskGoesOn) {
   startWithState(std::nullopt);
   typeAndRun("1");
@@ -262,6 +296,40 @@ TEST_F(RememberedLayoutTest, EveryAreaTakesOverItsOwnStatesAndKeepsThem) {
   typeAndRun("1");  // clear, in the second area
   EXPECT_EQ(stateInFile(1, 2), "clear");
   EXPECT_EQ(stateInFile(1, 1), "unknown");
+}
+
+// A route's step into another area is remembered as that area's element, once its command is
+// out, as a step of the area's own route would be.
+TEST_F(RememberedLayoutTest, ARouteStepIntoAnotherAreaIsRememberedForThatArea) {
+  std::string layout(kTwoAreas);
+  const std::string talheimTurnout = "address = 1\n";
+  layout.replace(
+      layout.find(talheimTurnout), talheimTurnout.size(),
+      "address = 1\n\n[[area.element]]\nkey = 0\nkind = \"route\"\nrow = 8\ncolumn = 12\n"
+      "\n[[area.route]]\nkey = 0\nsteps = [{ element = 1, state = \"diverging\" }, "
+      "{ area = \"Schattenbahnhof\", element = 1, state = \"clear\" }]\n");
+  LayoutLoad load = ParseLayout(layout);
+  ASSERT_TRUE(load.station) << load.errors.front().message;
+  Settings settings = WithInterface();
+  settings.layoutFile = "two.toml";
+  settings.station = std::make_shared<const Station>(*load.station);
+  startWithState(std::nullopt, settings);
+  const size_t mark = commandMark();
+  typeAndRun("0");
+  EXPECT_EQ(commandsSince(mark), (std::vector<Bytes>{{33, 1}, {34, 2}}));
+  EXPECT_EQ(stateInFile(1, 1), "diverging");
+  EXPECT_EQ(stateInFile(1, 2), "clear");
+
+  // Taken over at the next start, into the other area's picture.
+  StateFile file = std::get<StateFile>(ReadStateFile(sink.texts.back()));
+  desk.reset();
+  sink.texts.clear();
+  startWithState(std::move(file), settings);
+  EXPECT_EQ(noticeRows()[1], "        übernommen: 2   leer: 0         ");
+  fake.press(key::Extended(key::kPageDown));
+  runUntilIdle();
+  EXPECT_EQ(ElementState(*desk, 1), 0) << "the signal clear";
+  EXPECT_EQ(text(5, 7, 8), "G ");
 }
 
 }  // namespace

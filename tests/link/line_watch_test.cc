@@ -192,6 +192,8 @@ TEST_F(LineWatchTest, ALineThatBecameATerminalSinceTheLastLookGetsNoStopAtTheEnd
   EXPECT_EQ(runFor(2), 57);
   EXPECT_TRUE(CommandsSince(fake, mark).empty());
   EXPECT_EQ(text(21, 21, 60), Centred("STOP nicht gesendet.", 20));
+  EXPECT_EQ(text(22, 21, 60), kNoticeFirstLine);
+  EXPECT_EQ(text(24, 21, 60), Centred("Die Leitung wurde zu einem Terminal.", 36));
 }
 
 // What is under the line's name after a loss may not be the line; the notice says why, below

@@ -12,6 +12,7 @@
 #include "link/send_command.h"
 #include "support/desk_fixture.h"
 #include "support/line_commands.h"
+#include "support/trace_lines.h"
 
 namespace {
 
@@ -97,7 +98,8 @@ TEST_F(LostLineTest, F10BetweenAttemptsEndsTheDeskWithoutWaitingForTheLine) {
   EXPECT_TRUE(CommandsSince(fake, mark).empty());
   EXPECT_FALSE(fake.channelIsOpen());
   ASSERT_EQ(desk->wayOutNotes.size(), 1u);
-  EXPECT_EQ(desk->wayOutNotes[0].rfind("STOP not delivered: ", 0), 0u) << desk->wayOutNotes[0];
+  // The device opened again refused itself: said as the error it is.
+  EXPECT_EQ(desk->wayOutNotes[0], "STOP not delivered: error 68: fake device gone");
 }
 
 // The quit's own STOP is the first write to find the line gone: a closed window or a dropped
@@ -203,12 +205,24 @@ TEST_F(LostLineTest, ADeviceRefusedAtF2sReopenIsALostLineNotAnErrorEnd) {
   for (int16_t refusal : {error::kDeviceFault, error::kDeviceUnavailable}) {
     SCOPED_TRACE(refusal);
     SetUp();
+    RecordingTrace trace;
+    desk->trace.attach(trace, fake.steadyNow(), "test");
     fake.openRefusal = refusal;
     fake.atTime(fake.steadyNow() + 1.1, [&] { fake.openRefusal = 0; });
     fake.pressF2();
     EXPECT_FALSE(runUntilIdle());
     EXPECT_EQ(CommandsSince(fake, mark), (std::vector<Bytes>{{97, 97}}));
     EXPECT_EQ(desk->runningFlag, 0);
+    // The trace says the refusal as the error the desk would have ended with at start-up.
+    const std::string reason =
+        R"("reason": "error )" + std::to_string(refusal) + R"(: fake device refused")";
+    int lost = 0;
+    for (const std::string& line : trace.lines) {
+      if (line.find(R"("event": "line-lost")") == std::string::npos) continue;
+      ++lost;
+      EXPECT_NE(line.find(reason), std::string::npos) << line;
+    }
+    EXPECT_EQ(lost, 1);
   }
 }
 

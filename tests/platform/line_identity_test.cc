@@ -281,10 +281,15 @@ TEST(LineComingBackTest, AnAdapterComesBackOnlyAsItself) {
 }
 
 // A new pane or window whose shell takes the line as its terminal after the desk opened it:
-// found at the next look, or right before the way out's STOP, and given nothing more, ever.
+// found at the next look, right before the way out's STOP, or at the reopen of a reset (F2),
+// whose GO would start the layout; and given nothing more, ever.
 TEST(LineComingBackTest, ALineThatASessionTakesIsLetGoAndNeverTakenBack) {
-  for (const bool ending : {false, true}) {
-    const std::string what = ending ? "before the way out's STOP" : "at the look";
+  enum class Found { kAtTheLook, kBeforeTheWayOutsStop, kAtTheResetsReopen };
+  for (const Found when :
+       {Found::kAtTheLook, Found::kBeforeTheWayOutsStop, Found::kAtTheResetsReopen}) {
+    const std::string what = when == Found::kAtTheLook              ? "at the look"
+                             : when == Found::kBeforeTheWayOutsStop ? "before the way out's STOP"
+                                                                    : "at the reset's reopen";
     PtyPair line;
     ASSERT_FALSE(line.follower().empty());
     SessionHolding session(line.follower(), SessionHolding::When::kWhenTold);
@@ -297,11 +302,18 @@ TEST(LineComingBackTest, ALineThatASessionTakesIsLetGoAndNeverTakenBack) {
     ASSERT_TRUE(session.take()) << what;
 
     LineResult found = LineResult::Done();
-    if (ending) {
-      serial.limitWaits(precise_wait::SteadyNow() + 60.0);
-      found = serial.write(kStop);
-    } else {
-      found = serial.condition();
+    switch (when) {
+      case Found::kAtTheLook:
+        found = serial.condition();
+        break;
+      case Found::kBeforeTheWayOutsStop:
+        serial.limitWaits(precise_wait::SteadyNow() + 60.0);
+        found = serial.write(kStop);
+        break;
+      case Found::kAtTheResetsReopen:
+        serial.close();  // the device is kept meanwhile
+        found = serial.open(line.follower(), kSettings);
+        break;
     }
     EXPECT_EQ(found.stop, LineStop::kLost) << what;
     EXPECT_EQ(found.notTheLine, NotTheLine::kBecameTerminal) << what;

@@ -37,6 +37,8 @@ class StateFileReaderTest : public ::testing::Test {
 // Every file that cannot be a state file is refused without being read or changed; the FIFO
 // without waiting for a writer.
 TEST_F(StateFileReaderTest, OnlyARegularFileOfAStateFilesSizeIsRead) {
+  const std::string kGiveAnother =
+      "; give the name of a state file of the desk's, or of one it is to make";
   Write("good", "text\n");
   Write("large", std::string(kMost + 1, 'x'));
   Write("layout.toml", "[[area]]\n");
@@ -50,14 +52,15 @@ TEST_F(StateFileReaderTest, OnlyARegularFileOfAStateFilesSizeIsRead) {
   const std::vector<Case> cases = {
       {Path("good"), ""},
       {Path("missing"), ""},
-      {Path("large"), "is larger than a state file can be (1 KiB), so it is none"},
-      {Path("fifo"), "is a FIFO"},
-      {Path("folder"), "is a folder"},
-      {"/dev/null", "is a device or socket, not a regular file"},
+      {Path("large"), "is larger than a state file can be (1 KiB), so it is none" + kGiveAnother},
+      {Path("fifo"), "is a FIFO" + kGiveAnother},
+      {Path("folder"), "is a folder; give the name of a file in it"},
+      {"/dev/null", "is a device or socket, not a regular file" + kGiveAnother},
       {Path("link"), "is a symbolic link; give the file it points to"},
-      {Path("layout.toml"), "is the layout file"},
-      {Path("nowhere/state"),
-       "cannot be made: its folder '" + Path("nowhere") + "' does not exist"},
+      {Path("layout.toml"), "is the layout file; give the state file a name of its own"},
+      {Path("nowhere/state"), "cannot be made: its folder '" + Path("nowhere") +
+                                  "' does not exist; make the folder first, or give a file in "
+                                  "another"},
   };
   for (const Case& c : cases) {
     const auto read =

@@ -141,6 +141,27 @@ TEST_F(StateWriterTest, TheNewestTextReplacesTheFileWholeAndNothingElseIsLeftBes
   EXPECT_EQ(Names(), (std::set<std::string>{"desk.state", "desk.state.lock"}));
 }
 
+// A writer killed between making its temporary file and renaming it, or a power cut then,
+// leaves the file beside FILE; the next desk's writer removes it, and nothing else.
+TEST_F(StateWriterTest, ALeftoverTemporaryOfThisFileIsRemovedAndNothingElse) {
+  const std::vector<std::string> leftovers = {".desk.state.new-4711-3", ".desk.state.new-1-1"};
+  const std::set<std::string> others = {".desk.state.new-4711-",      ".desk.state.new--3",
+                                        ".desk.state.new-47x1-3",     ".desk.state.new-1-1.bak",
+                                        "desk.state.new-1-1",         ".other.state.new-1-1",
+                                        ".desk.state.new-1-1.new-2-2"};
+  for (const std::string& name : leftovers) std::ofstream(Path(name)) << "half a state file";
+  for (const std::string& name : others) std::ofstream(Path(name)) << "not the desk's";
+  fs::create_directory(Path(".desk.state.new-5-5"));
+  fs::create_symlink(Path("desk.state.new-1-1"), Path(".desk.state.new-6-6"));
+  auto writer = Start();
+  writer->replace(TextWith(1));
+  EXPECT_EQ(writer->finish(In(kPatience)), "");
+  std::set<std::string> expected = others;
+  expected.insert({"desk.state", "desk.state.lock", ".desk.state.new-5-5", ".desk.state.new-6-6"});
+  EXPECT_EQ(Names(), expected);
+  for (const std::string& name : others) EXPECT_EQ(Read(name), "not the desk's") << name;
+}
+
 // Read at any moment while the states change, the file is one whole text the desk handed over.
 TEST_F(StateWriterTest, TheFileReadAtAnyMomentIsAWholeOne) {
   auto writer = Start();

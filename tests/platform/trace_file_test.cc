@@ -90,6 +90,16 @@ TEST_F(TraceFileTest, RefusesWhatIsNoPlaceForATraceAndNamesIt) {
   close(master);
 }
 
+// The trace given the path of a state file not made yet: the open makes the file, which is then
+// the state file, so it is refused, and the file it made is gone again.
+TEST_F(TraceFileTest, AFileMadeOnlyToBeRefusedIsRemovedAgain) {
+  const std::string state = Path("desk.state");
+  auto opened = OpenTraceFile(state, {{state, "the state file"}});
+  ASSERT_TRUE(std::holds_alternative<std::string>(opened));
+  EXPECT_NE(std::get<std::string>(opened).find("it is the state file"), std::string::npos);
+  EXPECT_FALSE(fs::exists(state));
+}
+
 TEST_F(TraceFileTest, RefusesAFileItMayNotWrite) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   const std::string path = Path("read-only.jsonl");

@@ -10,6 +10,10 @@
 #include <string>
 #include <variant>
 
+#include "station/element_kinds.h"
+#include "station/station.h"
+#include "station/tables.h"
+
 void PrintTo(const StateFileProblem& problem, std::ostream* out);
 void PrintTo(const StateFileProblem& problem, std::ostream* out) {
   *out << problem.line << ":" << problem.column << ": " << problem.message;
@@ -65,6 +69,8 @@ StateFileProblem ProblemOf(std::string_view text) {
 TEST(StateFileTest, WhatTheDeskWritesItReadsBack) {
   StateFile file = Lindenbrunn();
   file.station = "Berg \"heim\" \\ Tal\n\x01 Süd";
+  // The last area a station may have.
+  file.elements.push_back({static_cast<int>(kMaxAreas), 2, "turnout-up", 2, 0, "straight"});
   const std::string text = WriteStateFile(file);
   const auto read = ReadStateFile(text);
   ASSERT_TRUE(std::holds_alternative<StateFile>(read))
@@ -120,7 +126,9 @@ TEST(StateFileTest, WhatIsNoStateFileIsSaidWithItsPlace) {
       {good.substr(0, good.size() - 1),
        {10, 1, "the file ends before its last line 'end crc32=...': it was cut short"}},
       {good + "element area=1 key=2 kind=turnout-up addresses=2 state=straight\n",
-       {11, 1, "the file ends before its last line 'end crc32=...': it was cut short"}},
+       {11, 1, "text after the last line 'end crc32=...': the file was added to"}},
+      {good + "x", {11, 1, "text after the last line 'end crc32=...': the file was added to"}},
+      {good + "\n", {11, 1, "text after the last line 'end crc32=...': the file was added to"}},
       {WithLine(3, "stellpult-state 2"),
        {3, 1, "this is not a state file of this version of the desk"}},
       {WithLine(4, "station Lindenbrunn"), {4, 9, "expected '\"'"}},
@@ -128,10 +136,13 @@ TEST(StateFileTest, WhatIsNoStateFileIsSaidWithItsPlace) {
        {5, 7, "expected a time as YYYY-MM-DDThh:mm:ssZ"}},
       {WithLine(5, "saved 1013-01-04T18:03:12Z"),
        {5, 7, "expected a time as YYYY-MM-DDThh:mm:ssZ"}},
-      {WithLine(6, "element area=10 key=0 kind=signal addresses=9 state=stop"),
-       {6, 14, "expected a number from 1 to 9"}},
-      {WithLine(6, "element area=1 key=17 kind=signal addresses=9 state=stop"),
-       {6, 20, "expected a number from 0 to 16"}},
+      // The station's own limits: as many areas as a station may have, its element numbers.
+      {WithLine(6, "element area=" + std::to_string(kMaxAreas + 1) +
+                       " key=0 kind=signal addresses=9 state=stop"),
+       {6, 14, "expected a number from 1 to " + std::to_string(kMaxAreas)}},
+      {WithLine(6, "element area=1 key=" + std::to_string(kElements) +
+                       " kind=signal addresses=9 state=stop"),
+       {6, 20, "expected a number from 0 to " + std::to_string(kElements - 1)}},
       {WithLine(6, "element area=1 key=0 kind=Signal addresses=9 state=stop"),
        {6, 27, "expected a name of lower-case letters, digits and '-'"}},
       {WithLine(6, "element area=1 key=0 kind=signal addresses=257 state=stop"),
@@ -147,6 +158,21 @@ TEST(StateFileTest, WhatIsNoStateFileIsSaidWithItsPlace) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ProblemOf(c.text), c.problem) << c.text.substr(0, 400);
+  }
+}
+
+// The reader's size limit leaves room for the largest station on the assumption that an
+// element's line stays under 128 bytes (state_file.cc): true of every kind in every state.
+TEST(StateFileTest, EveryElementLineFitsTheRoomTheSizeLimitLeaves) {
+  for (const ElementKind& kind : kElementKinds) {
+    for (const std::string_view state : kind.stateNames()) {
+      StateFile file;
+      file.elements = {{static_cast<int>(kMaxAreas), kElements - 1, std::string(kind.name), 256,
+                        256, std::string(state)}};
+      const std::string text = WriteStateFile(file);
+      const size_t start = text.find("\nelement ") + 1;
+      EXPECT_LT(text.find('\n', start) + 1 - start, 128u) << kind.name << " " << state;
+    }
   }
 }
 

@@ -631,6 +631,10 @@ TEST(LayoutFileTest, AStepIntoAnAreaOrElementThatIsNotThereIsAnErrorAtItsPlace) 
        bad("{ area = \"Nordkopf\", element = 1, state = \"stop\" }"),
        {"f:21:57: the step names area 'Nordkopf', but no area has that name; the areas are 1 "
         "Talheim, 2 Schattenbahnhof"}},
+      {"an area's number in quotes",
+       bad("{ area = \"2\", element = 1, state = \"stop\" }"),
+       {"f:21:57: the step names area '2', but no area has that name; to name area 2 by its "
+        "number, write it without quotes: area = 2"}},
       {"an area that is neither number nor name",
        bad("{ area = true, element = 1, state = \"stop\" }"),
        {"f:21:57: area must be " + areaAllowed}},
