@@ -22,7 +22,7 @@ class LostLineNotice {
   static constexpr int kWidth = 40;
   static constexpr std::array<std::string_view, 2> kLines = {
       "Das Interface ist nicht erreichbar.",
-      "Der Stellpult wartet darauf.",
+      "Das Stellpult wartet darauf.",
   };
 
   /// Why what is under the line's name is not the line, on the row below; by NotTheLine.

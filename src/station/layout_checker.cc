@@ -99,8 +99,8 @@ void LayoutChecker::checkRoutesOfAreas(std::span<const toml::table* const> table
 
 void LayoutChecker::checkAreas(const toml::table& root) {
   refuseMixedForms(root);
-  section_ = "area.";
   const std::vector<const toml::table*> tables = tablesOfAreas(root);
+  section_ = "area.";
   for (size_t i = 0; i < tables.size(); ++i) {
     if (i == kMaxAreas) {
       error(PlaceOf(*tables[i]), "a tenth [[area]]; a station has at most " +
@@ -121,11 +121,30 @@ void LayoutChecker::checkAreas(const toml::table& root) {
 }
 
 std::vector<const toml::table*> LayoutChecker::tablesOfAreas(const toml::table& root) {
+  if (elementsBeforeEveryArea(root)) return {};
   std::vector<const toml::table*> tables = tablesOf(root, "area");
   if (tables.empty() && root.get("area")->as_array() != nullptr) {
     error(PlaceOf(*root.get("area")), "area = [] has no area; give at least one [[area]]");
   }
   return tables;
+}
+
+/// [[area.element]] or [[area.route]] with no [[area]] anywhere in the file: the parser made
+/// "area" a table to hold them, which is not what was meant, so each is named at its header as
+/// coming first. (With an [[area]] further down, the parser's clash says the same.)
+bool LayoutChecker::elementsBeforeEveryArea(const toml::table& root) {
+  const toml::table* holder = root.get("area")->as_table();
+  if (holder == nullptr) return false;
+  bool found = false;
+  for (const std::string_view name : {"element", "route"}) {
+    const toml::node* node = holder->get(name);
+    if (node == nullptr || !node->is_array_of_tables()) continue;
+    found = true;
+    error(PlaceOf(*node->as_array()->get(0)),
+          "[[area." + std::string(name) +
+              "]] comes before any [[area]]; give it below the [[area]] it belongs to");
+  }
+  return found;
 }
 
 /// Either every area is an [[area]], or the one area of the station is written at the top.

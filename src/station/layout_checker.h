@@ -46,6 +46,7 @@ class LayoutChecker : LayoutReader {
     return index == currentArea_ ? area_ : areas_[index];
   }
   std::vector<const toml::table*> tablesOfAreas(const toml::table& root);
+  bool elementsBeforeEveryArea(const toml::table& root);
   void refuseMixedForms(const toml::table& root);
   static Place FirstPlaceOf(const Entry& entry);
   void checkStationName(const toml::table& root);

@@ -12,7 +12,7 @@ e2e_init "$@"
 blank40=$(printf '%40s' '')
 notice_shown() {
   e2e_text_is 22 21 "  Das Interface ist nicht erreichbar.   " &&
-    e2e_text_is 23 21 "      Der Stellpult wartet darauf.      "
+    e2e_text_is 23 21 "      Das Stellpult wartet darauf.      "
 }
 notice_gone() { e2e_text_is 22 21 "$blank40" && e2e_text_is 23 21 "$blank40"; }
 

@@ -8,7 +8,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" || exit 1
 e2e_init "$@"
 
-notice="Terminal 80 × 24 – der Stellpult braucht 80 × 25"
+notice="Terminal 80 × 24 – das Stellpult braucht 80 × 25"
 e2e_start_line
 E2E_ROWS=24 e2e_start_desk --interface "$E2E_LINE"
 e2e_wait_until "GO twice on the line" e2e_line_bytes_are "96 96 96 96"
@@ -42,9 +42,9 @@ e2e_wait_until "GO twice on the line" e2e_line_bytes_are "96 96 96 96"
 e2e_wait_until "the size notice on row 23" e2e_text_is 23 1 "Terminal 80 × 23 –"
 e2e_unplug "$adapter"
 e2e_wait_until "the lost line above the size notice" e2e_text_is 22 1 \
-  "Das Interface ist nicht erreichbar. Der Stellpult wartet darauf."
+  "Das Interface ist nicht erreichbar. Das Stellpult wartet darauf."
 e2e_wait_until "the halt in the size notice" e2e_text_is 23 1 \
-  " n o t h a l t  Terminal 80 × 23 – der Stellpult braucht 80 × 25"
+  " n o t h a l t  Terminal 80 × 23 – das Stellpult braucht 80 × 25"
 e2e_start_line_at "$adapter"
 e2e_wait_until "STOP first on the line that is back" e2e_line_bytes_are "97 97"
 e2e_wait_until "the desk's row 22 once the line is back" e2e_text_is 22 1 "║"

@@ -52,7 +52,7 @@ stop
 
 # 80 x 24: the halt field may be cut off, so the notice says the halt first while it lasts.
 E2E_ROWS=24 start
-notice="Terminal 80 × 24 – der Stellpult braucht 80 × 25"
+notice="Terminal 80 × 24 – das Stellpult braucht 80 × 25"
 e2e_wait_until "the size notice" e2e_text_is 24 1 "$notice"
 e2e_send_keys F1
 e2e_wait_until "the halt in the size notice" e2e_text_is 24 1 " n o t h a l t  $notice"

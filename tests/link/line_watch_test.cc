@@ -17,7 +17,7 @@
 namespace {
 
 const std::string kNoticeFirstLine = "  Das Interface ist nicht erreichbar.   ";
-const std::string kNoticeSecondLine = "      Der Stellpult wartet darauf.      ";
+const std::string kNoticeSecondLine = "      Das Stellpult wartet darauf.      ";
 const std::string kHalt = " n o t h a l t ";
 
 // A notice line as the desk centres it in 40 columns.

@@ -25,7 +25,7 @@ class LostLineNoticeTest : public ::testing::Test {
 TEST_F(LostLineNoticeTest, ShowsTwoCentredLinesInReverseVideoBelowTheHaltField) {
   notice.show(console);
   EXPECT_EQ(console.rowText(22, 21, 60), "  Das Interface ist nicht erreichbar.   ");
-  EXPECT_EQ(console.rowText(23, 21, 60), "      Der Stellpult wartet darauf.      ");
+  EXPECT_EQ(console.rowText(23, 21, 60), "      Das Stellpult wartet darauf.      ");
   for (int row = 21; row <= 24; ++row) {
     for (int column = 20; column <= 61; ++column) {
       const bool inside = row >= 22 && row <= 23 && column >= 21 && column <= 60;

@@ -9,7 +9,7 @@ namespace {
 
 TEST(SizeNoticeTest, SaysWhatTheTerminalHasAndWhatTheDeskNeeds) {
   EXPECT_EQ(SizeNotice(80, 24),
-            "Terminal 80 × 24 – der Stellpult braucht 80 × 25" + std::string(32, ' '));
+            "Terminal 80 × 24 – das Stellpult braucht 80 × 25" + std::string(32, ' '));
   EXPECT_EQ(Cp437FromUtf8(SizeNotice(80, 24)).size(), 80u);
 }
 
@@ -28,13 +28,13 @@ TEST(SizeNoticeTest, IsClippedToANarrowTerminalOnACharacterBoundary) {
 TEST(SizeNoticeTest, WhileHaltedTheNoticeSaysSoFirst) {
   EXPECT_EQ(
       SizeNotice(80, 24, kDeskNeeds, " n o t h a l t "),
-      " n o t h a l t  Terminal 80 × 24 – der Stellpult braucht 80 × 25" + std::string(16, ' '));
+      " n o t h a l t  Terminal 80 × 24 – das Stellpult braucht 80 × 25" + std::string(16, ' '));
   EXPECT_EQ(SizeNotice(20, 10, kDeskNeeds, " n o t h a l t "), " n o t h a l t  Term");
 }
 
 // The lost-line notice in the middle of the desk is cut off below 24 rows.
 TEST(SizeNoticeTest, TheRowAboveItSaysThatTheLineIsLost) {
-  EXPECT_EQ(LostLineRow(80), "Das Interface ist nicht erreichbar. Der Stellpult wartet darauf." +
+  EXPECT_EQ(LostLineRow(80), "Das Interface ist nicht erreichbar. Das Stellpult wartet darauf." +
                                  std::string(16, ' '));
   EXPECT_EQ(LostLineRow(20), "Das Interface ist ni");
   EXPECT_EQ(LostLineRow(0), "");

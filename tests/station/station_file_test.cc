@@ -489,6 +489,16 @@ TEST(LayoutFileTest, AreaFaultsAreNamedWithTheirPlace) {
        {"f:2:1: this file gives its station both as [[area]] tables and as diagram, [[element]] "
         "and [[route]] at the top (first at line 1); write every area as an [[area]], or leave "
         "[[area]] out for a station of one area"}},
+      {"an area's element and route with no area at all, each at its header",
+       "[[area.element]]\nkey = 1\n\n[[area.route]]\nkey = 7\n\n[locomotives]\nQ = 3\n\n"
+       "[decoders]\nA = 1\n",
+       {"f:1:1: [[area.element]] comes before any [[area]]; give it below the [[area]] it "
+        "belongs to",
+        "f:4:1: [[area.route]] comes before any [[area]]; give it below the [[area]] it belongs "
+        "to"}},
+      {"an [area] where the list of areas is, named as that list",
+       "[area]\nname = \"A\"\n\n[locomotives]\nQ = 3\n\n[decoders]\nA = 1\n",
+       {"f:1:1: area must be a list of tables, each written [[area]] followed by its fields"}},
       {"a tenth area",
        tenAreas,
        {"f:28:1: a tenth [[area]]; a station has at most 9 areas, paged with Page Down and "
