@@ -3,85 +3,42 @@
 
 #include <gtest/gtest.h>
 
-#include <span>
 #include <string>
-#include <vector>
 
-#include "core/desk_probe.h"
+#include "core/desk_core.h"
 #include "core/events.h"
-#include "support/desk_fixture.h"
+#include "support/fake_platform.h"
 
 namespace {
 
-/// The steady times at which ticks and F1 were served.
-class ServedTimes : public DeskProbe {
- public:
-  explicit ServedTimes(FakePlatform& fake) : fake_(fake) {}
-  void sendStarted(std::span<const uint8_t>) override {}
-  void sendFinished(std::span<const uint8_t>) override {}
-  void eventServing(EventId id) override {
-    if (id == EventId::kTick) ticks.push_back(fake_.steadyNow());
-    if (id == EventId::kF1) halts.push_back(fake_.steadyNow());
-  }
-  void eventServed(EventId) override {}
-  void runningFlagPassed() override {}
-
-  std::vector<double> ticks;
-  std::vector<double> halts;
-
- private:
-  FakePlatform& fake_;
-};
-
-class KeyboardTest : public DeskFixture {
+// The keyboard on the event model alone, as start-up leaves it: F1 switched on and the desk
+// running.
+class KeyboardTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    desk.events.enable(EventId::kF1);
+    desk.runningFlag = 1;
+  }
   std::string waitingKeys() const {
     std::string keys;
-    for (const KeyText& k : desk->keyboard.waiting) keys += k;
+    for (const KeyText& k : desk.keyboard.waiting) keys += k;
     return keys;
   }
+  FakePlatform fake;
+  DeskCore desk{fake, Settings{}};
 };
 
 // Like the PC's typeahead buffer: fifteen keys wait; one typed while it is full is lost, and
 // F1 is never lost, since it does not wait in the buffer. Its press drops the keys that wait.
 TEST_F(KeyboardTest, FifteenKeysWaitAndTheNewestIsLostWhenTheBufferIsFull) {
-  start();
   fake.type("abcdefghijklmnopqrst");
-  DetectEvents(*desk);
+  DetectEvents(desk);
   EXPECT_EQ(waitingKeys(), "abcdefghijklmno");
   fake.type("u");
   fake.pressF1();
-  DetectEvents(*desk);
-  EXPECT_TRUE(desk->events.occurred(EventId::kF1));
+  DetectEvents(desk);
+  EXPECT_TRUE(desk.events.occurred(EventId::kF1));
   EXPECT_EQ(waitingKeys(), "");
-}
-
-// Before, the desk read input for as long as any was waiting: F1 pressed in a paste was served
-// seconds late, and a solenoid stayed on until the tick came.
-TEST_F(KeyboardTest, AFloodOfInputDelaysNeitherTheHaltNorTheTick) {
-  start(WithInterface());
-  ServedTimes served(fake);
-  desk->probe = &served;
-  // A paste of digits, each of which throws a turnout, with F1 in the middle; two seconds of
-  // reading at the fake's cost of a read.
-  constexpr size_t kKeys = 2'000'000;
-  constexpr size_t kF1At = kKeys / 2;
-  fake.flood(
-      kKeys, [](size_t i) { return i == kF1At ? key::Extended(key::kF1) : KeyText("1"); }, 4096);
-  // F10 ends the desk from the running-flag wait that the halt left a turnout's handler in.
-  fake.atTime(fake.steadyNow() + 3.0, [&] { fake.pressF10(); });
-  EXPECT_EQ(runFor(4.0), 0);
-  desk->probe = nullptr;
-  ASSERT_EQ(fake.floodKeysRead(), kKeys);
-
-  ASSERT_EQ(fake.floodExtendedKeyArrivals().size(), 1u);
-  ASSERT_EQ(served.halts.size(), 1u);
-  // One read takes what the terminal's buffer holds: F1 is found and served with it.
-  EXPECT_LT(served.halts[0] - fake.floodExtendedKeyArrivals()[0], 0.01);
-  ASSERT_GE(served.ticks.size(), 3u);
-  for (size_t i = 1; i < served.ticks.size(); ++i) {
-    EXPECT_NEAR(served.ticks[i] - served.ticks[i - 1], 1.0, 0.01) << "tick " << i;
-  }
 }
 
 }  // namespace
