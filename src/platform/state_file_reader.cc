@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/path_parts.h"
+
 namespace {
 
 constexpr std::string_view kGiveAnother =
@@ -25,12 +27,6 @@ std::optional<std::string> WhatItIs(const struct stat& file, size_t mostBytes) {
            " KiB), so it is none" + std::string(kGiveAnother);
   }
   return std::nullopt;
-}
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/path_parts.h"
 #include "platform/precise_wait.h"
 #include "platform/state_claim.h"
 #include "platform/writer_process.h"
@@ -26,17 +27,6 @@ bool WriteAll(int fd, std::string_view text) {
     text.remove_prefix(static_cast<size_t>(n));
   }
   return true;
-}
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 /// The start of the name of every temporary file the writers of `path` make beside it; a pid,
